@@ -1,0 +1,40 @@
+#include "app/QuillonApp.h"
+
+#include "about/AboutPas.h"
+#include "keywords/KeyWordsUnit2.h"
+#include "platform/Paths.h"
+#include "platform/qt/CommandDispatcher.h"
+#include "setup/SetupUnit2.h"
+
+#include <cstdlib>
+
+namespace quillon {
+
+std::string HelpFilePath(const std::string &exeFolder) {
+    if (const char *path = std::getenv("QUILLON_HELP_FILE"); path && *path)
+        return path;
+    return JoinPath(exeFolder, "QUILLON.HLP");
+}
+
+QuillonApp::QuillonApp(Platform &platform_, TForm1::Startup startup) : platform(platform_) {
+    platform.SetApplicationTitle(kApplicationTitle);
+    platform.SetHelpFile(HelpFilePath(startup.exeFolder));
+    Form1 = std::make_unique<TForm1>(platform, std::move(startup));
+    // An error while a window is created is reported; the program goes on.
+    RunCommand(platform, Form1.get(), [this] {
+        SetupForm = std::make_unique<TSetupForm>(platform, Form1.get());
+        KeyWordForm = std::make_unique<TKeyWordForm>(platform, Form1.get());
+        AboutForm = std::make_unique<TAboutForm>(platform, Form1.get());
+    });
+    Form1->SetDialogs(SetupForm.get(), KeyWordForm.get());
+}
+
+QuillonApp::~QuillonApp() {
+    // The dialogs are children of the main window for placement; release
+    // them before it goes.
+    AboutForm.reset();
+    KeyWordForm.reset();
+    SetupForm.reset();
+}
+
+} // namespace quillon

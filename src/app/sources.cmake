@@ -1,0 +1,4 @@
+list(APPEND QUILLON_CONVERT_SOURCES
+  src/app/Converter.cpp)
+list(APPEND QUILLON_WINDOW_SOURCES
+  src/app/QuillonApp.cpp)

@@ -1,0 +1,332 @@
+#include "main/QuillonUnit1.h"
+
+#include "about/AboutPas.h"
+#include "about/Aboutvars.h"
+#include "keywords/KeyWordsUnit2.h"
+#include "platform/Paths.h"
+#include "platform/TextFile.h"
+#include "platform/qt/CommandDispatcher.h"
+#include "platform/qt/QtText.h"
+#include "setup/SetupUnit2.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPlainTextEdit>
+#include <QScreen>
+#include <QStatusBar>
+#include <QTextDocument>
+
+namespace quillon {
+
+namespace {
+const char *const kHelpContextProperty = "helpContext";
+constexpr int kMainHelpContext = 10;
+constexpr int kProgramHistoryContext = 9500;
+} // namespace
+
+TForm1::TForm1(Platform &platform, Startup startup, QWidget *parent)
+    : QMainWindow(parent), platform_(platform), startup_(std::move(startup)) {
+    setObjectName(QStringLiteral("Form1"));
+    setWindowTitle(QStringLiteral("Quillon Conversion"));
+    QFont windowFont(QStringLiteral("MS Sans Serif"));
+    windowFont.setPointSize(8);
+    windowFont.setStyleHint(QFont::SansSerif);
+    setFont(windowFont);
+    resize(590, 375);
+    if (const QScreen *screen = QApplication::primaryScreen()) {
+        const QRect area = screen->availableGeometry();
+        move(area.center() - QPoint(590 / 2, 375 / 2));
+    }
+
+    Memo1 = new QPlainTextEdit(this);
+    Memo1->setObjectName(QStringLiteral("Memo1"));
+    QFont memoFont(QStringLiteral("Courier New"));
+    memoFont.setPointSize(9);
+    memoFont.setStyleHint(QFont::TypeWriter);
+    memoFont.setFixedPitch(true);
+    Memo1->setFont(memoFont);
+    Memo1->setLineWrapMode(QPlainTextEdit::NoWrap);
+    Memo1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    Memo1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    setCentralWidget(Memo1);
+
+    StatusBar1 = new QStatusBar(this);
+    StatusBar1->setObjectName(QStringLiteral("StatusBar1"));
+    StatusBar1->setFixedHeight(19);
+    StatusBar1->setSizeGripEnabled(true);
+    setStatusBar(StatusBar1);
+
+    OpenDialog1.filter = "Task Files (*.TSK)|*.TSK";
+    SaveDialog1.filter = "HTLM File (*.HTML)|*.HTML|Text File (*.TXT)|*.TXT";
+    SaveDialog2.filter = "Task Files (*.TSK)|*.TSK|Text File (*.TXT)|*.TXT|HTLM File (*.HTML)|*.HTML";
+    SaveDialog2.defaultExt = "TSK";
+
+    BuildMenu();
+
+    // Key preview: the window sees F1 before the focused control does.
+    Memo1->installEventFilter(this);
+    installEventFilter(this);
+
+    RunCommand(platform_, this, [this] { FormCreate(); });
+}
+
+TForm1::~TForm1() = default;
+
+void TForm1::SetDialogs(TSetupForm *setupForm, TKeyWordForm *keyWordForm) {
+    setupForm_ = setupForm;
+    keyWordForm_ = keyWordForm;
+}
+
+QAction *TForm1::AddItem(QMenu *menu, const char *name, const char *caption, int helpContext,
+                         void (TForm1::*handler)()) {
+    QAction *action = menu->addAction(QString::fromLatin1(caption));
+    action->setObjectName(QString::fromLatin1(name));
+    action->setProperty(kHelpContextProperty, helpContext);
+    if (handler)
+        connect(action, &QAction::triggered, this,
+                [this, handler] { RunCommand(platform_, this, [this, handler] { (this->*handler)(); }); });
+    return action;
+}
+
+void TForm1::BuildMenu() {
+    QMenuBar *bar = menuBar();
+    bar->setObjectName(QStringLiteral("MainMenu1"));
+    auto addMenu = [&](const char *name, const char *caption, int helpContext) {
+        QMenu *menu = bar->addMenu(QString::fromLatin1(caption));
+        menu->setObjectName(QString::fromLatin1(name) + QStringLiteral("Menu"));
+        menu->menuAction()->setObjectName(QString::fromLatin1(name));
+        menu->menuAction()->setProperty(kHelpContextProperty, helpContext);
+        menu->installEventFilter(this);
+        return menu;
+    };
+    auto addSeparator = [](QMenu *menu, const char *name) {
+        QAction *separator = menu->addSeparator();
+        separator->setObjectName(QString::fromLatin1(name));
+        separator->setProperty(kHelpContextProperty, 0);
+    };
+
+    QMenu *file = addMenu("File1", "&File    ", 100);
+    AddItem(file, "New1", "&New", 100, &TForm1::New1Click);
+    AddItem(file, "Open1", "&Open TSK", 100, &TForm1::Open1Click);
+    addSeparator(file, "N2");
+    AddItem(file, "SaveTSK1", "&TSK save", 100, &TForm1::SaveTSK1Click);
+    AddItem(file, "HTMLsave1", "&HTML save", 100, &TForm1::HTMLsave1Click);
+    addSeparator(file, "N1");
+    AddItem(file, "Exit1", "&Exit", 100, &TForm1::Exit1Click);
+
+    QMenu *process = addMenu("Process1", "&Process    ", 110);
+    AddItem(process, "Formattask1", "&Format task", 110, &TForm1::Formattask1Click);
+    AddItem(process, "Convert1", "Convert to &HTML", 110, &TForm1::Convert1Click);
+    AddItem(process, "ConverttoRTF1", "Convert to &RTF ", 0, nullptr)->setEnabled(false);
+    AddItem(process, "Makewholepage1", "&Make whole page", 110, &TForm1::Makewholepage1Click);
+    addSeparator(process, "N3");
+    AddItem(process, "AutomaticOFPS1", "&Automatic (O,F,P,S)", 110, &TForm1::AutomaticOFPS1Click);
+
+    QMenu *setup = addMenu("Pagesetup1", "&Setup", 120);
+    AddItem(setup, "Pagesetup2", "&Page setup", 120, &TForm1::Setup1Click);
+    AddItem(setup, "Keywordedit1", "&Edit keywords", 120, &TForm1::Keywordedit1Click);
+
+    QMenu *help = addMenu("Help1", "&Help", 130);
+    AddItem(help, "Contents1", "&Contents", 0, &TForm1::Contents1Click);
+    AddItem(help, "Help2", "&Index", 10, &TForm1::Help2Click);
+    AddItem(help, "ProgramHistory1", "&Program History", 0, &TForm1::ProgramHistory1Click);
+    addSeparator(help, "N4");
+    AddItem(help, "MyHomepage1", "&My Home Page", 0, &TForm1::MyHomepage1Click);
+    addSeparator(help, "N5");
+    AddItem(help, "About1", "&About", 130, &TForm1::About1Click);
+}
+
+QAction *TForm1::MenuItem(const QString &name) const {
+    for (QAction *action : menuBar()->findChildren<QAction *>(name))
+        return action;
+    for (QMenu *menu : menuBar()->findChildren<QMenu *>())
+        if (menu->menuAction()->objectName() == name)
+            return menu->menuAction();
+    return nullptr;
+}
+
+int TForm1::HelpContextOf(const QAction *action) {
+    return action ? action->property(kHelpContextProperty).toInt() : 0;
+}
+
+bool TForm1::eventFilter(QObject *watched, QEvent *event) {
+    if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent *>(event)->key() == Qt::Key_F1) {
+        if (auto *menu = qobject_cast<QMenu *>(watched)) {
+            // F1 on a highlighted entry: its own context, else its menu's.
+            int context = HelpContextOf(menu->activeAction());
+            if (context == 0)
+                context = HelpContextOf(menu->menuAction());
+            platform_.ShowHelpContext(context);
+            return true;
+        }
+        // Anywhere else in the window; the key goes on to the control.
+        platform_.ShowHelpContext(kMainHelpContext);
+    }
+    return QMainWindow::eventFilter(watched, event);
+}
+
+void TForm1::FormCreate() {
+    KeywordList.Clear();
+    const std::string keywordPath = JoinPath(startup_.exeFolder, "KEYWORDS.TXT");
+    if (FileExists(keywordPath))
+        KeywordList.LoadFromFile(keywordPath);
+    else
+        platform_.MessageBox(this, "File not found", "The File KEYWORDS.TXT could not be found.",
+                             MessageIcon::Error, MessageButtons::Ok);
+    CaptionPrefix = "Quillon Conversion - ";
+    if (!startup_.args.empty()) {
+        CurrentName = startup_.args.front();
+        SetCaption(CaptionPrefix + CurrentName);
+        LoadWorkText(CurrentName);
+        TaskFileName = ExtractFileName(CurrentName);
+    }
+}
+
+void TForm1::showEvent(QShowEvent *event) {
+    QMainWindow::showEvent(event);
+    if (!shown_) {
+        shown_ = true;
+        RunCommand(platform_, this, [this] { FormShow(); });
+    }
+}
+
+void TForm1::FormShow() {
+    if (setupForm_)
+        setupForm_->LoadSetup(JoinPath(startup_.exeFolder, "DefaultSetup.THS"));
+}
+
+void TForm1::SetCaption(const std::string &caption) {
+    setWindowTitle(FromUtf8(caption));
+}
+
+std::vector<std::string> TForm1::WorkText() const {
+    // The raw text keeps every character as typed (plain text would turn a
+    // no-break space into a blank); paragraphs are separated by U+2029.
+    QString text = Memo1->document()->toRawText();
+    text.replace(QChar(0x2029), QLatin1Char('\n'));
+    text.replace(QChar(0x2028), QLatin1Char('\n'));
+    return SplitLines(ToCp1252(text));
+}
+
+void TForm1::SetWorkText(const std::vector<std::string> &lines) {
+    std::size_t size = 0;
+    for (const auto &line : lines)
+        size += line.size() + 1;
+    std::string bytes;
+    bytes.reserve(size);
+    for (const auto &line : lines) {
+        bytes += line;
+        bytes += '\n';
+    }
+    Memo1->setPlainText(FromCp1252(bytes));
+}
+
+void TForm1::LoadWorkText(const std::string &fileName) {
+    SetWorkText(ReadTextLines(fileName));
+}
+
+void TForm1::SaveWorkText(const std::string &fileName) {
+    SetCaption(CaptionPrefix + fileName);
+    WriteTextLines(fileName, WorkText());
+}
+
+void TForm1::ReloadKeywords(const std::string &fileName) {
+    if (!FileExists(fileName))
+        return;
+    quillon::KeywordList fresh;
+    fresh.LoadFromFile(fileName);
+    KeywordList = std::move(fresh);
+}
+
+void TForm1::New1Click() {
+    SetWorkText({});
+}
+
+void TForm1::Open1Click() {
+    const auto chosen = platform_.OpenFileDialog(this, OpenDialog1);
+    if (!chosen)
+        return;
+    OpenDialog1.fileName = *chosen;
+    CurrentName = *chosen;
+    SetCaption(CaptionPrefix + " -- " + CurrentName);
+    LoadWorkText(CurrentName);
+    CurrentName = ExtractFileName(CurrentName);
+    TaskFileName = CurrentName;
+    const auto dot = CurrentName.find('.');
+    CurrentName = dot == std::string::npos ? std::string() : CurrentName.substr(0, dot);
+}
+
+void TForm1::SaveTSK1Click() {
+    SaveDialog2.fileName = OpenDialog1.fileName;
+    const auto chosen = platform_.SaveFileDialog(this, SaveDialog2);
+    if (!chosen)
+        return;
+    SaveDialog2.fileName = *chosen;
+    CurrentName = *chosen;
+    SetCaption(CaptionPrefix + CurrentName);
+    WriteTextLines(CurrentName, WorkText());
+}
+
+void TForm1::HTMLsave1Click() {
+    SaveDialog1.fileName = CurrentName;
+    const auto chosen = platform_.SaveFileDialog(this, SaveDialog1);
+    if (!chosen)
+        return;
+    SaveDialog1.fileName = *chosen;
+    CurrentName = *chosen;
+    if (CurrentName.find('.') == std::string::npos)
+        CurrentName += ".HTML";
+    SaveWorkText(CurrentName);
+}
+
+void TForm1::Exit1Click() {
+    close();
+}
+
+void TForm1::Formattask1Click() {}
+
+void TForm1::Convert1Click() {}
+
+void TForm1::Makewholepage1Click() {}
+
+void TForm1::AutomaticOFPS1Click() {}
+
+void TForm1::Setup1Click() {
+    if (setupForm_)
+        platform_.RunModal(setupForm_);
+}
+
+void TForm1::Keywordedit1Click() {
+    if (keyWordForm_)
+        platform_.RunModal(keyWordForm_);
+}
+
+void TForm1::Contents1Click() {
+    platform_.HelpCommand(HELP_FINDER, "0");
+}
+
+void TForm1::Help2Click() {
+    platform_.HelpCommand(HELP_FORCEFILE, "0");
+    platform_.HelpCommand(HELP_COMMAND, "SEARCH()");
+}
+
+void TForm1::ProgramHistory1Click() {
+    platform_.ShowHelpContext(kProgramHistoryContext);
+}
+
+void TForm1::MyHomepage1Click() {
+    platform_.OpenUrl(kMakerHomePage);
+}
+
+void TForm1::About1Click() {
+    AboutVersion = "Version 1.02 - 04.11.2002";
+    AboutCredits = std::string(kMakerHomePage) + "          QD 04.11.2002";
+    CaptionPrefix = "Quillon Vuvivevaz";
+    TAboutForm box(platform_, this);
+    platform_.RunModal(&box);
+}
+
+} // namespace quillon

@@ -1,0 +1,106 @@
+// The main window: the work text, the file commands, the captions and help,
+// and the menu from which every command starts.
+#pragma once
+
+#include "keywords/KeywordList.h"
+#include "platform/qt/Platform.h"
+
+#include <QMainWindow>
+#include <string>
+#include <vector>
+
+class QAction;
+class QMenu;
+class QPlainTextEdit;
+class QStatusBar;
+
+namespace quillon {
+
+class TSetupForm;
+class TKeyWordForm;
+
+class TForm1 : public QMainWindow {
+    Q_OBJECT
+
+public:
+    struct Startup {
+        std::string exeFolder;         // where KEYWORDS.TXT and DefaultSetup.THS are looked for
+        std::vector<std::string> args; // command-line arguments after the program's name
+    };
+
+    TForm1(Platform &platform, Startup startup, QWidget *parent = nullptr);
+    ~TForm1() override;
+
+    // The dialogs created after this window; the commands that show them need them.
+    void SetDialogs(TSetupForm *setupForm, TKeyWordForm *keyWordForm);
+
+    // The work text: the lines of Memo1 (a final empty line is not one of them).
+    std::vector<std::string> WorkText() const;
+    // Replaces the whole work text; every line is followed by a line break.
+    void SetWorkText(const std::vector<std::string> &lines);
+
+    void LoadWorkText(const std::string &fileName);
+    void SaveWorkText(const std::string &fileName);
+
+    // After the keyword editor saved a file: the list becomes that file's
+    // lines. A file that cannot be read leaves the list as it was.
+    void ReloadKeywords(const std::string &fileName);
+
+    // Commands of the menu, wrapped so that an error shows the standard box.
+    void New1Click();
+    void Open1Click();
+    void SaveTSK1Click();
+    void HTMLsave1Click();
+    void Exit1Click();
+    void Formattask1Click();
+    void Convert1Click();
+    void Makewholepage1Click();
+    void AutomaticOFPS1Click();
+    void Setup1Click();
+    void Keywordedit1Click();
+    void Contents1Click();
+    void Help2Click();
+    void ProgramHistory1Click();
+    void MyHomepage1Click();
+    void About1Click();
+
+    std::string CurrentName;
+    std::string TaskFileName;
+    char PageMode = '\0';
+    quillon::KeywordList KeywordList;
+
+    QPlainTextEdit *Memo1 = nullptr;
+    QStatusBar *StatusBar1 = nullptr;
+
+    FileDialogSpec OpenDialog1;
+    FileDialogSpec SaveDialog1;
+    FileDialogSpec SaveDialog2;
+
+    // The menu entry of the given designer name (File1, Open1, N2, ...).
+    QAction *MenuItem(const QString &name) const;
+    // Help context a menu entry carries (0: none).
+    static int HelpContextOf(const QAction *action);
+
+    Platform &platform() { return platform_; }
+    const std::string &ExeFolder() const { return startup_.exeFolder; }
+
+protected:
+    void showEvent(QShowEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void BuildMenu();
+    void FormCreate();
+    void FormShow();
+    void SetCaption(const std::string &caption);
+    QAction *AddItem(QMenu *menu, const char *name, const char *caption, int helpContext,
+                     void (TForm1::*handler)());
+
+    Platform &platform_;
+    Startup startup_;
+    TSetupForm *setupForm_ = nullptr;
+    TKeyWordForm *keyWordForm_ = nullptr;
+    bool shown_ = false;
+};
+
+} // namespace quillon

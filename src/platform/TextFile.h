@@ -1,0 +1,98 @@
+// The one reader and the one writer of text files.
+//
+// Reading: CR, LF or CR LF end a line; a NUL byte ends the text; a line break at
+// the very end adds no empty line. Bytes are passed through unchanged.
+// Writing: CR LF after every line, through a temporary file in the target's
+// folder that replaces the target only when everything was written, so a failed
+// or interrupted save leaves the earlier file whole.
+#pragma once
+
+#include <cstdio>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace quillon {
+
+// Something that takes lines one by one: a page being built, a file being
+// written, the window's text being collected.
+class LineSink {
+public:
+    virtual ~LineSink() = default;
+    virtual void AddLine(std::string_view line) = 0;
+};
+
+class VectorLineSink : public LineSink {
+public:
+    explicit VectorLineSink(std::vector<std::string> &lines) : lines_(lines) {}
+    void AddLine(std::string_view line) override { lines_.emplace_back(line); }
+
+private:
+    std::vector<std::string> &lines_;
+};
+
+// Splits text held in memory by the reading rules.
+std::vector<std::string> SplitLines(std::string_view text);
+
+// Streams the lines of an open file, a buffer at a time, so a task of millions
+// of lines is read with bounded memory.
+class TextLineReader {
+public:
+    // Opens path; throws FileOpenError when it cannot be opened.
+    explicit TextLineReader(const std::string &path);
+    // Reads from a stream the caller owns (standard input, say).
+    explicit TextLineReader(std::FILE *stream);
+    ~TextLineReader();
+    TextLineReader(const TextLineReader &) = delete;
+    TextLineReader &operator=(const TextLineReader &) = delete;
+
+    // The next line into line; false at the end of the text. Throws
+    // FileOpenError when the file cannot be read.
+    bool Next(std::string &line);
+
+private:
+    bool Fill();
+
+    std::FILE *file_ = nullptr;
+    bool owns_ = false;
+    std::string path_;
+    std::vector<char> buffer_;
+    std::size_t pos_ = 0;
+    std::size_t end_ = 0;
+    bool eof_ = false;
+    bool skipLf_ = false;
+};
+
+// Reads a whole text file as lines. Throws FileOpenError.
+std::vector<std::string> ReadTextLines(const std::string &path);
+
+// Writes lines to path with CR LF after each, atomically. Throws
+// FileCreateError; the earlier file is then unchanged.
+class AtomicTextWriter : public LineSink {
+public:
+    // Creates the temporary file beside path; throws FileCreateError.
+    explicit AtomicTextWriter(const std::string &path);
+    ~AtomicTextWriter() override; // discards the temporary file unless committed
+    AtomicTextWriter(const AtomicTextWriter &) = delete;
+    AtomicTextWriter &operator=(const AtomicTextWriter &) = delete;
+
+    void AddLine(std::string_view line) override;
+    // Raw bytes, no line end added.
+    void Write(std::string_view bytes);
+    // Flushes, syncs and renames over the target. Throws FileCreateError.
+    void Commit();
+
+private:
+    void Fail();
+    void Discard();
+
+    std::string path_;
+    std::string tempPath_;
+    std::FILE *file_ = nullptr;
+    bool failed_ = false;
+    bool committed_ = false;
+};
+
+void WriteTextLines(const std::string &path, const std::vector<std::string> &lines);
+
+} // namespace quillon

@@ -1,0 +1,8 @@
+target_sources(quillon_core PRIVATE
+  src/platform/Cp1252.cpp
+  src/platform/Paths.cpp
+  src/platform/TextFile.cpp)
+list(APPEND QUILLON_WINDOW_SOURCES
+  src/platform/qt/CommandDispatcher.cpp
+  src/platform/qt/QtPlatform.cpp
+  src/platform/qt/QtText.cpp)

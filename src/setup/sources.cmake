@@ -1,0 +1,2 @@
+list(APPEND QUILLON_WINDOW_SOURCES
+  src/setup/SetupUnit2.cpp)
