@@ -3,6 +3,7 @@
 #include "about/AboutPas.h"
 #include "about/Aboutvars.h"
 #include "keywords/KeyWordsUnit2.h"
+#include "platform/DataFiles.h"
 #include "platform/Paths.h"
 #include "platform/TextFile.h"
 #include "platform/qt/CommandDispatcher.h"
@@ -170,7 +171,7 @@ bool TForm1::eventFilter(QObject *watched, QEvent *event) {
 
 void TForm1::FormCreate() {
     KeywordList.Clear();
-    const std::string keywordPath = JoinPath(startup_.exeFolder, "KEYWORDS.TXT");
+    const std::string keywordPath = DataFileForReading(startup_.exeFolder, "KEYWORDS.TXT");
     if (FileExists(keywordPath))
         KeywordList.LoadFromFile(keywordPath);
     else
@@ -195,7 +196,7 @@ void TForm1::showEvent(QShowEvent *event) {
 
 void TForm1::FormShow() {
     if (setupForm_)
-        setupForm_->LoadSetup(JoinPath(startup_.exeFolder, "DefaultSetup.THS"));
+        setupForm_->LoadSetup(DataFileForReading(startup_.exeFolder, "DefaultSetup.THS"));
 }
 
 void TForm1::SetCaption(const std::string &caption) {

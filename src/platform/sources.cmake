@@ -1,5 +1,6 @@
 target_sources(quillon_core PRIVATE
   src/platform/Cp1252.cpp
+  src/platform/DataFiles.cpp
   src/platform/Paths.cpp
   src/platform/TextFile.cpp)
 list(APPEND QUILLON_WINDOW_SOURCES
