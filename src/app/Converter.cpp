@@ -27,11 +27,16 @@ int PrintSetup(const ConvertOptions &options, std::ostream &out, std::ostream &e
 
 const char *ModeName(ConvertMode mode) {
     switch (mode) {
-    case ConvertMode::Auto: return "--auto";
-    case ConvertMode::Format: return "--format";
-    case ConvertMode::Convert: return "--convert";
-    case ConvertMode::Page: return "--page";
-    case ConvertMode::PrintSetup: return "--print-setup";
+    case ConvertMode::Auto:
+        return "--auto";
+    case ConvertMode::Format:
+        return "--format";
+    case ConvertMode::Convert:
+        return "--convert";
+    case ConvertMode::Page:
+        return "--page";
+    case ConvertMode::PrintSetup:
+        return "--print-setup";
     }
     return "";
 }
@@ -42,7 +47,8 @@ std::optional<PageSetup> EffectiveSetup(const ConvertOptions &options, std::ostr
     if (!options.setupFile.empty()) {
         // Unlike the program's own start, a setup named on purpose must be there.
         if (!FileExists(options.setupFile)) {
-            err << kProgram << "--setup: no setup file " << options.setupFile << "\n";
+            err << kProgram << "--setup: the setup file " << options.setupFile
+                << " does not exist\n";
             return std::nullopt;
         }
         fileName = options.setupFile;

@@ -24,7 +24,7 @@ struct ConvertOptions {
     int jobs = 1;             // -j
     bool quiet = false;       // -q
     std::vector<std::string> tasks;
-    std::string exeFolder;    // where KEYWORDS.TXT and DefaultSetup.THS are looked for
+    std::string exeFolder; // where KEYWORDS.TXT and DefaultSetup.THS are looked for
 };
 
 // Exit codes: 0 all done; 1 a task failed or --check found a change; 2 usage

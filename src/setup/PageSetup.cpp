@@ -21,24 +21,33 @@ constexpr int kSpinMax = 100;
 constexpr Color kWindowColorIndex = 5;
 
 const char *const kControlNames[kSetupControlCount] = {
-    "Edit1",        "Edit2",        "Edit3",     "Edit4",     "Edit5",        "Edit6",
-    "Edit7",        "Edit8",        "Edit9",     "CheckBox1", "CheckBox2",    "CheckBox3",
-    "CheckBox4",    "CheckBox5",    "RadioButton1", "RadioButton2", "RBTopS",  "RBTopF",
-    "RBBottomS",    "RBBottomF",    "RBBackgrPict", "RBBackgrColor", "RadioGroup1",
-    "SpinEdit1",    "Button1",      "Button2",   "Button3",   "Button4",      "BG"};
+    "Edit1",     "Edit2",     "Edit3",        "Edit4",         "Edit5",       "Edit6",
+    "Edit7",     "Edit8",     "Edit9",        "CheckBox1",     "CheckBox2",   "CheckBox3",
+    "CheckBox4", "CheckBox5", "RadioButton1", "RadioButton2",  "RBTopS",      "RBTopF",
+    "RBBottomS", "RBBottomF", "RBBackgrPict", "RBBackgrColor", "RadioGroup1", "SpinEdit1",
+    "Button1",   "Button2",   "Button3",      "Button4",       "BG"};
 
 // The other button of a radio pair; the control itself when it has none.
 SetupControl Partner(SetupControl control) {
     switch (control) {
-    case C::RadioButton1: return C::RadioButton2;
-    case C::RadioButton2: return C::RadioButton1;
-    case C::RBTopS: return C::RBTopF;
-    case C::RBTopF: return C::RBTopS;
-    case C::RBBottomS: return C::RBBottomF;
-    case C::RBBottomF: return C::RBBottomS;
-    case C::RBBackgrPict: return C::RBBackgrColor;
-    case C::RBBackgrColor: return C::RBBackgrPict;
-    default: return control;
+    case C::RadioButton1:
+        return C::RadioButton2;
+    case C::RadioButton2:
+        return C::RadioButton1;
+    case C::RBTopS:
+        return C::RBTopF;
+    case C::RBTopF:
+        return C::RBTopS;
+    case C::RBBottomS:
+        return C::RBBottomF;
+    case C::RBBottomF:
+        return C::RBBottomS;
+    case C::RBBackgrPict:
+        return C::RBBackgrColor;
+    case C::RBBackgrColor:
+        return C::RBBackgrPict;
+    default:
+        return control;
     }
 }
 
@@ -192,11 +201,21 @@ const PageSetup::ControlState &PageSetup::State(SetupControl control) const {
     return controls_[static_cast<std::size_t>(control)];
 }
 
-const std::string &PageSetup::Text(SetupControl control) const { return State(control).text; }
-bool PageSetup::Checked(SetupControl control) const { return State(control).checked; }
-bool PageSetup::Enabled(SetupControl control) const { return State(control).enabled; }
-bool PageSetup::Visible(SetupControl control) const { return State(control).visible; }
-const std::string &PageSetup::Hint(SetupControl control) const { return State(control).hint; }
+const std::string &PageSetup::Text(SetupControl control) const {
+    return State(control).text;
+}
+bool PageSetup::Checked(SetupControl control) const {
+    return State(control).checked;
+}
+bool PageSetup::Enabled(SetupControl control) const {
+    return State(control).enabled;
+}
+bool PageSetup::Visible(SetupControl control) const {
+    return State(control).visible;
+}
+const std::string &PageSetup::Hint(SetupControl control) const {
+    return State(control).hint;
+}
 
 char PageSetup::LayoutLetter(std::size_t position) const {
     const std::string &code = LayoutCode();
@@ -283,7 +302,9 @@ void PageSetup::SetRadioGroup1Index(int index) {
     RadioGroup1Click();
 }
 
-void PageSetup::RadioGroup1Click() { CollectLayoutCode(); }
+void PageSetup::RadioGroup1Click() {
+    CollectLayoutCode();
+}
 
 void PageSetup::SetSpinEdit1Value(int value) {
     ChangeScope scope(*this);
@@ -499,7 +520,9 @@ void PageSetup::SaveSetup(const std::string &fileName) {
     }
 }
 
-void PageSetup::SaveDefaultSetup() { SaveSetup(DefaultSetupPath()); }
+void PageSetup::SaveDefaultSetup() {
+    SaveSetup(DefaultSetupPath());
+}
 
 void PageSetup::NewSetup() {
     ChangeScope scope(*this);

@@ -40,15 +40,15 @@ std::string SlashPath(std::string_view path);
 
 // The controls of the page setup dialog that the record carries.
 enum class SetupControl {
-    Edit1, // BackgroundPicture
-    Edit2, // LayoutCode (hidden, disabled, read-only)
-    Edit3, // Company
-    Edit4, // Designer
-    Edit5, // RemarkColumn in the setup file (hidden, disabled)
-    Edit6, // ExitLink
-    Edit7, // HeaderFile
-    Edit8, // FooterFile
-    Edit9, // BackgroundColor; also shows the colour as its own
+    Edit1,         // BackgroundPicture
+    Edit2,         // LayoutCode (hidden, disabled, read-only)
+    Edit3,         // Company
+    Edit4,         // Designer
+    Edit5,         // RemarkColumn in the setup file (hidden, disabled)
+    Edit6,         // ExitLink
+    Edit7,         // HeaderFile
+    Edit8,         // FooterFile
+    Edit9,         // BackgroundColor; also shows the colour as its own
     CheckBox1,     // SpaceAround
     CheckBox2,     // TabToSpace
     CheckBox3,     // RemarksFixed
@@ -87,7 +87,7 @@ enum class SectionKind { Standard, File };
 enum class BackgroundChoice { None, Picture, Color };
 
 class PageSetup {
-public:
+  public:
     // exeFolder: where DefaultSetup.THS is written by SaveDefaultSetup.
     explicit PageSetup(std::string exeFolder = {});
 
@@ -176,7 +176,7 @@ public:
     const std::string &FooterFile() const { return Text(SetupControl::Edit8); }
     const std::string &BackgroundColor() const { return Text(SetupControl::Edit9); }
 
-private:
+  private:
     struct ControlState {
         std::string text;
         std::string hint;
@@ -187,13 +187,13 @@ private:
 
     // Holds the change notice back until the outermost operation ends.
     class ChangeScope {
-    public:
+      public:
         explicit ChangeScope(PageSetup &setup);
         ~ChangeScope();
         ChangeScope(const ChangeScope &) = delete;
         ChangeScope &operator=(const ChangeScope &) = delete;
 
-    private:
+      private:
         PageSetup &setup_;
     };
 

@@ -11,8 +11,12 @@ TSetupForm::TSetupForm(Platform &platform, const std::string &exeFolder, QWidget
     RefreshFromSetup();
 }
 
-void TSetupForm::LoadSetup(const std::string &fileName) { setup_.LoadSetup(fileName); }
+void TSetupForm::LoadSetup(const std::string &fileName) {
+    setup_.LoadSetup(fileName);
+}
 
-void TSetupForm::RefreshFromSetup() { setWindowTitle(FromUtf8(setup_.Caption())); }
+void TSetupForm::RefreshFromSetup() {
+    setWindowTitle(FromUtf8(setup_.Caption()));
+}
 
 } // namespace quillon

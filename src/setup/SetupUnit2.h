@@ -12,7 +12,7 @@ namespace quillon {
 class TSetupForm : public QDialog {
     Q_OBJECT
 
-public:
+  public:
     // exeFolder: where DefaultSetup.THS is written by "and &Save".
     TSetupForm(Platform &platform, const std::string &exeFolder, QWidget *parent = nullptr);
 
@@ -24,7 +24,7 @@ public:
     // Loads a setup file into the live record; a missing file changes nothing.
     void LoadSetup(const std::string &fileName);
 
-private:
+  private:
     void RefreshFromSetup();
 
     Platform &platform_;

@@ -6,10 +6,10 @@
 
 #include <gtest/gtest.h>
 
-#include <sys/stat.h>
-#include <unistd.h>
 #include <filesystem>
 #include <functional>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <vector>
 
 using namespace quillon;
@@ -39,12 +39,24 @@ void CheckAll(const PageSetup &setup, const std::vector<Expect> &expects) {
     }
 }
 
-Expect On(C c) { return {Expect::Checked, c, true}; }
-Expect Off(C c) { return {Expect::Checked, c, false}; }
-Expect Enabled(C c) { return {Expect::Enabled, c, true}; }
-Expect Disabled(C c) { return {Expect::Enabled, c, false}; }
-Expect Shown(C c) { return {Expect::Visible, c, true}; }
-Expect Hidden(C c) { return {Expect::Visible, c, false}; }
+Expect On(C c) {
+    return {Expect::Checked, c, true};
+}
+Expect Off(C c) {
+    return {Expect::Checked, c, false};
+}
+Expect Enabled(C c) {
+    return {Expect::Enabled, c, true};
+}
+Expect Disabled(C c) {
+    return {Expect::Enabled, c, false};
+}
+Expect Shown(C c) {
+    return {Expect::Visible, c, true};
+}
+Expect Hidden(C c) {
+    return {Expect::Visible, c, false};
+}
 
 // Applies a LayoutCode under a valid colour and column.
 void Apply(PageSetup &setup, const std::string &code) {
@@ -75,10 +87,15 @@ std::string SetupFile(const Lines &lines) {
 
 TEST(PageSetupDesign, TextsHintsAndStatesAreTheDialogsDesignValues) {
     const PageSetup setup;
-    const std::pair<C, const char *> texts[] = {
-        {C::Edit1, "Choose a file...."}, {C::Edit2, "xxxxxxxxxx"}, {C::Edit3, "Corvanth"},
-        {C::Edit4, "Brellik"},           {C::Edit5, "0"},          {C::Edit6, "../index.html"},
-        {C::Edit7, "Header"},            {C::Edit8, "Footer"},     {C::Edit9, "Background"}};
+    const std::pair<C, const char *> texts[] = {{C::Edit1, "Choose a file...."},
+                                                {C::Edit2, "xxxxxxxxxx"},
+                                                {C::Edit3, "Corvanth"},
+                                                {C::Edit4, "Brellik"},
+                                                {C::Edit5, "0"},
+                                                {C::Edit6, "../index.html"},
+                                                {C::Edit7, "Header"},
+                                                {C::Edit8, "Footer"},
+                                                {C::Edit9, "Background"}};
     for (const auto &[control, text] : texts)
         EXPECT_EQ(setup.Text(control), text) << ControlName(control);
     EXPECT_EQ(setup.Hint(C::Edit1), "Background  picture");
@@ -87,14 +104,15 @@ TEST(PageSetupDesign, TextsHintsAndStatesAreTheDialogsDesignValues) {
     EXPECT_EQ(setup.Hint(C::Edit8), "Page Footer");
     EXPECT_EQ(setup.Hint(C::Edit9), "");
 
-    CheckAll(setup, {On(C::RBTopS), Off(C::RBTopF), On(C::RBBottomS), Off(C::RBBottomF),
-                     On(C::RBBackgrPict), Off(C::RBBackgrColor), Off(C::RadioButton1),
-                     Off(C::RadioButton2), Off(C::CheckBox1), Off(C::CheckBox2),
-                     Off(C::CheckBox3), Off(C::CheckBox4), Off(C::CheckBox5),
-                     Hidden(C::Edit2), Hidden(C::Edit5), Hidden(C::CheckBox5),
-                     Disabled(C::Edit2), Disabled(C::Edit5), Enabled(C::CheckBox5),
-                     Shown(C::Edit1), Shown(C::Edit9), Enabled(C::Edit7), Enabled(C::Button3),
-                     Enabled(C::RadioButton1), Enabled(C::SpinEdit1), Enabled(C::BG)});
+    CheckAll(setup, {On(C::RBTopS),         Off(C::RBTopF),       On(C::RBBottomS),
+                     Off(C::RBBottomF),     On(C::RBBackgrPict),  Off(C::RBBackgrColor),
+                     Off(C::RadioButton1),  Off(C::RadioButton2), Off(C::CheckBox1),
+                     Off(C::CheckBox2),     Off(C::CheckBox3),    Off(C::CheckBox4),
+                     Off(C::CheckBox5),     Hidden(C::Edit2),     Hidden(C::Edit5),
+                     Hidden(C::CheckBox5),  Disabled(C::Edit2),   Disabled(C::Edit5),
+                     Enabled(C::CheckBox5), Shown(C::Edit1),      Shown(C::Edit9),
+                     Enabled(C::Edit7),     Enabled(C::Button3),  Enabled(C::RadioButton1),
+                     Enabled(C::SpinEdit1), Enabled(C::BG)});
     EXPECT_EQ(setup.RadioGroup1Index(), 0);
     EXPECT_EQ(setup.SpinEdit1Value(), 0);
     EXPECT_EQ(setup.Edit9Color(), clWindow);
@@ -168,43 +186,67 @@ const ApplyCase kApplyCases[] = {
     {"P1Other", "Sxxxxxxxxxx", "sxxxxxxxxxx", {Off(C::CheckBox1)}},
     {"P2T", "xxxxxxxxxxx", "xTxxxxxxxxx", {On(C::CheckBox2)}},
     {"P2Other", "xTxxxxxxxxx", "xSxxxxxxxxx", {Off(C::CheckBox2)}},
-    {"P3D", "xxxxxxxxxxx", "xxDxxxxxxxx",
+    {"P3D",
+     "xxxxxxxxxxx",
+     "xxDxxxxxxxx",
      {On(C::CheckBox4), Enabled(C::RadioButton1), Enabled(C::RadioButton2)}},
-    {"P3Other", "xxDxxxxxxxx", "xxxxxxxxxxx",
+    {"P3Other",
+     "xxDxxxxxxxx",
+     "xxxxxxxxxxx",
      {Off(C::CheckBox4), Disabled(C::RadioButton1), Disabled(C::RadioButton2)}},
     {"P4T", "xxxBxxxxxxx", "xxxTxxxxxxx", {On(C::RadioButton1), Off(C::RadioButton2)}},
     {"P4B", "xxxTxxxxxxx", "xxxBxxxxxxx", {Off(C::RadioButton1), On(C::RadioButton2)}},
     {"P4OtherKeeps", "xxxBxxxxxxx", "xxxxxxxxxxx", {Off(C::RadioButton1), On(C::RadioButton2)}},
-    {"P4DisabledStillSelected", "xxDTxxxxxxx", "xxxTxxxxxxx",
+    {"P4DisabledStillSelected",
+     "xxDTxxxxxxx",
+     "xxxTxxxxxxx",
      {On(C::RadioButton1), Disabled(C::RadioButton1)}},
     {"P5R", "xxxxxxxxxxx", "xxxxRxxxxxx", {On(C::CheckBox3), Enabled(C::SpinEdit1)}},
     {"P5Other", "xxxxRxxxxxx", "xxxxxxxxxxx", {Off(C::CheckBox3), Disabled(C::SpinEdit1)}},
-    {"P6S", "xxxxxFxxxxx", "xxxxxSxxxxx",
+    {"P6S",
+     "xxxxxFxxxxx",
+     "xxxxxSxxxxx",
      {On(C::RBTopS), Off(C::RBTopF), Disabled(C::Edit7), Disabled(C::Button3),
       Enabled(C::CheckBox5), Enabled(C::BG)}},
-    {"P6F", "xxxxxSxxxxx", "xxxxxFxxxxx",
-     {Off(C::RBTopS), On(C::RBTopF), Enabled(C::Edit7), Enabled(C::Button3),
-      Disabled(C::CheckBox5), Disabled(C::BG)}},
-    {"P6OtherKeeps", "xxxxxFxxxxx", "xxxxxxxxxxx",
+    {"P6F",
+     "xxxxxSxxxxx",
+     "xxxxxFxxxxx",
+     {Off(C::RBTopS), On(C::RBTopF), Enabled(C::Edit7), Enabled(C::Button3), Disabled(C::CheckBox5),
+      Disabled(C::BG)}},
+    {"P6OtherKeeps",
+     "xxxxxFxxxxx",
+     "xxxxxxxxxxx",
      {On(C::RBTopF), Enabled(C::Edit7), Disabled(C::BG)}},
-    {"P7S", "xxxxxxFxxxx", "xxxxxxSxxxx",
+    {"P7S",
+     "xxxxxxFxxxx",
+     "xxxxxxSxxxx",
      {On(C::RBBottomS), Off(C::RBBottomF), Disabled(C::Edit8), Disabled(C::Button4),
       Enabled(C::Edit6), Enabled(C::Button2)}},
-    {"P7F", "xxxxxxSxxxx", "xxxxxxFxxxx",
+    {"P7F",
+     "xxxxxxSxxxx",
+     "xxxxxxFxxxx",
      {Off(C::RBBottomS), On(C::RBBottomF), Enabled(C::Edit8), Enabled(C::Button4),
       Disabled(C::Edit6), Disabled(C::Button2)}},
     {"P7OtherKeeps", "xxxxxxFxxxx", "xxxxxxxxxxx", {On(C::RBBottomF), Disabled(C::Edit6)}},
-    {"P8P", "xxxxxxxCxxx", "xxxxxxxPxxx",
+    {"P8P",
+     "xxxxxxxCxxx",
+     "xxxxxxxPxxx",
      {On(C::RBBackgrPict), Off(C::RBBackgrColor), Shown(C::Edit1), Hidden(C::Edit9)}},
-    {"P8C", "xxxxxxxPxxx", "xxxxxxxCxxx",
+    {"P8C",
+     "xxxxxxxPxxx",
+     "xxxxxxxCxxx",
      {Off(C::RBBackgrPict), On(C::RBBackgrColor), Hidden(C::Edit1), Shown(C::Edit9)}},
     {"P8OtherKeeps", "xxxxxxxCxxx", "xxxxxxxxxxx", {On(C::RBBackgrColor), Hidden(C::Edit1)}},
-    {"P9B", "xxxxxxxxxxx", "xxxxxxxxBxx",
+    {"P9B",
+     "xxxxxxxxxxx",
+     "xxxxxxxxBxx",
      {On(C::CheckBox5), Enabled(C::RBBackgrPict), Enabled(C::RBBackgrColor), Enabled(C::Edit1),
       Enabled(C::Edit9), Enabled(C::Button1)}},
-    {"P9x", "xxxxxxxxBxx", "xxxxxxxxxxx",
-     {Off(C::CheckBox5), Disabled(C::RBBackgrPict), Disabled(C::RBBackgrColor),
-      Disabled(C::Edit1), Disabled(C::Edit9), Disabled(C::Button1)}},
+    {"P9x",
+     "xxxxxxxxBxx",
+     "xxxxxxxxxxx",
+     {Off(C::CheckBox5), Disabled(C::RBBackgrPict), Disabled(C::RBBackgrColor), Disabled(C::Edit1),
+      Disabled(C::Edit9), Disabled(C::Button1)}},
     {"P9OtherKeeps", "xxxxxxxxBxx", "xxxxxxxxQxx", {On(C::CheckBox5), Enabled(C::Button1)}},
 };
 
@@ -221,8 +263,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, ApplyPosition, ::testing::ValuesIn(kApplyCases),
                          [](const auto &info) { return std::string(info.param.name); });
 
 TEST(ApplyLayoutCode, AlignDigitSelectsTheItemAndPastTheLastSelectsRight) {
-    const std::pair<char, int> cases[] = {{'0', 0}, {'1', 1}, {'2', 1}, {'9', 1}, {'x', 0},
-                                          {'R', 0}};
+    const std::pair<char, int> cases[] = {{'0', 0}, {'1', 1}, {'2', 1},
+                                          {'9', 1}, {'x', 0}, {'R', 0}};
     for (auto [letter, index] : cases) {
         PageSetup setup;
         Apply(setup, std::string("xxxxxxxxx") + letter + "x");
@@ -232,12 +274,11 @@ TEST(ApplyLayoutCode, AlignDigitSelectsTheItemAndPastTheLastSelectsRight) {
 }
 
 TEST(ApplyLayoutCode, ExtendsToElevenAndKeepsLongerTexts) {
-    const std::pair<const char *, const char *> cases[] = {
-        {"", "xxxxxxxxxxx"},
-        {"xxxxxxxxx", "xxxxxxxxxxx"},
-        {"xxxxxxxxxx", "xxxxxxxxxxx"},
-        {"xxxxxxxxx0x", "xxxxxxxxx0x"},
-        {"xxxxxxxxx0xyz", "xxxxxxxxx0xyz"}};
+    const std::pair<const char *, const char *> cases[] = {{"", "xxxxxxxxxxx"},
+                                                           {"xxxxxxxxx", "xxxxxxxxxxx"},
+                                                           {"xxxxxxxxxx", "xxxxxxxxxxx"},
+                                                           {"xxxxxxxxx0x", "xxxxxxxxx0x"},
+                                                           {"xxxxxxxxx0xyz", "xxxxxxxxx0xyz"}};
     for (auto [code, stored] : cases) {
         PageSetup setup;
         Apply(setup, code);
@@ -246,8 +287,8 @@ TEST(ApplyLayoutCode, ExtendsToElevenAndKeepsLongerTexts) {
 }
 
 TEST(ApplyLayoutCode, ColumnTakesEveryDigitOfEdit5) {
-    const std::pair<const char *, int> cases[] = {
-        {"40", 40}, {"x45", 45}, {"4a5", 45}, {"250", 100}, {"007", 7}, {"2147483647", 100}};
+    const std::pair<const char *, int> cases[] = {{"40", 40},   {"x45", 45}, {"4a5", 45},
+                                                  {"250", 100}, {"007", 7},  {"2147483647", 100}};
     for (auto [text, column] : cases) {
         PageSetup setup;
         setup.SetText(C::Edit5, text);
@@ -330,14 +371,16 @@ const CollectCase kCollectCases[] = {
     {"P4NeitherKeepsTheLetter", [](PageSetup &s) { s.SetText(C::Edit2, "xxxQxxxxxxx"); },
      "xxxQxSSPB0x"},
     {"P5", [](PageSetup &s) { s.SetChecked(C::CheckBox3, true); }, "xxxxRSSPB0x"},
-    {"P6FileUnticksBackground", [](PageSetup &s) { s.SetChecked(C::RBTopF, true); },
-     "xxxxxFSPx0x"},
+    {"P6FileUnticksBackground", [](PageSetup &s) { s.SetChecked(C::RBTopF, true); }, "xxxxxFSPx0x"},
     {"P7File", [](PageSetup &s) { s.SetChecked(C::RBBottomF, true); }, "xxxxxSFPB0x"},
     {"P8Colour", [](PageSetup &s) { s.SetChecked(C::RBBackgrColor, true); }, "xxxxxSSCB0x"},
-    {"P10", [](PageSetup &s) { s.SetText(C::Edit2, "xxxxxxxxx1x"); s.ApplyLayoutCode(); },
+    {"P10",
+     [](PageSetup &s) {
+         s.SetText(C::Edit2, "xxxxxxxxx1x");
+         s.ApplyLayoutCode();
+     },
      "xxxxxSSPB1x"},
-    {"ShortTextExtended", [](PageSetup &s) { s.SetText(C::Edit2, "xxxxxxxxx"); },
-     "xxxxxSSPB0x"},
+    {"ShortTextExtended", [](PageSetup &s) { s.SetText(C::Edit2, "xxxxxxxxx"); }, "xxxxxSSPB0x"},
     {"LettersPastTenTravel", [](PageSetup &s) { s.SetText(C::Edit2, "xxxxxxxxxxABC"); },
      "xxxxxSSPB0ABC"},
 };
@@ -390,8 +433,8 @@ TEST(CollectLayoutCode, ColourModeWritesTheColourTheBoxShows) {
     setup.SetChecked(C::RBBackgrColor, true);
     setup.CollectLayoutCode();
     EXPECT_EQ(setup.BackgroundColor(), "#FFFFFF"); // the window colour, never chosen
-    setup.SetEdit9Color(0x00CCFFFFu);                // chosen through the colour dialog
-    setup.SetText(C::Edit9, "#123456");              // typed by hand afterwards
+    setup.SetEdit9Color(0x00CCFFFFu);              // chosen through the colour dialog
+    setup.SetText(C::Edit9, "#123456");            // typed by hand afterwards
     setup.CollectLayoutCode();
     EXPECT_EQ(setup.BackgroundColor(), "#FFFFCC");
     EXPECT_EQ(setup.Edit9Color(), 0x00CCFFFFu);
@@ -421,10 +464,15 @@ TEST(Colours, ColorToHtmlIsHashAndUpperCaseRedGreenBlue) {
 }
 
 TEST(Colours, HtmlToColorReadsThePiecesInEitherCase) {
-    const std::pair<const char *, Color> cases[] = {
-        {"#FF8000", 0x000080FFu}, {"#ff8000", 0x000080FFu}, {"#FFCC00", 0x0000CCFFu},
-        {"#FFF", 0x00000FFFu},    {" ", 0u},                {"", 0u},
-        {"#", 0u},                {"X0000FF", 0x00FF0000u}, {"#FFCC00zzz", 0x0000CCFFu}};
+    const std::pair<const char *, Color> cases[] = {{"#FF8000", 0x000080FFu},
+                                                    {"#ff8000", 0x000080FFu},
+                                                    {"#FFCC00", 0x0000CCFFu},
+                                                    {"#FFF", 0x00000FFFu},
+                                                    {" ", 0u},
+                                                    {"", 0u},
+                                                    {"#", 0u},
+                                                    {"X0000FF", 0x00FF0000u},
+                                                    {"#FFCC00zzz", 0x0000CCFFu}};
     for (auto [text, color] : cases)
         EXPECT_EQ(HtmlToColor(text), color) << '"' << text << '"';
 }
@@ -497,18 +545,27 @@ const LoadCase kLoadCases[] = {
     {"AnyOrderAndCase",
      "edit9=#000000\r\nEDIT3=Acme\r\nEdit5=12\r\neDiT2=xxxxxxxxx0x\r\nEdit6=../up.html\r\n"
      "Edit4=Me\r\nEdit1=p.gif\r\nEdit8=f.txt\r\nEdit7=h.txt\r\n",
-     {{C::Edit3, "Acme"}, {C::Edit4, "Me"}, {C::Edit5, "12"}, {C::Edit1, "p.gif"},
-      {C::Edit6, "../up.html"}, {C::Edit7, "h.txt"}, {C::Edit8, "f.txt"}, {C::Edit9, "#000000"}}},
+     {{C::Edit3, "Acme"},
+      {C::Edit4, "Me"},
+      {C::Edit5, "12"},
+      {C::Edit1, "p.gif"},
+      {C::Edit6, "../up.html"},
+      {C::Edit7, "h.txt"},
+      {C::Edit8, "f.txt"},
+      {C::Edit9, "#000000"}}},
     {"FirstLineWins", "Edit5=1\r\nEdit3=First\r\nEdit3=Second\r\n", {{C::Edit3, "First"}}},
     {"ExtraAndBlankLinesIgnored",
      "\r\n[setup]\r\nEdit10=zz\r\nnonsense\r\nEdit5=1\r\n\r\nEdit3=Acme\r\n",
      {{C::Edit3, "Acme"}}},
     {"MissingLinesAreEmpty", "Edit5=1\r\n", {{C::Edit6, ""}, {C::Edit3, ""}, {C::Edit9, ""}}},
-    {"OnlyTheFirstEqualsSeparates", "Edit5=1\r\nEdit6=page.html?a=b\r\n",
+    {"OnlyTheFirstEqualsSeparates",
+     "Edit5=1\r\nEdit6=page.html?a=b\r\n",
      {{C::Edit6, "page.html?a=b"}}},
-    {"NamesAreNotTrimmed", "Edit5=1\r\nEdit3 =Spaced\r\n Edit4=Lead\r\nEdit3= kept \r\n",
+    {"NamesAreNotTrimmed",
+     "Edit5=1\r\nEdit3 =Spaced\r\n Edit4=Lead\r\nEdit3= kept \r\n",
      {{C::Edit3, " kept "}, {C::Edit4, ""}}},
-    {"AnyLineEnd", "Edit5=1\nEdit3=Lf\rEdit4=Cr\r\nEdit6=CrLf",
+    {"AnyLineEnd",
+     "Edit5=1\nEdit3=Lf\rEdit4=Cr\r\nEdit6=CrLf",
      {{C::Edit3, "Lf"}, {C::Edit4, "Cr"}, {C::Edit6, "CrLf"}}},
     {"ValueMayBeEmpty", "Edit5=1\r\nEdit3=\r\n", {{C::Edit3, ""}}},
 };
@@ -659,9 +716,9 @@ TEST(SaveSetup, SlashesPictureAndExitLinkOnly) {
     setup.SetText(C::Edit6, "..\\index.html");
     setup.SetText(C::Edit7, "C:\\web\\head.txt");
     setup.SaveSetup(dir.File("s.THS"));
-    const Lines lines = {"Edit3=Corvanth",         "Edit4=Brellik",          "Edit5=0",
-                         "Edit2=xxxxxxxxxx",       "Edit1=C:/web/back.gif",  "Edit7=C:\\web\\head.txt",
-                         "Edit8=Footer",           "Edit6=../index.html",    "Edit9=Background"};
+    const Lines lines = {"Edit3=Corvanth",   "Edit4=Brellik",         "Edit5=0",
+                         "Edit2=xxxxxxxxxx", "Edit1=C:/web/back.gif", "Edit7=C:\\web\\head.txt",
+                         "Edit8=Footer",     "Edit6=../index.html",   "Edit9=Background"};
     EXPECT_EQ(ReadBytes(dir.File("s.THS")), SetupFile(lines));
     EXPECT_EQ(setup.BackgroundPicture(), "C:/web/back.gif"); // the dialog shows it too
     EXPECT_EQ(setup.ExitLink(), "../index.html");

@@ -28,7 +28,7 @@ void WriteAll(const QString &path, const QByteArray &bytes) {
 class StartupSetupTest : public QObject {
     Q_OBJECT
 
-private:
+  private:
     QTemporaryDir exeDir; // stands for the program's folder
     ScriptedPlatform platform;
     std::unique_ptr<QuillonApp> app;
@@ -39,7 +39,8 @@ private:
     void create() {
         app.reset();
         platform.Clear();
-        app = std::make_unique<QuillonApp>(platform, TForm1::Startup{exeDir.path().toStdString(), {}});
+        app = std::make_unique<QuillonApp>(platform,
+                                           TForm1::Startup{exeDir.path().toStdString(), {}});
         QVERIFY(app->SetupForm);
     }
     void show() {
@@ -47,7 +48,7 @@ private:
         QVERIFY(QTest::qWaitForWindowExposed(app->Form1.get()));
     }
 
-private slots:
+  private slots:
     void initTestCase() {
         QVERIFY(QFile::copy(QStringLiteral(QUILLON_SOURCE_DIR "/resources/KEYWORDS.TXT"),
                             exeDir.path() + "/KEYWORDS.TXT"));
