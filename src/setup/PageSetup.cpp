@@ -533,6 +533,11 @@ void PageSetup::NewSetup() {
     Put(C::Edit5, "1");
 }
 
+void PageSetup::StoreRemarkColumn() {
+    ChangeScope scope(*this);
+    Put(C::Edit5, std::to_string(spinEdit1Value_));
+}
+
 // ---- readers --------------------------------------------------------------------
 
 DownloadPosition PageSetup::DownloadPlace() const {

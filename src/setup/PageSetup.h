@@ -147,6 +147,9 @@ class PageSetup {
     // The File menu's New: every edit box " ", the spin box 1, Edit2 nine x,
     // Edit5 "1"; nothing else changes.
     void NewSetup();
+    // "and &Save" first hands the spin box's value to Edit5, written in
+    // decimal, so that the column travels in the setup file.
+    void StoreRemarkColumn();
     // The nine lines SaveSetup would write now (name "=" text).
     std::vector<std::string> SetupLines() const;
 

@@ -1,4 +1,5 @@
 target_sources(quillon_core PRIVATE
   src/setup/PageSetup.cpp)
 list(APPEND QUILLON_WINDOW_SOURCES
-  src/setup/SetupUnit2.cpp)
+  src/setup/SetupUnit2.cpp
+  resources/SetupUnit2.ui)

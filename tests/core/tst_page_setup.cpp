@@ -698,7 +698,7 @@ TEST(SaveSetup, DefaultSetupOfTheOptionsAndColumnChosenInTheDialog) {
     setup.SetEdit9Color(0x00CCFFFFu);
     setup.CollectLayoutCode();
     setup.SetSpinEdit1Value(40);
-    setup.SetText(C::Edit5, "40"); // "and Save" hands the column over first
+    setup.StoreRemarkColumn(); // "and Save" hands the column over first
     setup.SaveDefaultSetup();
     const std::string path = dir.File("DefaultSetup.THS");
     EXPECT_EQ(ReadBytes(path), "Edit3=Corvanth\r\nEdit4=Brellik\r\nEdit5=40\r\n"
@@ -731,6 +731,18 @@ TEST(SaveSetup, WritesTheColumnEdit5HoldsNotTheSpinValue) {
     setup.SetSpinEdit1Value(60);
     setup.SaveSetup(dir.File("s.THS"));
     EXPECT_NE(ReadBytes(dir.File("s.THS")).find("\r\nEdit5=0\r\n"), std::string::npos);
+}
+
+TEST(SaveSetup, StoredColumnIsTheSpinValueInDecimalAndNothingElseChanges) {
+    PageSetup setup;
+    setup.SetSpinEdit1Value(7);
+    const std::string layout = setup.LayoutCode();
+    setup.StoreRemarkColumn();
+    EXPECT_EQ(setup.Text(C::Edit5), "7");
+    EXPECT_EQ(setup.LayoutCode(), layout);
+    setup.SetSpinEdit1Value(100);
+    setup.StoreRemarkColumn();
+    EXPECT_EQ(setup.Text(C::Edit5), "100");
 }
 
 TEST(SaveSetup, WhatTheProgramSavedLoadsBackTheSame) {
