@@ -5,7 +5,6 @@
 #include "ui_SetupUnit2.h"
 
 #include <QApplication>
-#include <QPushButton>
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QKeyEvent>
@@ -13,6 +12,7 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPalette>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
 #include <QSpinBox>
@@ -32,14 +32,14 @@ constexpr char kKeyEscape = 27;
 
 // The radio button pairs; one of a pair is selected at most.
 constexpr std::array<std::pair<C, C>, 4> kRadioPairs = {{{C::RadioButton1, C::RadioButton2},
-                                                        {C::RBTopS, C::RBTopF},
-                                                        {C::RBBottomS, C::RBBottomF},
-                                                        {C::RBBackgrPict, C::RBBackgrColor}}};
+                                                         {C::RBTopS, C::RBTopF},
+                                                         {C::RBBottomS, C::RBBottomF},
+                                                         {C::RBBackgrPict, C::RBBackgrColor}}};
 
 // The option controls whose mouse release rebuilds the option letters.
 constexpr std::array<C, 13> kOptionControls = {
-    C::RBTopS,    C::RBTopF,    C::RBBackgrPict, C::RBBackgrColor, C::CheckBox5,
-    C::RBBottomS, C::RBBottomF, C::CheckBox1,    C::CheckBox2,     C::CheckBox4,
+    C::RBTopS,       C::RBTopF,       C::RBBackgrPict, C::RBBackgrColor, C::CheckBox5,
+    C::RBBottomS,    C::RBBottomF,    C::CheckBox1,    C::CheckBox2,     C::CheckBox4,
     C::RadioButton1, C::RadioButton2, C::CheckBox3};
 
 bool IsEditBox(C control) {
@@ -80,11 +80,19 @@ std::string PathText(const std::string &path) {
 } // namespace
 
 TSetupForm::TSetupForm(Platform &platform, const std::string &exeFolder, QWidget *parent)
-    : QDialog(parent), platform_(platform), setup_(exeFolder), ui_(std::make_unique<Ui::SetupForm>()) {
+    : QDialog(parent), platform_(platform), setup_(exeFolder),
+      ui_(std::make_unique<Ui::SetupForm>()) {
     // A fixed border with only the system menu and its close box.
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                    Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint |
                    Qt::MSWindowsFixedSizeDialogHint);
+    // The dialog font is "MS Sans Serif"; where it is missing, a face of
+    // about its width keeps the captions inside their fixed places.
+    if (QFont::substitutes(QStringLiteral("MS Sans Serif")).isEmpty())
+        QFont::insertSubstitutions(QStringLiteral("MS Sans Serif"),
+                                   {QStringLiteral("Microsoft Sans Serif"), QStringLiteral("Arial"),
+                                    QStringLiteral("Liberation Sans"),
+                                    QStringLiteral("Helvetica")});
     ui_->setupUi(this);
     layout()->setMenuBar(ui_->MainMenu1);
 
@@ -161,7 +169,12 @@ void TSetupForm::WireControls() {
 
     // A changed spin value is in force at once; Edit5 takes it only under
     // "and &Save".
-    connect(ui_->SpinEdit1, &QSpinBox::textChanged, this, [this] {
+    connect(ui_->SpinEdit1, &QSpinBox::valueChanged, this, [this](int value) {
+        if (!refreshing_)
+            setup_.SetSpinEdit1Value(value);
+    });
+    // And its editor, since an emptied box reports no change of value.
+    connect(ui_->SpinEdit1->findChild<QLineEdit *>(), &QLineEdit::textChanged, this, [this] {
         if (!refreshing_)
             setup_.SetSpinEdit1Value(SpinReading(ui_->SpinEdit1));
     });
