@@ -203,6 +203,7 @@ void TSetupForm::WireMenu() {
         menu->menuAction()->setProperty(kHelpContextProperty, menu->property(kHelpContextProperty));
         menu->installEventFilter(this);
     }
+    ui_->MainMenu1->installEventFilter(this);
     const auto wire = [this](QAction *action, void (TSetupForm::*handler)()) {
         connect(action, &QAction::triggered, this, [this, handler] { (this->*handler)(); });
     };
@@ -297,6 +298,16 @@ bool TSetupForm::eventFilter(QObject *watched, QEvent *event) {
             if (context == 0)
                 context = HelpContextOf(menu);
             platform_.ShowHelpContext(context);
+            return true;
+        }
+        return QDialog::eventFilter(watched, event);
+    }
+
+    if (watched == ui_->MainMenu1) {
+        // F1 on a highlighted menu title: that menu's context.
+        if (type == QEvent::KeyPress && static_cast<QKeyEvent *>(event)->key() == Qt::Key_F1) {
+            const int context = HelpContextOf(ui_->MainMenu1->activeAction());
+            platform_.ShowHelpContext(context ? context : kSetupHelpContext);
             return true;
         }
         return QDialog::eventFilter(watched, event);

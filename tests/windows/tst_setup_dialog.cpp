@@ -18,6 +18,7 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
 #include <QSpinBox>
 #include <QTemporaryDir>
 #include <QTest>
@@ -189,6 +190,11 @@ class SetupDialogTest : public QObject {
         QVERIFY(!(form->windowFlags() & Qt::WindowMinMaxButtonsHint));
         QCOMPARE(form->font().family(), QStringLiteral("MS Sans Serif"));
         QCOMPARE(form->font().pointSize(), 8);
+        // Centred on the desktop.
+        const QPoint off =
+            form->frameGeometry().center() - form->screen()->availableGeometry().center();
+        QVERIFY2(off.manhattanLength() <= 2,
+                 qPrintable(QStringLiteral("%1,%2").arg(off.x()).arg(off.y())));
 
         for (const char *hidden : {"Edit2", "Edit5", "CheckBox5"})
             QVERIFY2(widget(hidden)->isHidden(), hidden);
@@ -310,6 +316,20 @@ class SetupDialogTest : public QObject {
             click(option);
         QCOMPARE(layout(), std::string("STDBRSFPB0x"));
         noErrorBox();
+    }
+
+    void aCollectionThatFailsShowsTheErrorAndKeepsTheClick() {
+        // A column without digits, as from a setup file without its line.
+        setup().SetText(C::Edit5, "");
+        click("CheckBox1");
+        const auto messages = platform.Messages();
+        QCOMPARE(messages.size(), std::size_t(1));
+        QCOMPARE(messages[0].text, std::string("'' is not a valid integer value."));
+        QCOMPARE(messages[0].title, std::string("Quillon"));
+        QVERIFY(messages[0].icon == MessageIcon::Error);
+        QVERIFY(ticked("CheckBox1"));
+        QCOMPARE(layout(), std::string("SxxxxSSPB0x"));
+        QVERIFY(form->isVisible());
     }
 
     void rightButtonCollectsWithoutChangingTheOption() {
