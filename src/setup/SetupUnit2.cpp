@@ -29,6 +29,7 @@ const char *const kHelpContextProperty = "helpContext";
 constexpr int kSetupHelpContext = 200;
 constexpr int kKeyF1 = 112;
 constexpr char kKeyEscape = 27;
+constexpr int kKeySpace = 32;
 
 // The radio button pairs; one of a pair is selected at most.
 constexpr std::array<std::pair<C, C>, 4> kRadioPairs = {{{C::RadioButton1, C::RadioButton2},
@@ -355,9 +356,9 @@ bool TSetupForm::eventFilter(QObject *watched, QEvent *event) {
             auto *widget = static_cast<QWidget *>(watched);
             if (std::find(optionControls_.begin(), optionControls_.end(), widget) !=
                 optionControls_.end()) {
-                // FormKeyUp: the control acts on the key first.
+                // The control acts on the key first.
                 watched->event(event);
-                Panel2MouseDown();
+                FormKeyUp(kKeySpace);
                 return true;
             }
         }
@@ -393,6 +394,12 @@ void TSetupForm::FormKeyPress(char key) {
     default:
         break;
     }
+}
+
+void TSetupForm::FormKeyUp(int key) {
+    // Space has ticked or selected the focused option.
+    if (key == kKeySpace)
+        Panel2MouseDown();
 }
 
 void TSetupForm::FormClose() {}

@@ -87,6 +87,7 @@ class TSetupForm : public QDialog {
     bool Run(const std::function<void()> &command);
     void FormKeyDown(int key);
     void FormKeyPress(char key);
+    void FormKeyUp(int key);
     void FormClose();
     // Takes the chosen path of a file dialog into the spec it was run with.
     std::optional<std::string> RunOpenDialog(FileDialogSpec &dialog);
