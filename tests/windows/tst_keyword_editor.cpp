@@ -2,6 +2,7 @@
 // keywords" command, with the desktop's dialogs answered by ScriptedPlatform.
 #include "app/QuillonApp.h"
 #include "keywords/KeyWordsUnit2.h"
+#include "keywords/QtCollator.h"
 #include "platform/qt/ScriptedPlatform.h"
 
 #include <QAction>
@@ -61,6 +62,7 @@ private slots:
     void helpAndKeys();
     void menuEntriesCarryTheirHelpContexts();
     void closeAndShowAgainKeepsTheRows();
+    void localeComparisonIgnoresCaseOnly();
 
 private:
     void StartApp(const std::optional<QByteArray> &keywords);
@@ -487,6 +489,20 @@ void KeywordEditorTest::closeAndShowAgainKeepsTheRows() {
     });
     QCOMPARE(platform_->CallsOf(PlatformCall::Kind::Modal).size(), std::size_t(2));
     QVERIFY(platform_->Messages().empty());
+}
+
+// ---- the locale's comparison --------------------------------------------------
+
+void KeywordEditorTest::localeComparisonIgnoresCaseOnly() {
+    const QtCollator collator(QLocale(QLocale::English, QLocale::UnitedStates));
+    QCOMPARE(collator.Compare("abs", "ABS"), 0);
+    QCOMPARE(collator.Compare("\xE9T\xC9", "\xC9t\xE9"), 0); // ETE with acute accents
+    QVERIFY(collator.Compare("ab", "ABS") < 0);
+    QVERIFY(collator.Compare("", "a") < 0);
+    // Accented letters go with their base letter, not after Z as their bytes would.
+    quillon::KeywordBuffer buffer(collator);
+    buffer.CollectRows({"Zug", "\xC4pfel", "Bahn", "APFEL", "bahn"});
+    QCOMPARE(buffer.Entries(), (Lines{"APFEL", "\xC4pfel", "Bahn", "Zug"}));
 }
 
 QTEST_MAIN(KeywordEditorTest)
