@@ -90,6 +90,8 @@ TKeyWordForm::TKeyWordForm(Platform &platform, std::string exeFolder, QWidget *p
     StringGrid1->setAttribute(Qt::WA_Hover, false);
     StringGrid1->viewport()->setAttribute(Qt::WA_Hover, false);
     Edit1->setFont(courier);
+    // The label sizes itself to its caption, so a substitute font never cuts it.
+    Label1->adjustSize();
     Edit1->setMaxLength(std::numeric_limits<int>::max());
 
     SaveDialog1.filter = kKeywordFilter;
