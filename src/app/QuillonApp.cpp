@@ -28,9 +28,8 @@ QuillonApp::QuillonApp(Platform &platform_, TForm1::Startup startup) : platform(
     });
     Form1->SetDialogs(SetupForm.get(), KeyWordForm.get());
     if (KeyWordForm)
-        KeyWordForm->SetKeywordsSaved([form = Form1.get()](const std::string &path) {
-            form->ReloadKeywords(path);
-        });
+        KeyWordForm->SetKeywordsSaved(
+            [form = Form1.get()](const std::string &path) { form->ReloadKeywords(path); });
 }
 
 QuillonApp::~QuillonApp() {

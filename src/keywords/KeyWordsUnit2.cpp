@@ -32,7 +32,7 @@ const char *const kKeywordExt = "TXT";
 
 // Draws cells as usual and tells the editor that a cell was drawn.
 class DrawCellDelegate : public QStyledItemDelegate {
-public:
+  public:
     DrawCellDelegate(TKeyWordForm *form) : QStyledItemDelegate(form), form_(form) {}
 
     void paint(QPainter *painter, const QStyleOptionViewItem &option,
@@ -41,7 +41,7 @@ public:
         form_->StringGrid1DrawCell();
     }
 
-private:
+  private:
     TKeyWordForm *form_;
 };
 
@@ -119,7 +119,8 @@ void TKeyWordForm::BuildMenu() {
     MainMenu1->installEventFilter(this);
     layout()->setMenuBar(MainMenu1);
 
-    auto wire = [this](QAction *action, const char *name, int helpContext, void (TKeyWordForm::*handler)()) {
+    auto wire = [this](QAction *action, const char *name, int helpContext,
+                       void (TKeyWordForm::*handler)()) {
         action->setObjectName(QString::fromLatin1(name));
         action->setProperty(kHelpContextProperty, helpContext);
         if (handler)

@@ -24,7 +24,7 @@ inline constexpr std::size_t kMaxKeywordLength = 13;
 inline constexpr std::size_t kMinKeywordLength = 2;
 
 class KeywordBuffer {
-public:
+  public:
     // The collator must outlive the buffer.
     explicit KeywordBuffer(const TextCollator &collator) : collator_(collator) {}
 
@@ -53,7 +53,7 @@ public:
     // The grid's rows for this list: one per entry, then one empty row.
     std::vector<std::string> Rows() const;
 
-private:
+  private:
     void Settle() const;
 
     const TextCollator &collator_;

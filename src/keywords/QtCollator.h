@@ -8,14 +8,14 @@
 namespace quillon {
 
 class QtCollator : public TextCollator {
-public:
+  public:
     // The system locale's collation, case-insensitive.
     QtCollator();
     explicit QtCollator(const QLocale &locale);
 
     int Compare(std::string_view a, std::string_view b) const override;
 
-private:
+  private:
     QCollator collator_;
 };
 

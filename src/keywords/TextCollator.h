@@ -9,7 +9,7 @@
 namespace quillon {
 
 class TextCollator {
-public:
+  public:
     virtual ~TextCollator() = default;
     // Negative when a comes before b, zero when they are equal without regard
     // to letter case, positive when a comes after b. Texts are Windows-1252.
@@ -19,7 +19,7 @@ public:
 // Byte order after folding ASCII and Windows-1252 letters to upper case
 // (the same folding as KeywordList's lookup).
 class FoldingCollator : public TextCollator {
-public:
+  public:
     int Compare(std::string_view a, std::string_view b) const override;
 };
 

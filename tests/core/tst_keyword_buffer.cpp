@@ -15,11 +15,12 @@ namespace {
 using Lines = std::vector<std::string>;
 
 class KeywordBufferTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
-        dir_ = std::filesystem::temp_directory_path() /
-               ("quillon_kwbuf_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
-                "_" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        dir_ =
+            std::filesystem::temp_directory_path() /
+            ("quillon_kwbuf_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
+             "_" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
         std::filesystem::create_directories(dir_);
     }
     void TearDown() override { std::filesystem::remove_all(dir_); }
@@ -56,7 +57,8 @@ TEST_F(KeywordBufferTest, CollectRowsSortsDropsShortRowsAndLaterDuplicates) {
         // The uppermost of equal rows stays, whatever its case.
         {{"abs", "X", "CALL", "", "ABS"}, {"abs", "CALL"}},
         {{"ABS", "abs", "Abs"}, {"ABS"}},
-        {{"MOVE", "ACCEL", "move", "MOVEABS", "AB", "A", "MOVEABS"}, {"AB", "ACCEL", "MOVE", "MOVEABS"}},
+        {{"MOVE", "ACCEL", "move", "MOVEABS", "AB", "A", "MOVEABS"},
+         {"AB", "ACCEL", "MOVE", "MOVEABS"}},
         // Blanks are kept, so a blank row of two counts.
         {{"  ", "IF", " IF"}, {"  ", " IF", "IF"}},
         {{"", "X", "y"}, {}},
@@ -150,7 +152,11 @@ TEST(KeywordEditorRules, TypeAheadFindsTheFirstExactMatchFromTheTop) {
         std::optional<std::size_t> row;
     };
     const Case cases[] = {
-        {'m', 5}, {'M', 5}, {'c', 1}, {' ', 2}, {'9', 4},
+        {'m', 5},
+        {'M', 5},
+        {'c', 1},
+        {' ', 2},
+        {'9', 4},
         {'a', std::nullopt}, // abs begins with a lower-case letter
         {'z', std::nullopt},
     };

@@ -43,7 +43,7 @@ void WriteBytes(const QString &path, const QByteArray &bytes) {
 class KeywordEditorTest : public QObject {
     Q_OBJECT
 
-private slots:
+  private slots:
     void init();
     void cleanup();
 
@@ -64,7 +64,7 @@ private slots:
     void closeAndShowAgainKeepsTheRows();
     void localeComparisonIgnoresCaseOnly();
 
-private:
+  private:
     void StartApp(const std::optional<QByteArray> &keywords);
     // Shows the editor from the main window's menu and runs act while it is up.
     void ShowEditor(const std::function<void(TKeyWordForm &)> &act);
@@ -131,7 +131,8 @@ QRect RowRect(TKeyWordForm &editor, int row) {
 
 void ClickRow(TKeyWordForm &editor, int row) {
     editor.StringGrid1->scrollToItem(editor.StringGrid1->item(row, 0));
-    QTest::mouseClick(editor.StringGrid1->viewport(), Qt::LeftButton, {}, RowRect(editor, row).center());
+    QTest::mouseClick(editor.StringGrid1->viewport(), Qt::LeftButton, {},
+                      RowRect(editor, row).center());
 }
 
 // Types text into the word box as the user would and confirms it with Enter.
@@ -235,7 +236,8 @@ void KeywordEditorTest::typeAheadFindsUpperCaseRowsFromTheTop() {
             int row;
         };
         // a finds nothing: abs begins with a lower-case letter.
-        for (const Case c : {Case{'m', 3}, Case{'c', 1}, Case{'a', 1}, Case{'z', 1}, Case{'M', 3}}) {
+        for (const Case c :
+             {Case{'m', 3}, Case{'c', 1}, Case{'a', 1}, Case{'z', 1}, Case{'M', 3}}) {
             QTest::keyClick(editor.StringGrid1, c.key);
             QCOMPARE(editor.SelectedRow(), c.row);
         }
@@ -282,7 +284,8 @@ void KeywordEditorTest::keywordsSortSortsFiltersAndSelectsTheFirstRow() {
     QVERIFY(editor_->KeywordBuffer.Sorted());
     // Sorting writes nothing and leaves the main window's list alone.
     QVERIFY(app_->Form1->KeywordList.Contains("X"));
-    QCOMPARE(ReadBytes(Path(QStringLiteral("KEYWORDS.TXT"))), QByteArray("abs\r\nX\r\nCALL\r\n\r\nABS\r\n"));
+    QCOMPARE(ReadBytes(Path(QStringLiteral("KEYWORDS.TXT"))),
+             QByteArray("abs\r\nX\r\nCALL\r\n\r\nABS\r\n"));
 }
 
 void KeywordEditorTest::saveUnderAnotherNameChangesTheMainWindowKeywords() {
@@ -435,10 +438,14 @@ void KeywordEditorTest::menuEntriesCarryTheirHelpContexts() {
         int context;
     };
     const Entry entries[] = {
-        {"Close1", "&Close", 300},          {"File1", "&File", 320},
-        {"Open1", "&Open", 300},            {"Save1", "&Save", 300},
-        {"N2", "", 0},                      {"Addrecord2", "&Add record", 300},
-        {"Keywordsssort1", "&Keywords sort", 300}, {"N1", "&?", 300},
+        {"Close1", "&Close", 300},
+        {"File1", "&File", 320},
+        {"Open1", "&Open", 300},
+        {"Save1", "&Save", 300},
+        {"N2", "", 0},
+        {"Addrecord2", "&Add record", 300},
+        {"Keywordsssort1", "&Keywords sort", 300},
+        {"N1", "&?", 300},
         {"Help1", "&Help", 300},
     };
     for (const Entry &e : entries) {
