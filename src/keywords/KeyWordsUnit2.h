@@ -26,11 +26,11 @@ namespace quillon {
 class TKeyWordForm : public QDialog {
     Q_OBJECT
 
-  private:
+private:
     // Declared first: KeywordBuffer compares through it.
     QtCollator collator_;
 
-  public:
+public:
     // Loads KEYWORDS.TXT from the folder of the program: the main window's
     // folder when parent is the main window.
     explicit TKeyWordForm(Platform &platform, QWidget *parent = nullptr);
@@ -84,11 +84,11 @@ class TKeyWordForm : public QDialog {
     // Any cell of the grid is being drawn: the word box shows the selected row.
     void StringGrid1DrawCell();
 
-  protected:
+protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
 
-  private:
+private:
     void BuildMenu();
     void FormCreate();
     void FillGrid(const std::vector<std::string> &rows);
