@@ -4,6 +4,7 @@ target_sources(quillon_core PRIVATE
   src/platform/Paths.cpp
   src/platform/TextFile.cpp)
 list(APPEND QUILLON_WINDOW_SOURCES
+  src/platform/qt/Bitmaps.cpp
   src/platform/qt/CommandDispatcher.cpp
   src/platform/qt/QtPlatform.cpp
   src/platform/qt/QtText.cpp)
