@@ -137,3 +137,26 @@ TEST(DataFilesWritable, RealCheck) {
         EXPECT_FALSE(FolderWritable("/proc"));
     }
 }
+
+// Run by tests/cli/install.sh as another user against an installed program
+// folder that user cannot write to: the real writability test, no stand-in.
+TEST(DataFilesInstalled, SaveGoesToTheConfigFolderAndIsReadBack) {
+    const char *installed = std::getenv("QUILLON_INSTALLED_PROGRAM_FOLDER");
+    if (!installed)
+        GTEST_SKIP() << "only with QUILLON_INSTALLED_PROGRAM_FOLDER";
+    const std::string program = installed;
+    const std::string config = UserConfigFolder();
+    ASSERT_FALSE(config.empty());
+    ASSERT_FALSE(FolderWritable(program));
+    EXPECT_EQ(DataFileForReading(program, "KEYWORDS.TXT"), program + "/KEYWORDS.TXT");
+    EXPECT_EQ(DataFileForReading(program, "DefaultSetup.THS"), program + "/DefaultSetup.THS");
+    const auto installedSetup = ReadTextLines(program + "/DefaultSetup.THS");
+
+    const std::string target = DataFileForWriting(program, "DefaultSetup.THS");
+    EXPECT_EQ(target, config + "/DefaultSetup.THS");
+    WriteTextLines(target, {"Header", "Footer"});
+    EXPECT_EQ(DataFileForReading(program, "DefaultSetup.THS"), target);
+    EXPECT_EQ(ReadTextLines(DataFileForReading(program, "DefaultSetup.THS")),
+              (std::vector<std::string>{"Header", "Footer"}));
+    EXPECT_EQ(ReadTextLines(program + "/DefaultSetup.THS"), installedSetup);
+}
