@@ -24,6 +24,10 @@ constexpr int kTimerInterval = 300;
 
 QFont PixelFont(const char *family, int pixels, bool bold, bool italic) {
     QFont font{QString::fromLatin1(family)};
+    // Where the named face is missing, one of the same widths, so the lines
+    // keep their length beside the picture.
+    font.setFamilies({QString::fromLatin1(family), QStringLiteral("Liberation Sans"),
+                      QStringLiteral("Arial")});
     font.setPixelSize(pixels);
     font.setBold(bold);
     font.setItalic(italic);

@@ -74,9 +74,11 @@ private slots:
             QCOMPARE(box->Label4->text(), QStringLiteral("Version 1.02 - 04.11.2002"));
             // Address, 20 blanks, initials, 2 blanks, "dd mmm yyyy".
             const QRegularExpression credits(
-                QStringLiteral("^https?://\\S+ {20}[A-Z]{2,3} {2}\\d\\d [a-z]{3} \\d{4}$"));
+                QStringLiteral("^\\S+ {20}[A-Z]{2,3} {2}\\d\\d [a-z]{3} \\d{4}$"));
             QVERIFY2(credits.match(box->Label5->text()).hasMatch(), qPrintable(box->Label5->text()));
-            QVERIFY(box->Label5->text().startsWith(QString::fromLatin1(kMakerHomePage)));
+            QVERIFY(box->Label5->text().startsWith(QString::fromLatin1(kMakerWebAddress)));
+            // The whole line stays clear of the picture.
+            QVERIFY(box->Label5->geometry().right() < box->Image2->x());
             QCOMPARE(box->Label1->text(), QString::fromStdString(AboutCompany));
             QCOMPARE(box->Label2->text(), QString::fromStdString(AboutSlogan));
             QCOMPARE(box->WorldButton->text(), QStringLiteral("     &Close"));

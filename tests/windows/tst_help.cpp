@@ -100,9 +100,17 @@ private slots:
         const QStringList found = VisibleIndexEntries();
         QVERIFY(!found.isEmpty());
         for (const QString &entry : found)
-            QVERIFY2(entry.contains(QStringLiteral("keywords sort"), Qt::CaseInsensitive), qPrintable(entry));
+            QVERIFY2(entry.section(QStringLiteral("  ("), 0, 0)
+                         .contains(QStringLiteral("keywords sort"), Qt::CaseInsensitive),
+                     qPrintable(entry));
         QTest::keyClick(help->SearchBox, Qt::Key_Return);
         QCOMPARE(help->CurrentContext(), 300);
+
+        // The word of an entry counts, not the title of its topic.
+        help->SearchBox->clear();
+        QTest::keyClicks(help->SearchBox, QStringLiteral("editor"));
+        QVERIFY(VisibleIndexEntries().contains(QStringLiteral("Keyword editor")));
+        QVERIFY(!VisibleIndexEntries().contains(QStringLiteral("Add record  (Keyword editor)")));
 
         // A word of no entry finds the topics whose text holds it.
         help->SearchBox->clear();

@@ -19,6 +19,8 @@ namespace quillon {
 namespace {
 constexpr int kContextRole = Qt::UserRole;
 constexpr int kSearchableRole = Qt::UserRole + 1; // the topic's text, for the search box
+constexpr int kWordRole = Qt::UserRole + 2;       // the index word the search box looks at
+constexpr int kTitleRole = Qt::UserRole + 3;      // true for the entry of a topic's title
 } // namespace
 
 HelpWindow::HelpWindow(Platform &platform, QWidget *parent)
@@ -117,6 +119,8 @@ void HelpWindow::FillLists() {
     }
     struct Entry {
         QString text;
+        QString word;
+        bool title;
         int context;
         QString searchable;
     };
@@ -124,10 +128,14 @@ void HelpWindow::FillLists() {
     for (const auto &topic : book_.topics) {
         const QString title = FromUtf8(topic.title);
         const QString searchable = FromUtf8(PlainText(topic.html));
-        entries.push_back({title, topic.context, searchable});
-        for (const auto &keyword : topic.keywords)
-            entries.push_back({FromUtf8(keyword) + QStringLiteral("  (") + title + QLatin1Char(')'),
+        entries.push_back({title, title, true, topic.context, searchable});
+        for (const auto &keyword : topic.keywords) {
+            const QString word = FromUtf8(keyword);
+            if (word.compare(title, Qt::CaseInsensitive) == 0)
+                continue; // the title's own entry is there already
+            entries.push_back({word + QStringLiteral("  (") + title + QLatin1Char(')'), word, false,
                                topic.context, searchable});
+        }
     }
     std::stable_sort(entries.begin(), entries.end(), [](const Entry &a, const Entry &b) {
         return QString::compare(a.text, b.text, Qt::CaseInsensitive) < 0;
@@ -137,18 +145,21 @@ void HelpWindow::FillLists() {
         auto *item = new QListWidgetItem(entry.text, Index);
         item->setData(kContextRole, entry.context);
         item->setData(kSearchableRole, entry.searchable);
+        item->setData(kWordRole, entry.word);
+        item->setData(kTitleRole, entry.title);
     }
     FilterIndex(SearchBox->text());
 }
 
-// Entries whose words hold the term come first; when none does, the titles
-// of the topics whose text holds it.
+// The entries whose word holds the term; when none does, the titles of the
+// topics whose text holds it.
 void HelpWindow::FilterIndex(const QString &term) {
     const QString wanted = term.trimmed();
     bool anyByName = false;
     for (int i = 0; i < Index->count(); ++i) {
         QListWidgetItem *item = Index->item(i);
-        const bool match = wanted.isEmpty() || item->text().contains(wanted, Qt::CaseInsensitive);
+        const bool match =
+            wanted.isEmpty() || item->data(kWordRole).toString().contains(wanted, Qt::CaseInsensitive);
         item->setHidden(!match);
         anyByName |= match;
     }
@@ -156,9 +167,7 @@ void HelpWindow::FilterIndex(const QString &term) {
         return;
     for (int i = 0; i < Index->count(); ++i) {
         QListWidgetItem *item = Index->item(i);
-        const bool isTitle = !item->text().endsWith(QLatin1Char(')')) ||
-                             !item->text().contains(QStringLiteral("  ("));
-        item->setHidden(!(isTitle &&
+        item->setHidden(!(item->data(kTitleRole).toBool() &&
                           item->data(kSearchableRole).toString().contains(wanted, Qt::CaseInsensitive)));
     }
 }
