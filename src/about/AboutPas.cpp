@@ -26,8 +26,8 @@ QFont PixelFont(const char *family, int pixels, bool bold, bool italic) {
     QFont font{QString::fromLatin1(family)};
     // Where the named face is missing, one of the same widths, so the lines
     // keep their length beside the picture.
-    font.setFamilies({QString::fromLatin1(family), QStringLiteral("Liberation Sans"),
-                      QStringLiteral("Arial")});
+    font.setFamilies(
+        {QString::fromLatin1(family), QStringLiteral("Liberation Sans"), QStringLiteral("Arial")});
     font.setPixelSize(pixels);
     font.setBold(bold);
     font.setItalic(italic);
@@ -148,7 +148,8 @@ void TAboutForm::FormCreate() {
     FrameNumber = 1;
     GlobeFrames.clear();
     for (int n = 1; n <= kFrameCount; ++n)
-        GlobeFrames.push_back(std::make_unique<QImage>(LoadBitmapResource(QStringLiteral("W%1").arg(n))));
+        GlobeFrames.push_back(
+            std::make_unique<QImage>(LoadBitmapResource(QStringLiteral("W%1").arg(n))));
 }
 
 void TAboutForm::FormActivate() {

@@ -20,35 +20,35 @@ namespace quillon {
 // before, nothing is cleared in between. Until the first drawing it shows
 // the window's background.
 class TPaintBox : public QWidget {
-public:
+  public:
     explicit TPaintBox(QWidget *parent);
     void Draw(const QImage &image, QPoint topLeft);
     // What the surface holds now (transparent where nothing was drawn).
     const QImage &Canvas() const { return canvas_; }
 
-protected:
+  protected:
     void paintEvent(QPaintEvent *event) override;
 
-private:
+  private:
     QImage canvas_;
 };
 
 // A push button whose caption starts a few pixels inside its left edge.
 class TCaptionButton : public QPushButton {
-public:
+  public:
     TCaptionButton(const QString &caption, int captionLeft, QWidget *parent);
 
-protected:
+  protected:
     void paintEvent(QPaintEvent *event) override;
 
-private:
+  private:
     int captionLeft_;
 };
 
 class TAboutForm : public QDialog {
     Q_OBJECT
 
-public:
+  public:
     explicit TAboutForm(Platform &platform, QWidget *parent = nullptr);
     ~TAboutForm() override;
 
@@ -70,11 +70,11 @@ public:
     void WorldButtonClick();
     void FormDestroy();
 
-protected:
+  protected:
     bool event(QEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
 
-private:
+  private:
     Platform &platform_;
     // Set when the box lost the focus to another application: coming back
     // from there is no activation of ours.

@@ -16,9 +16,8 @@ std::size_t FindNoCase(std::string_view text, std::string_view needle, std::size
         return std::string_view::npos;
     for (std::size_t i = from; i + needle.size() <= text.size(); ++i) {
         std::size_t k = 0;
-        while (k < needle.size() &&
-               std::tolower(static_cast<unsigned char>(text[i + k])) ==
-                   std::tolower(static_cast<unsigned char>(needle[k])))
+        while (k < needle.size() && std::tolower(static_cast<unsigned char>(text[i + k])) ==
+                                        std::tolower(static_cast<unsigned char>(needle[k])))
             ++k;
         if (k == needle.size())
             return i;
@@ -87,7 +86,7 @@ bool IsBlockTag(std::string_view tag) {
     std::string name(tag.substr(0, n));
     for (auto &c : name)
         c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    static const char *const blocks[] = {"p",  "br", "h1", "h2", "h3", "li", "ul", "ol",
+    static const char *const blocks[] = {"p",  "br", "h1", "h2",  "h3", "li", "ul", "ol",
                                          "dl", "dt", "dd", "div", "tr", "td", "th", "table"};
     for (const char *block : blocks)
         if (name == block)
@@ -108,8 +107,8 @@ std::string PlainText(std::string_view html) {
     static const struct {
         std::string_view name;
         char ch;
-    } entities[] = {{"&amp;", '&'}, {"&lt;", '<'}, {"&gt;", '>'}, {"&quot;", '"'},
-                    {"&#39;", '\''}, {"&nbsp;", ' '}};
+    } entities[] = {{"&amp;", '&'},  {"&lt;", '<'},   {"&gt;", '>'},
+                    {"&quot;", '"'}, {"&#39;", '\''}, {"&nbsp;", ' '}};
     std::string out;
     out.reserve(html.size());
     bool blank = false;
@@ -165,7 +164,8 @@ HelpBook ParseHelpText(std::string_view text) {
         const std::size_t end = next == std::string_view::npos || next > bodyEnd ? bodyEnd : next;
         const std::size_t tagEnd = text.find('>', at);
         const std::size_t headEnd = FindNoCase(text, "</h1", at);
-        if (tagEnd == std::string_view::npos || headEnd == std::string_view::npos || headEnd > end) {
+        if (tagEnd == std::string_view::npos || headEnd == std::string_view::npos ||
+            headEnd > end) {
             at = next;
             continue;
         }

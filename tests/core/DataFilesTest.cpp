@@ -17,7 +17,7 @@ namespace {
 
 // Sets or clears an environment variable for the life of the object.
 class ScopedEnv {
-public:
+  public:
     ScopedEnv(const char *name, const std::optional<std::string> &value) : name_(name) {
         if (const char *old = std::getenv(name))
             old_ = old;
@@ -25,7 +25,7 @@ public:
     }
     ~ScopedEnv() { Set(old_); }
 
-private:
+  private:
     void Set(const std::optional<std::string> &value) {
         if (value)
             ::setenv(name_, value->c_str(), 1);
@@ -37,7 +37,7 @@ private:
 };
 
 class DataFiles : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         root = fs::temp_directory_path() / ("quillon-datafiles-" + std::to_string(::getpid()));
         fs::remove_all(root);
@@ -48,9 +48,8 @@ protected:
         WriteTextLines(program + "/KEYWORDS.TXT", {"INSTALLED"});
         // The tests run as a user who may write anywhere, so the program
         // folder's writability is told, not found out.
-        SetFolderWritableCheck([this](const std::string &folder) {
-            return folder != program || programWritable;
-        });
+        SetFolderWritableCheck(
+            [this](const std::string &folder) { return folder != program || programWritable; });
     }
     void TearDown() override {
         SetFolderWritableCheck({});
@@ -115,7 +114,8 @@ TEST_F(DataFiles, ReadOnlyProgramFolderUsesTheConfigFolder) {
               std::vector<std::string>{"SAVED"});
 
     WriteTextLines(DataFileForWriting(program, "KEYWORDS.TXT"), {"MINE"});
-    EXPECT_EQ(ReadTextLines(DataFileForReading(program, "KEYWORDS.TXT")), std::vector<std::string>{"MINE"});
+    EXPECT_EQ(ReadTextLines(DataFileForReading(program, "KEYWORDS.TXT")),
+              std::vector<std::string>{"MINE"});
     EXPECT_EQ(ReadTextLines(program + "/KEYWORDS.TXT"), std::vector<std::string>{"INSTALLED"});
 }
 

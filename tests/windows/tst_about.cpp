@@ -56,7 +56,7 @@ class TestAbout : public QObject {
         QVERIFY(seen);
     }
 
-private slots:
+  private slots:
     void init() {
         platform.Clear();
         form = std::make_unique<TForm1>(platform, TForm1::Startup{dir.path().toStdString(), {}});
@@ -75,7 +75,8 @@ private slots:
             // Address, 20 blanks, initials, 2 blanks, "dd mmm yyyy".
             const QRegularExpression credits(
                 QStringLiteral("^\\S+ {20}[A-Z]{2,3} {2}\\d\\d [a-z]{3} \\d{4}$"));
-            QVERIFY2(credits.match(box->Label5->text()).hasMatch(), qPrintable(box->Label5->text()));
+            QVERIFY2(credits.match(box->Label5->text()).hasMatch(),
+                     qPrintable(box->Label5->text()));
             QVERIFY(box->Label5->text().startsWith(QString::fromLatin1(kMakerWebAddress)));
             // The whole line stays clear of the picture.
             QVERIFY(box->Label5->geometry().right() < box->Image2->x());
@@ -95,10 +96,10 @@ private slots:
                 QWidget *widget;
                 QRect place; // an empty size: a label that sizes itself
             } table[] = {
-                {box->Label3, QRect(12, 16, 0, 0)},    {box->Label4, QRect(24, 80, 0, 0)},
-                {box->Label5, QRect(25, 112, 0, 0)},   {box->Image2, QRect(264, 88, 115, 43)},
-                {box->Label1, QRect(73, 142, 0, 0)},   {box->PaintBox1, QRect(14, 151, 49, 49)},
-                {box->Label2, QRect(76, 176, 0, 0)},   {box->WorldButton, QRect(315, 176, 69, 25)},
+                {box->Label3, QRect(12, 16, 0, 0)},  {box->Label4, QRect(24, 80, 0, 0)},
+                {box->Label5, QRect(25, 112, 0, 0)}, {box->Image2, QRect(264, 88, 115, 43)},
+                {box->Label1, QRect(73, 142, 0, 0)}, {box->PaintBox1, QRect(14, 151, 49, 49)},
+                {box->Label2, QRect(76, 176, 0, 0)}, {box->WorldButton, QRect(315, 176, 69, 25)},
             };
             for (const auto &row : table) {
                 QCOMPARE(row.widget->pos(), row.place.topLeft());
@@ -237,7 +238,8 @@ private slots:
         QVERIFY(!box.Timer1->isActive());
         QCOMPARE(box.GlobeFrames.size(), std::size_t(16));
         for (int n = 1; n <= 16; ++n)
-            QCOMPARE(box.GlobeFrames[std::size_t(n - 1)]->convertToFormat(QImage::Format_ARGB32), Frame(n));
+            QCOMPARE(box.GlobeFrames[std::size_t(n - 1)]->convertToFormat(QImage::Format_ARGB32),
+                     Frame(n));
     }
 };
 

@@ -14,7 +14,7 @@ using namespace quillon;
 class TestConfigFolder : public QObject {
     Q_OBJECT
 
-private slots:
+  private slots:
     void cleanup() { SetFolderWritableCheck({}); }
 
     void keywordsAtStartUp_data() {
@@ -39,9 +39,8 @@ private slots:
         qputenv("XDG_CONFIG_HOME", config.path().toLocal8Bit());
         // Tests run as a user who may write anywhere: the program folder's
         // writability is told, not found out.
-        SetFolderWritableCheck([&](const std::string &folder) {
-            return folder != programFolder || programWritable;
-        });
+        SetFolderWritableCheck(
+            [&](const std::string &folder) { return folder != programFolder || programWritable; });
 
         ScriptedPlatform platform;
         TForm1 form(platform, TForm1::Startup{programFolder, {}});

@@ -28,7 +28,7 @@ class TestHelp : public QObject {
         return result;
     }
 
-private slots:
+  private slots:
     void init() {
         platform.Clear();
         platform.SetApplicationTitle("Velmar Quillon convertor");

@@ -6,8 +6,8 @@
 #include <QAction>
 #include <QMenu>
 #include <QMenuBar>
-#include <QStyle>
 #include <QPlainTextEdit>
+#include <QStyle>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -27,7 +27,7 @@ class TestMainHelp : public QObject {
         return result;
     }
 
-private slots:
+  private slots:
     void init() {
         form = std::make_unique<TForm1>(platform, TForm1::Startup{dir.path().toStdString(), {}});
         form->show();
@@ -74,11 +74,11 @@ private slots:
             const char *entry;
             int context;
         } table[] = {
-            {"New1", 100},           {"Open1", 100},          {"SaveTSK1", 100},
-            {"HTMLsave1", 100},      {"Exit1", 100},          {"Formattask1", 110},
-            {"Convert1", 110},       {"ConverttoRTF1", 110},  {"Makewholepage1", 110},
-            {"AutomaticOFPS1", 110}, {"Pagesetup2", 120},     {"Keywordedit1", 120},
-            {"Contents1", 130},      {"Help2", 10},           {"ProgramHistory1", 130},
+            {"New1", 100},           {"Open1", 100},         {"SaveTSK1", 100},
+            {"HTMLsave1", 100},      {"Exit1", 100},         {"Formattask1", 110},
+            {"Convert1", 110},       {"ConverttoRTF1", 110}, {"Makewholepage1", 110},
+            {"AutomaticOFPS1", 110}, {"Pagesetup2", 120},    {"Keywordedit1", 120},
+            {"Contents1", 130},      {"Help2", 10},          {"ProgramHistory1", 130},
             {"MyHomepage1", 130},    {"About1", 130},
         };
         for (const auto &row : table)
@@ -144,8 +144,8 @@ private slots:
         form->MenuItem(QStringLiteral("ProgramHistory1"))->trigger();
         const auto commands = platform.CallsOf(PlatformCall::Kind::HelpCommand);
         QCOMPARE(commands.size(), std::size_t(3));
-        QCOMPARE(commands[0].number, 11); // HELP_FINDER
-        QCOMPARE(commands[1].number, 9);  // HELP_FORCEFILE
+        QCOMPARE(commands[0].number, 11);  // HELP_FINDER
+        QCOMPARE(commands[1].number, 9);   // HELP_FORCEFILE
         QCOMPARE(commands[2].number, 258); // HELP_COMMAND
         QCOMPARE(commands[2].data, std::string("SEARCH()"));
         QCOMPARE(Contexts(), std::vector<int>{9500});

@@ -44,7 +44,7 @@ BmpHeader ParseHeader(const QByteArray &bytes) {
 class TestPictures : public QObject {
     Q_OBJECT
 
-private slots:
+  private slots:
     void globeFrameFormat_data() {
         QTest::addColumn<int>("number");
         QTest::addColumn<int>("width");
@@ -124,7 +124,9 @@ private slots:
 
     void programIcon() { QVERIFY(!ProgramIcon().pixmap(64, 64).isNull()); }
 
-    void unknownNameGivesNullImage() { QVERIFY(LoadBitmapResource(QStringLiteral("W17")).isNull()); }
+    void unknownNameGivesNullImage() {
+        QVERIFY(LoadBitmapResource(QStringLiteral("W17")).isNull());
+    }
 };
 
 QTEST_MAIN(TestPictures)

@@ -94,16 +94,16 @@ bool HelpWindow::Load() {
         current_ = 0;
         FillLists();
         platform_.MessageBox(nullptr, platform_.ApplicationTitle(),
-                             "The help file " + path + " could not be found.",
-                             MessageIcon::Error, MessageButtons::Ok);
+                             "The help file " + path + " could not be found.", MessageIcon::Error,
+                             MessageButtons::Ok);
         return false;
     }
     if (book_.topics.empty()) {
         current_ = 0;
         FillLists();
         platform_.MessageBox(nullptr, platform_.ApplicationTitle(),
-                             "The help file " + path + " holds no help topics.",
-                             MessageIcon::Error, MessageButtons::Ok);
+                             "The help file " + path + " holds no help topics.", MessageIcon::Error,
+                             MessageButtons::Ok);
         return false;
     }
     FillLists();
@@ -158,8 +158,8 @@ void HelpWindow::FilterIndex(const QString &term) {
     bool anyByName = false;
     for (int i = 0; i < Index->count(); ++i) {
         QListWidgetItem *item = Index->item(i);
-        const bool match =
-            wanted.isEmpty() || item->data(kWordRole).toString().contains(wanted, Qt::CaseInsensitive);
+        const bool match = wanted.isEmpty() ||
+                           item->data(kWordRole).toString().contains(wanted, Qt::CaseInsensitive);
         item->setHidden(!match);
         anyByName |= match;
     }
@@ -167,8 +167,9 @@ void HelpWindow::FilterIndex(const QString &term) {
         return;
     for (int i = 0; i < Index->count(); ++i) {
         QListWidgetItem *item = Index->item(i);
-        item->setHidden(!(item->data(kTitleRole).toBool() &&
-                          item->data(kSearchableRole).toString().contains(wanted, Qt::CaseInsensitive)));
+        item->setHidden(
+            !(item->data(kTitleRole).toBool() &&
+              item->data(kSearchableRole).toString().contains(wanted, Qt::CaseInsensitive)));
     }
 }
 
@@ -199,8 +200,7 @@ void HelpWindow::ShowTopic(int context) {
 // help must not be blocked by it, so it is then shown modally itself.
 void HelpWindow::Present() {
     QWidget *modal = QApplication::activeModalWidget();
-    const Qt::WindowModality wanted =
-        modal && modal != this ? Qt::ApplicationModal : Qt::NonModal;
+    const Qt::WindowModality wanted = modal && modal != this ? Qt::ApplicationModal : Qt::NonModal;
     if (windowModality() != wanted) {
         hide();
         setWindowModality(wanted);

@@ -20,7 +20,7 @@ namespace quillon {
 class HelpWindow : public QWidget {
     Q_OBJECT
 
-public:
+  public:
     explicit HelpWindow(Platform &platform, QWidget *parent = nullptr);
 
     // One help call: HELP_CONTEXT with a context number, HELP_FINDER,
@@ -41,7 +41,7 @@ public:
 
     void ShowTopic(int context);
 
-private:
+  private:
     bool Load();
     void Present();
     void FillLists();
