@@ -333,8 +333,8 @@ void TForm1::MyHomepage1Click() {
 void TForm1::About1Click() {
     AboutVersion = "Version 1.02 - 04.11.2002";
     // The maker's address, 20 blanks, the designer's initials, 2 blanks, the date.
-    AboutCredits =
-        std::string(kMakerWebAddress) + std::string(20, ' ') + "QD" + std::string(2, ' ') + "04 nov 2002";
+    AboutCredits = std::string(kMakerWebAddress) + std::string(20, ' ') + "QD" +
+                   std::string(2, ' ') + "04 nov 2002";
     CaptionPrefix = "Quillon Vuvivevaz";
     TAboutForm box(platform_, this);
     platform_.RunModal(&box);
