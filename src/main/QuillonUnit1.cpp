@@ -67,8 +67,9 @@ TForm1::TForm1(Platform &platform, Startup startup, QWidget *parent)
 
     BuildMenu();
 
-    // Key preview: the window sees F1 before the focused control does.
-    Memo1->installEventFilter(this);
+    // F1 reaches the window from whichever control has the focus: no control
+    // of ours takes it, so it travels up to here, once. Watching the controls
+    // as well would show the topic twice for one key.
     installEventFilter(this);
 
     RunCommand(platform_, this, [this] { FormCreate(); });
@@ -95,6 +96,7 @@ QAction *TForm1::AddItem(QMenu *menu, const char *name, const char *caption, int
 void TForm1::BuildMenu() {
     QMenuBar *bar = menuBar();
     bar->setObjectName(QStringLiteral("MainMenu1"));
+    bar->installEventFilter(this);
     auto addMenu = [&](const char *name, const char *caption, int helpContext) {
         QMenu *menu = bar->addMenu(QString::fromLatin1(caption));
         menu->setObjectName(QString::fromLatin1(name) + QStringLiteral("Menu"));
@@ -163,11 +165,13 @@ bool TForm1::eventFilter(QObject *watched, QEvent *event) {
             platform_.ShowHelpContext(context);
             return true;
         }
-        // Anywhere else in the window; the key goes on to the control. A key
-        // the control ignores travels on to the window: count it once.
-        const QWidget *focus = QApplication::focusWidget();
-        const bool original = watched == focus || (watched == this && (!focus || !isAncestorOf(focus)));
-        if (original)
+        if (auto *bar = qobject_cast<QMenuBar *>(watched); bar && bar->activeAction()) {
+            // A highlighted title of the menu bar: its menu's context.
+            platform_.ShowHelpContext(HelpContextOf(bar->activeAction()));
+            return true;
+        }
+        // Anywhere else in the window; the key goes on as it would.
+        if (watched == this)
             platform_.ShowHelpContext(kMainHelpContext);
     }
     return QMainWindow::eventFilter(watched, event);
@@ -328,7 +332,9 @@ void TForm1::MyHomepage1Click() {
 
 void TForm1::About1Click() {
     AboutVersion = "Version 1.02 - 04.11.2002";
-    AboutCredits = std::string(kMakerHomePage) + "          QD 04.11.2002";
+    // The maker's address, 20 blanks, the designer's initials, 2 blanks, the date.
+    AboutCredits = std::string(kMakerWebAddress) + std::string(20, ' ') + "QD" +
+                   std::string(2, ' ') + "04 nov 2002";
     CaptionPrefix = "Quillon Vuvivevaz";
     TAboutForm box(platform_, this);
     platform_.RunModal(&box);
