@@ -4,6 +4,7 @@
 
 #include <CLI/CLI.hpp>
 #include <iostream>
+#include <csignal>
 
 #ifndef QUILLON_VERSION
 #define QUILLON_VERSION "0.0.0"
@@ -11,6 +12,8 @@
 
 int main(int argc, char **argv) {
     using quillon::ConvertMode;
+    // A write past the file size limit must fail like a full disk, not end the program.
+    std::signal(SIGXFSZ, SIG_IGN);
     quillon::ConvertOptions options;
     options.exeFolder = quillon::ExecutableFolder();
 

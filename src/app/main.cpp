@@ -5,8 +5,11 @@
 
 #include <QApplication>
 #include <QStringList>
+#include <csignal>
 
 int main(int argc, char *argv[]) {
+    // A write past the file size limit must fail like a full disk, not end the program.
+    std::signal(SIGXFSZ, SIG_IGN);
     QApplication app(argc, argv);
     quillon::QtPlatform platform;
     quillon::TForm1::Startup startup;

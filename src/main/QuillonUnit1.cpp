@@ -163,8 +163,12 @@ bool TForm1::eventFilter(QObject *watched, QEvent *event) {
             platform_.ShowHelpContext(context);
             return true;
         }
-        // Anywhere else in the window; the key goes on to the control.
-        platform_.ShowHelpContext(kMainHelpContext);
+        // Anywhere else in the window; the key goes on to the control. A key
+        // the control ignores travels on to the window: count it once.
+        const QWidget *focus = QApplication::focusWidget();
+        const bool original = watched == focus || (watched == this && (!focus || !isAncestorOf(focus)));
+        if (original)
+            platform_.ShowHelpContext(kMainHelpContext);
     }
     return QMainWindow::eventFilter(watched, event);
 }

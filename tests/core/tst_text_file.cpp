@@ -1,0 +1,160 @@
+#include "TempDir.h"
+#include "platform/Errors.h"
+#include "platform/TextFile.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <csignal>
+#include <filesystem>
+
+using namespace quillon;
+using quillon::test::ReadBytes;
+using quillon::test::TempDir;
+using Lines = std::vector<std::string>;
+
+namespace {
+
+struct ReadCase {
+    const char *name;
+    std::string bytes;
+    Lines lines;
+};
+
+class TextReading : public ::testing::TestWithParam<ReadCase> {};
+
+const ReadCase kReadCases[] = {
+    {"Empty", "", {}},
+    {"CrLf", "A=1\r\nB=2\r\n", {"A=1", "B=2"}},
+    {"LfOnly", "A=1\nB=2\n", {"A=1", "B=2"}},
+    {"CrOnly", "A=1\rB=2\r", {"A=1", "B=2"}},
+    {"MixedEnds", "a\r\nb\nc\rd", {"a", "b", "c", "d"}},
+    {"NoFinalBreak", "a\r\nb", {"a", "b"}},
+    {"FinalBreakAddsNoLine", "a\r\n", {"a"}},
+    {"EmptyLinesKept", "\r\n\r\nx\r\n\r\n", {"", "", "x", ""}},
+    {"LfCrIsTwoBreaks", "a\n\rb", {"a", "", "b"}},
+    {"NulEndsText", std::string("ab\r\ncd\0ef\r\ngh", 13), {"ab", "cd"}},
+    {"NulAtLineStart", std::string("ab\r\n\0cd", 7), {"ab"}},
+    {"BytesAbove127", "\xe9t\xe9 \xb0" "C\x80\x81\xff\r\n", {"\xe9t\xe9 \xb0" "C\x80\x81\xff"}},
+    {"TabsAndBlanksKept", "\tMOVE X  \r\n", {"\tMOVE X  "}},
+};
+
+TEST_P(TextReading, FileAndMemoryGiveTheSameLines) {
+    const auto &c = GetParam();
+    EXPECT_EQ(SplitLines(c.bytes), c.lines);
+    TempDir dir;
+    EXPECT_EQ(ReadTextLines(dir.Write("t.TSK", c.bytes)), c.lines);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, TextReading, ::testing::ValuesIn(kReadCases),
+                         [](const auto &info) { return std::string(info.param.name); });
+
+TEST(TextReading, CrLfSplitAcrossReadBuffers) {
+    // A CR at the very end of one buffer and its LF at the start of the next
+    // must still make one line break.
+    TempDir dir;
+    std::string bytes(65535, 'x');
+    bytes += "\r\nnext\r\n";
+    const Lines lines = ReadTextLines(dir.Write("big.TSK", bytes));
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_EQ(lines[0].size(), 65535u);
+    EXPECT_EQ(lines[1], "next");
+}
+
+TEST(TextReading, MissingFileOrFolderReportsTheExactText) {
+    TempDir dir;
+    const std::string missing = dir.File("nothere.TSK");
+    try {
+        ReadTextLines(missing);
+        FAIL() << "no error";
+    } catch (const FileOpenError &e) {
+        EXPECT_EQ(std::string(e.what()), "Cannot open file " + missing);
+    }
+    EXPECT_THROW(ReadTextLines(dir.Path().string()), FileOpenError);
+}
+
+TEST(TextWriting, EveryLineEndsInCrLfAndBytesAreKept) {
+    TempDir dir;
+    const std::string path = dir.File("out.HTML");
+    WriteTextLines(path, {"<pre>", "", "\xe9\x80\xff", "last"});
+    EXPECT_EQ(ReadBytes(path), "<pre>\r\n\r\n\xe9\x80\xff\r\nlast\r\n");
+    WriteTextLines(path, {});
+    EXPECT_EQ(ReadBytes(path), "");
+}
+
+TEST(TextWriting, ReplacesAnExistingFileAndLeavesNoTemporaryFile) {
+    TempDir dir;
+    const std::string path = dir.Write("demo.TSK", "old text\r\n");
+    WriteTextLines(path, {"new"});
+    EXPECT_EQ(ReadBytes(path), "new\r\n");
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.Path()), {}), 1);
+}
+
+TEST(TextWriting, KeepsTheModeOfTheFileItReplaces) {
+    TempDir dir;
+    const std::string path = dir.Write("script.TSK", "x\r\n");
+    std::filesystem::permissions(path, std::filesystem::perms::owner_read |
+                                           std::filesystem::perms::owner_write |
+                                           std::filesystem::perms::group_read);
+    WriteTextLines(path, {"y"});
+    struct stat st {};
+    ASSERT_EQ(stat(path.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0640u);
+}
+
+TEST(TextWriting, FolderThatDoesNotExistFailsWithTheExactText) {
+    TempDir dir;
+    const std::string path = dir.File("no/such/folder/page.HTML");
+    try {
+        WriteTextLines(path, {"x"});
+        FAIL() << "no error";
+    } catch (const FileCreateError &e) {
+        EXPECT_EQ(std::string(e.what()), "Cannot create file " + path);
+    }
+}
+
+TEST(TextWriting, TargetThatIsAFolderFailsAndTheFolderStays) {
+    TempDir dir;
+    std::filesystem::create_directory(dir.File("page.HTML"));
+    EXPECT_THROW(WriteTextLines(dir.File("page.HTML"), {"x"}), FileCreateError);
+    EXPECT_TRUE(std::filesystem::is_directory(dir.File("page.HTML")));
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.Path()), {}), 1);
+}
+
+TEST(TextWriting, WriteThatRunsOutOfRoomLeavesTheOldFileByteForByte) {
+    TempDir dir;
+    const std::string old = "the earlier page\r\nstays whole\r\n";
+    const std::string path = dir.Write("page.HTML", old);
+
+    // Limit the size of files this process may write, so the write fails
+    // part-way as on a full disk.
+    struct rlimit saved {};
+    getrlimit(RLIMIT_FSIZE, &saved);
+    auto previous = std::signal(SIGXFSZ, SIG_IGN);
+    struct rlimit small = saved;
+    small.rlim_cur = 4096;
+    setrlimit(RLIMIT_FSIZE, &small);
+
+    std::vector<std::string> lines(10000, std::string(70, 'x'));
+    EXPECT_THROW(WriteTextLines(path, lines), FileCreateError);
+
+    setrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, previous);
+    EXPECT_EQ(ReadBytes(path), old);
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.Path()), {}), 1);
+}
+
+TEST(TextWriting, UncommittedWriterLeavesTheOldFile) {
+    TempDir dir;
+    const std::string path = dir.Write("k.TXT", "ABS\r\n");
+    {
+        AtomicTextWriter writer(path);
+        writer.AddLine("half");
+        // destroyed without Commit, as when a command fails half-way
+    }
+    EXPECT_EQ(ReadBytes(path), "ABS\r\n");
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.Path()), {}), 1);
+}
+
+} // namespace

@@ -1,0 +1,402 @@
+// The main window driven headless: menus, file commands, captions, names,
+// help calls and the error paths, with every dialog answered by the script.
+#include "about/Aboutvars.h"
+#include "app/QuillonApp.h"
+#include "main/QuillonUnit1.h"
+#include "platform/qt/QtText.h"
+#include "platform/qt/ScriptedPlatform.h"
+
+#include <QAction>
+#include <QDir>
+#include <QFile>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPlainTextEdit>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <memory>
+
+using namespace quillon;
+
+namespace {
+
+std::string ReadAll(const QString &path) {
+    QFile file(path);
+    file.open(QIODevice::ReadOnly);
+    return file.readAll().toStdString();
+}
+
+void WriteAll(const QString &path, const QByteArray &bytes) {
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+}
+
+} // namespace
+
+class MainWindowTest : public QObject {
+    Q_OBJECT
+
+private:
+    QTemporaryDir exeDir;  // stands for the program's folder
+    QTemporaryDir workDir; // where the user's tasks are
+    ScriptedPlatform platform;
+    std::unique_ptr<QuillonApp> app;
+
+    TForm1 &form() { return *app->Form1; }
+    std::string work(const char *name) { return (workDir.path() + "/" + name).toStdString(); }
+    std::string caption() { return ToUtf8(form().windowTitle()); }
+
+    void start(std::vector<std::string> args = {}) {
+        app.reset();
+        platform.Clear();
+        app = std::make_unique<QuillonApp>(platform, TForm1::Startup{exeDir.path().toStdString(), std::move(args)});
+        form().show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form()));
+    }
+    void trigger(const char *name) {
+        QAction *action = form().MenuItem(QString::fromLatin1(name));
+        QVERIFY2(action, name);
+        action->trigger();
+    }
+
+private slots:
+    void initTestCase() {
+        QVERIFY(QFile::copy(QStringLiteral(QUILLON_SOURCE_DIR "/resources/KEYWORDS.TXT"),
+                            exeDir.path() + "/KEYWORDS.TXT"));
+        WriteAll(workDir.path() + "/demo.tsk", "MOVE X=1 'go\r\nWAIT IDLE\r\n");
+        WriteAll(workDir.path() + "/my.prog.tsk", "PRINT \"my\"\n");
+        WriteAll(workDir.path() + "/nodot", "STOP\r");
+        QDir(workDir.path()).mkdir(QStringLiteral("v1.2"));
+    }
+    void init() {
+        CaptionPrefix.clear();
+        start();
+    }
+    void cleanup() { app.reset(); }
+
+    void menusReadAsTabled() {
+        struct Item {
+            const char *name;
+            const char *caption;
+            int help;
+            bool enabled;
+        };
+        const Item items[] = {
+            {"File1", "&File    ", 100, true},       {"New1", "&New", 100, true},
+            {"Open1", "&Open TSK", 100, true},       {"SaveTSK1", "&TSK save", 100, true},
+            {"HTMLsave1", "&HTML save", 100, true},  {"Exit1", "&Exit", 100, true},
+            {"Process1", "&Process    ", 110, true}, {"Formattask1", "&Format task", 110, true},
+            {"Convert1", "Convert to &HTML", 110, true},
+            {"ConverttoRTF1", "Convert to &RTF ", 0, false},
+            {"Makewholepage1", "&Make whole page", 110, true},
+            {"AutomaticOFPS1", "&Automatic (O,F,P,S)", 110, true},
+            {"Pagesetup1", "&Setup", 120, true},     {"Pagesetup2", "&Page setup", 120, true},
+            {"Keywordedit1", "&Edit keywords", 120, true},
+            {"Help1", "&Help", 130, true},           {"Contents1", "&Contents", 0, true},
+            {"Help2", "&Index", 10, true},           {"ProgramHistory1", "&Program History", 0, true},
+            {"MyHomepage1", "&My Home Page", 0, true}, {"About1", "&About", 130, true},
+        };
+        for (const auto &item : items) {
+            QAction *action = form().MenuItem(QString::fromLatin1(item.name));
+            QVERIFY2(action, item.name);
+            QCOMPARE(action->text(), QString::fromLatin1(item.caption));
+            QCOMPARE(TForm1::HelpContextOf(action), item.help);
+            QCOMPARE(action->isEnabled(), item.enabled);
+            QVERIFY(action->shortcut().isEmpty());
+        }
+        // Order of the menus and of the entries within them, separators included.
+        QStringList order;
+        for (QAction *top : form().menuBar()->actions()) {
+            order << top->objectName();
+            for (QAction *entry : top->menu()->actions())
+                order << entry->objectName() + (entry->isSeparator() ? "(-)" : "");
+        }
+        QCOMPARE(order.join(' '),
+                 QStringLiteral("File1 New1 Open1 N2(-) SaveTSK1 HTMLsave1 N1(-) Exit1 "
+                                "Process1 Formattask1 Convert1 ConverttoRTF1 Makewholepage1 N3(-) "
+                                "AutomaticOFPS1 Pagesetup1 Pagesetup2 Keywordedit1 Help1 Contents1 "
+                                "Help2 ProgramHistory1 N4(-) MyHomepage1 N5(-) About1"));
+    }
+
+    void designStateAtStart() {
+        QCOMPARE(caption(), std::string("Quillon Conversion"));
+        QCOMPARE(CaptionPrefix, std::string("Quillon Conversion - "));
+        QCOMPARE(form().Memo1->toPlainText(), QString());
+        QVERIFY(form().WorkText().empty());
+        QCOMPARE(form().Memo1->lineWrapMode(), QPlainTextEdit::NoWrap);
+        QCOMPARE(form().Memo1->font().family(), QStringLiteral("Courier New"));
+        QCOMPARE(form().Memo1->font().pointSize(), 9);
+        QCOMPARE(form().size(), QSize(590, 375));
+        QVERIFY(platform.Messages().empty());
+        QVERIFY(form().KeywordList.Contains("move"));
+    }
+
+    void startWithArgument() {
+        const std::string task = work("demo.tsk");
+        start({task});
+        QCOMPARE(caption(), "Quillon Conversion - " + task);
+        QCOMPARE(form().CurrentName, task);
+        QCOMPARE(form().TaskFileName, std::string("demo.tsk"));
+        QCOMPARE(form().WorkText(), (std::vector<std::string>{"MOVE X=1 'go", "WAIT IDLE"}));
+    }
+
+    void startWithArgumentThatCannotBeOpened() {
+        const std::string task = work("gone.tsk");
+        start({task});
+        // Reported in the standard error box; caption and name already set.
+        const auto messages = platform.Messages();
+        QCOMPARE(messages.size(), size_t(1));
+        QCOMPARE(messages[0].title, std::string("Velmar Quillon convertor"));
+        QCOMPARE(messages[0].text, "Cannot open file " + task + ".");
+        QCOMPARE(messages[0].icon, MessageIcon::Error);
+        QCOMPARE(caption(), "Quillon Conversion - " + task);
+        QCOMPARE(form().TaskFileName, std::string());
+    }
+
+    void missingKeywordFileIsReportedAtStart() {
+        QVERIFY(QFile::rename(exeDir.path() + "/KEYWORDS.TXT", exeDir.path() + "/K.bak"));
+        start();
+        QVERIFY(QFile::rename(exeDir.path() + "/K.bak", exeDir.path() + "/KEYWORDS.TXT"));
+        QVERIFY(!platform.Messages().empty());
+        const auto box = platform.Messages().front();
+        QCOMPARE(box.title, std::string("File not found"));
+        QCOMPARE(box.text, std::string("The File KEYWORDS.TXT could not be found."));
+        QCOMPARE(box.icon, MessageIcon::Error);
+        QCOMPARE(box.buttons, MessageButtons::Ok);
+        QVERIFY(form().KeywordList.Empty());
+    }
+
+    void openTsk_data() {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QString>("currentName");
+        QTest::addColumn<QString>("taskFileName");
+        QTest::newRow("demo.tsk") << "demo.tsk" << "demo" << "demo.tsk";
+        QTest::newRow("my.prog.tsk") << "my.prog.tsk" << "my" << "my.prog.tsk";
+        QTest::newRow("no dot") << "nodot" << "" << "nodot";
+    }
+    void openTsk() {
+        QFETCH(QString, file);
+        QFETCH(QString, currentName);
+        QFETCH(QString, taskFileName);
+        const std::string path = work(file.toLatin1().constData());
+        platform.fileAnswers.push_back(path);
+        trigger("Open1");
+        const auto dialogs = platform.CallsOf(PlatformCall::Kind::OpenFile);
+        QCOMPARE(dialogs.size(), size_t(1));
+        QCOMPARE(dialogs[0].file.filter, std::string("Task Files (*.TSK)|*.TSK"));
+        QCOMPARE(dialogs[0].file.defaultExt, std::string());
+        QCOMPARE(caption(), "Quillon Conversion -  -- " + path);
+        QCOMPARE(form().CurrentName, currentName.toStdString());
+        QCOMPARE(form().TaskFileName, taskFileName.toStdString());
+        QVERIFY(!form().WorkText().empty());
+    }
+
+    void openCancelledChangesNothing() {
+        form().SetWorkText({"kept"});
+        trigger("Open1");
+        QCOMPARE(caption(), std::string("Quillon Conversion"));
+        QCOMPARE(form().WorkText(), std::vector<std::string>{"kept"});
+    }
+
+    void openFailureStopsAfterTheCaption() {
+        form().SetWorkText({"kept"});
+        const std::string path = work("missing.tsk");
+        platform.fileAnswers.push_back(path);
+        trigger("Open1");
+        QCOMPARE(platform.Messages().size(), size_t(1));
+        QCOMPARE(platform.Messages()[0].text, "Cannot open file " + path + ".");
+        QCOMPARE(platform.Messages()[0].title, std::string("Velmar Quillon convertor"));
+        QCOMPARE(caption(), "Quillon Conversion -  -- " + path);
+        QCOMPARE(form().CurrentName, path); // the name reduction did not happen
+        QCOMPARE(form().WorkText(), std::vector<std::string>{"kept"});
+        QCOMPARE(form().TaskFileName, std::string());
+    }
+
+    void htmlSave_data() {
+        QTest::addColumn<QString>("chosen");
+        QTest::addColumn<QString>("written");
+        QTest::newRow("no dot") << "out" << "out.HTML";
+        QTest::newRow("dot in folder only") << "v1.2/out" << "v1.2/out";
+        QTest::newRow("extension kept") << "out.txt" << "out.txt";
+    }
+    void htmlSave() {
+        QFETCH(QString, chosen);
+        QFETCH(QString, written);
+        platform.fileAnswers.push_back(work("demo.tsk"));
+        trigger("Open1");
+        // The name without dots anywhere is typed into a folder with none.
+        const std::string chosenPath =
+            chosen.contains('.') ? work(chosen.toLatin1().constData())
+                                 : (QDir::tempPath() + "/quillon-html-" + chosen).toStdString();
+        const std::string expected =
+            chosen.contains('.') ? work(written.toLatin1().constData()) : chosenPath + ".HTML";
+        if (!chosen.contains('.') && QDir::tempPath().contains('.'))
+            QSKIP("the temporary folder has a dot in its path");
+        platform.fileAnswers.push_back(chosenPath);
+        trigger("HTMLsave1");
+        const auto saves = platform.CallsOf(PlatformCall::Kind::SaveFile);
+        QCOMPARE(saves.size(), size_t(1));
+        QCOMPARE(saves[0].file.fileName, std::string("demo")); // the base name alone
+        QCOMPARE(saves[0].file.filter, std::string("HTLM File (*.HTML)|*.HTML|Text File (*.TXT)|*.TXT"));
+        QCOMPARE(saves[0].file.defaultExt, std::string());
+        QCOMPARE(form().CurrentName, expected);
+        QCOMPARE(caption(), "Quillon Conversion - " + expected);
+        QCOMPARE(ReadAll(QString::fromStdString(expected)), std::string("MOVE X=1 'go\r\nWAIT IDLE\r\n"));
+        QFile::remove(QString::fromStdString(expected));
+    }
+
+    void tskSaveProposals() {
+        // Before any open: an empty proposal.
+        form().SetWorkText({"A=1", "B=2"});
+        const std::string first = work("first");
+        platform.fileAnswers.push_back(first);
+        trigger("SaveTSK1");
+        auto saves = platform.CallsOf(PlatformCall::Kind::SaveFile);
+        QCOMPARE(saves.size(), size_t(1));
+        QCOMPARE(saves[0].file.fileName, std::string());
+        QCOMPARE(saves[0].file.defaultExt, std::string("TSK"));
+        QCOMPARE(saves[0].file.filter,
+                 std::string("Task Files (*.TSK)|*.TSK|Text File (*.TXT)|*.TXT|HTLM File (*.HTML)|*.HTML"));
+        // The dialog adds TSK to a name typed without extension; the command adds nothing.
+        QCOMPARE(form().CurrentName, first + ".TSK");
+        QCOMPARE(caption(), "Quillon Conversion - " + first + ".TSK");
+        QCOMPARE(ReadAll(QString::fromStdString(first + ".TSK")), std::string("A=1\r\nB=2\r\n"));
+
+        // After an open: that task's full path.
+        platform.fileAnswers.push_back(work("my.prog.tsk"));
+        trigger("Open1");
+        platform.fileAnswers.push_back(std::nullopt);
+        trigger("SaveTSK1");
+        saves = platform.CallsOf(PlatformCall::Kind::SaveFile);
+        QCOMPARE(saves.back().file.fileName, work("my.prog.tsk"));
+        QCOMPARE(form().CurrentName, std::string("my")); // cancelled: nothing changed
+    }
+
+    void newEmptiesTheTextAndKeepsNames() {
+        platform.fileAnswers.push_back(work("demo.tsk"));
+        trigger("Open1");
+        const std::string shown = caption();
+        trigger("New1");
+        QVERIFY(form().WorkText().empty());
+        QCOMPARE(caption(), shown);
+        QCOMPARE(form().CurrentName, std::string("demo"));
+        QCOMPARE(form().TaskFileName, std::string("demo.tsk"));
+        trigger("HTMLsave1"); // cancelled, but the proposal is the old name
+        QCOMPARE(platform.CallsOf(PlatformCall::Kind::SaveFile).back().file.fileName, std::string("demo"));
+    }
+
+    void saveThatCannotBeCreatedKeepsTextAndOldFile() {
+        const QString target = workDir.path() + "/keep.HTML";
+        WriteAll(target, "old page\r\n");
+        form().SetWorkText({"new page"});
+        // A folder that does not exist, then a file whose name is taken by a folder.
+        const std::string noFolder = work("no/such/folder/page.HTML");
+        platform.fileAnswers.push_back(noFolder);
+        trigger("HTMLsave1");
+        QCOMPARE(platform.Messages().back().text, "Cannot create file " + noFolder + ".");
+        QCOMPARE(platform.Messages().back().icon, MessageIcon::Error);
+        QCOMPARE(caption(), "Quillon Conversion - " + noFolder); // set before the write
+        QCOMPARE(form().WorkText(), std::vector<std::string>{"new page"});
+
+        QDir(workDir.path()).mkdir("taken.TSK");
+        platform.fileAnswers.push_back(work("taken.TSK"));
+        trigger("SaveTSK1");
+        QCOMPARE(platform.Messages().back().text, "Cannot create file " + work("taken.TSK") + ".");
+        QCOMPARE(ReadAll(target), std::string("old page\r\n"));
+    }
+
+    void textRoundTripKeepsEveryByte() {
+        std::string bytes;
+        for (int b = 1; b < 256; ++b)
+            if (b != '\r' && b != '\n')
+                bytes.push_back(static_cast<char>(b));
+        const QString task = workDir.path() + "/bytes.tsk";
+        WriteAll(task, QByteArray::fromStdString(bytes + "\r\n\xa0 \xa0\r\n"));
+        platform.fileAnswers.push_back(task.toStdString());
+        trigger("Open1");
+        const std::string copy = work("copy.TSK");
+        platform.fileAnswers.push_back(copy);
+        trigger("SaveTSK1");
+        QCOMPARE(ReadAll(QString::fromStdString(copy)), ReadAll(task));
+    }
+
+    void workTextLines() {
+        form().Memo1->setPlainText(QStringLiteral("a\nb\n"));
+        QCOMPARE(form().WorkText(), (std::vector<std::string>{"a", "b"}));
+        form().Memo1->setPlainText(QStringLiteral("a\n\n"));
+        QCOMPARE(form().WorkText(), (std::vector<std::string>{"a", ""}));
+        form().SetWorkText({"x", "", "y"});
+        QCOMPARE(form().Memo1->toPlainText(), QStringLiteral("x\n\ny\n"));
+    }
+
+    void helpCalls() {
+        trigger("Contents1");
+        trigger("Help2");
+        trigger("ProgramHistory1");
+        trigger("MyHomepage1");
+        const auto &calls = platform.calls;
+        QCOMPARE(calls.size(), size_t(5));
+        QCOMPARE(calls[0].kind, PlatformCall::Kind::HelpCommand);
+        QCOMPARE(calls[0].number, HELP_FINDER);
+        QCOMPARE(calls[1].number, HELP_FORCEFILE);
+        QCOMPARE(calls[2].number, HELP_COMMAND);
+        QCOMPARE(calls[2].data, std::string("SEARCH()"));
+        QCOMPARE(calls[3].kind, PlatformCall::Kind::HelpContext);
+        QCOMPARE(calls[3].number, 9500);
+        QCOMPARE(calls[4].kind, PlatformCall::Kind::OpenUrl);
+        QVERIFY(calls[4].data.find(".example") != std::string::npos);
+    }
+
+    void f1InTheWindowWhateverModifiers() {
+        form().Memo1->setFocus();
+        form().SetWorkText({"abc"});
+        for (auto modifier : {Qt::NoModifier, Qt::ShiftModifier, Qt::ControlModifier}) {
+            platform.Clear();
+            QTest::keyClick(form().Memo1, Qt::Key_F1, modifier);
+            const auto help = platform.CallsOf(PlatformCall::Kind::HelpContext);
+            QCOMPARE(help.size(), size_t(1));
+            QCOMPARE(help[0].number, 10);
+        }
+        QCOMPARE(form().WorkText(), std::vector<std::string>{"abc"});
+    }
+
+    void f1OnAHighlightedMenuEntry_data() {
+        QTest::addColumn<QString>("entry");
+        QTest::addColumn<int>("context");
+        QTest::newRow("Open TSK") << "Open1" << 100;
+        QTest::newRow("Format task") << "Formattask1" << 110;
+        QTest::newRow("Edit keywords") << "Keywordedit1" << 120;
+        QTest::newRow("Contents, its menu's") << "Contents1" << 130;
+        QTest::newRow("Index") << "Help2" << 10;
+        QTest::newRow("Program History, its menu's") << "ProgramHistory1" << 130;
+    }
+    void f1OnAHighlightedMenuEntry() {
+        QFETCH(QString, entry);
+        QFETCH(int, context);
+        QAction *action = form().MenuItem(entry);
+        QVERIFY(action);
+        QMenu *menu = nullptr;
+        for (QMenu *candidate : form().menuBar()->findChildren<QMenu *>())
+            if (candidate->actions().contains(action))
+                menu = candidate;
+        QVERIFY(menu);
+        menu->popup(form().mapToGlobal(QPoint(10, 10)));
+        QVERIFY(QTest::qWaitForWindowExposed(menu));
+        menu->setActiveAction(action);
+        QTest::keyClick(menu, Qt::Key_F1);
+        menu->hide();
+        const auto help = platform.CallsOf(PlatformCall::Kind::HelpContext);
+        QCOMPARE(help.size(), size_t(1));
+        QCOMPARE(help[0].number, context);
+    }
+
+    void exitClosesTheWindow() {
+        trigger("Exit1");
+        QVERIFY(!form().isVisible());
+    }
+};
+
+QTEST_MAIN(MainWindowTest)
+#include "tst_main_window.moc"
