@@ -3,12 +3,12 @@
 #include "keywords/KeywordList.h"
 #include "main/PageBuilder.h"
 #include "platform/Errors.h"
+#include "TempDir.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
 #include <string>
 #include <unistd.h>
 #include <vector>
@@ -50,26 +50,12 @@ std::string Blanks(std::size_t n) {
     return std::string(n, ' ');
 }
 
-// A folder of its own for each test, removed afterwards.
 class PageTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        const auto *info = ::testing::UnitTest::GetInstance()->current_test_info();
-        folder_ = std::filesystem::temp_directory_path() /
-                  ("quillon_page_" + std::string(info->name()) + "_" + std::to_string(::getpid()));
-        std::filesystem::create_directories(folder_);
-    }
-    void TearDown() override {
-        std::error_code ec;
-        std::filesystem::remove_all(folder_, ec);
-    }
-
     std::string WriteFile(const std::string &name, const std::string &bytes) {
-        const auto path = folder_ / name;
-        std::ofstream(path, std::ios::binary) << bytes;
-        return path.string();
+        return dir_.Write(name, bytes);
     }
-    std::string PathOf(const std::string &name) const { return (folder_ / name).string(); }
+    std::string PathOf(const std::string &name) const { return dir_.File(name); }
 
     std::vector<std::string> Build(char mode, const std::vector<std::string> &work,
                                    const PageSettings &settings, std::string_view task = "demo.tsk",
@@ -96,7 +82,7 @@ protected:
         return s;
     }
 
-    std::filesystem::path folder_;
+    test::TempDir dir_;
     KeywordList keywords_{std::vector<std::string>{"MOVE"}};
     RecordingMessages messages_;
 };
@@ -334,18 +320,21 @@ TEST_F(PageTest, MissingFilesAreReportedInOrderAndThePageGoesOn) {
 TEST_F(PageTest, AFolderIsNotAHeaderFile) {
     PageSettings s = Standard();
     s.headerLetter = 'F';
-    s.headerFile = folder_.string();
+    s.headerFile = dir_.Path().string();
     Build('M', {}, s);
     EXPECT_THAT(messages_.shown, ElementsAre(kHeaderMissing));
 }
 
 TEST_F(PageTest, UnreadableHeaderFileStopsTheBuild) {
-    if (::geteuid() == 0)
-        GTEST_SKIP() << "root reads every file";
     PageSettings s = Standard();
     s.headerLetter = 'F';
-    s.headerFile = WriteFile("locked.htm", "<html>\r\n");
-    std::filesystem::permissions(s.headerFile, std::filesystem::perms::none);
+    if (::geteuid() == 0) {
+        // Root reads every file it may open; this one exists and fails to read.
+        s.headerFile = "/proc/self/mem";
+    } else {
+        s.headerFile = WriteFile("locked.htm", "<html>\r\n");
+        std::filesystem::permissions(s.headerFile, std::filesystem::perms::none);
+    }
     EXPECT_THROW(Build('M', {"X"}, s), FileOpenError);
 }
 
