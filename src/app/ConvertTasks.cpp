@@ -257,6 +257,14 @@ int ConvertTasks(const ConvertOptions &options, const ConvertInputs &inputs, std
         err << kProgram << "no task found in the folders given\n";
         return kExitFailed;
     }
+    if ((options.inPlace || options.check) && !options.output.empty()) {
+        err << kProgram << "-o goes with neither -i nor --check\n";
+        return kExitUsage;
+    }
+    if (options.inPlace && std::find_if(tasks.begin(), tasks.end(), IsStandardStream) != tasks.end()) {
+        err << kProgram << "-i cannot rewrite standard input\n";
+        return kExitUsage;
+    }
     if (!options.output.empty() && !IsStandardStream(options.output) && tasks.size() > 1) {
         err << kProgram << "-o names one output file, but there are " << tasks.size() << " tasks\n";
         return kExitUsage;
