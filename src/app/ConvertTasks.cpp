@@ -124,6 +124,10 @@ public:
         } catch (const QuillonError &e) {
             err << kProgram << e.what() << ".\n";
             result.failed = true;
+        } catch (const std::exception &e) {
+            // Nothing the desktop program would show; still only this task fails.
+            err << kProgram << task << ": " << e.what() << "\n";
+            result.failed = true;
         }
         return result;
     }
