@@ -1,11 +1,32 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds, and runs every test (window tests headless).
+# Installs what is missing, builds, and runs every test: the suite (window tests
+# headless), the same suite under AddressSanitizer, UndefinedBehaviorSanitizer
+# and LeakSanitizer, and a bounded run of every fuzz target.
+#
+# QUILLON_QUICK=1 runs the plain suite only.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source scripts/deps.sh
-quillon_install_packages "${QUILLON_PACKAGES[@]}"
-quillon_configure_and_build build -DQUILLON_TESTS=ON
-
+quillon_install_packages "${QUILLON_PACKAGES[@]}" clang libclang-rt-14-dev
 export QT_QPA_PLATFORM=offscreen
-cd build
-ctest --output-on-failure -j 2
+
+echo "== build and test"
+quillon_configure_and_build build -DQUILLON_TESTS=ON
+(cd build && ctest --output-on-failure -j 2)
+
+if [ "${QUILLON_QUICK:-0}" = 1 ]; then
+  exit 0
+fi
+
+echo "== the suite under AddressSanitizer, UndefinedBehaviorSanitizer and LeakSanitizer"
+export ASAN_OPTIONS=detect_leaks=1:abort_on_error=0:strict_string_checks=1
+export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+export LSAN_OPTIONS=suppressions=$PWD/tests/lsan.supp:print_suppressions=0
+quillon_configure_and_build build-asan -DQUILLON_TESTS=ON -DQUILLON_SANITIZE=address,undefined
+(cd build-asan && ctest --output-on-failure -j 2)
+
+echo "== bounded fuzz runs"
+CC=clang CXX=clang++ quillon_configure_and_build build-fuzz -DQUILLON_TESTS=ON \
+  -DQUILLON_DESKTOP=OFF -DQUILLON_FUZZ=ON -DQUILLON_SANITIZE=address,undefined \
+  -DCMAKE_CXX_FLAGS=-fsanitize=fuzzer-no-link -DQUILLON_FUZZ_SECONDS="${QUILLON_FUZZ_SECONDS:-60}"
+(cd build-fuzz && ctest --output-on-failure -j 2 -L fuzz)

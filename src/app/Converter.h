@@ -2,7 +2,10 @@
 // batch jobs and CI, over the Qt-free core.
 #pragma once
 
+#include "setup/PageSetup.h"
+
 #include <iosfwd>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -21,7 +24,7 @@ struct ConvertOptions {
     int jobs = 1;             // -j
     bool quiet = false;       // -q
     std::vector<std::string> tasks;
-    std::string exeFolder;    // where KEYWORDS.TXT and DefaultSetup.THS are looked for
+    std::string exeFolder; // where KEYWORDS.TXT and DefaultSetup.THS are looked for
 };
 
 // Exit codes: 0 all done; 1 a task failed or --check found a change; 2 usage
@@ -31,6 +34,12 @@ inline constexpr int kExitFailed = 1;
 inline constexpr int kExitUsage = 2;
 
 const char *ModeName(ConvertMode mode);
+
+// The setup every mode runs under: the design state, with --setup FILE loaded
+// onto it, or else DefaultSetup.THS beside the program when it is there and
+// --no-setup is not given. A --setup file that does not exist, or a setup that
+// fails to load, is told on err; the caller then ends with kExitUsage.
+std::optional<PageSetup> EffectiveSetup(const ConvertOptions &options, std::ostream &err);
 
 int RunConverter(const ConvertOptions &options, std::ostream &out, std::ostream &err);
 

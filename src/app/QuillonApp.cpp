@@ -22,7 +22,7 @@ QuillonApp::QuillonApp(Platform &platform_, TForm1::Startup startup) : platform(
     Form1 = std::make_unique<TForm1>(platform, std::move(startup));
     // An error while a window is created is reported; the program goes on.
     RunCommand(platform, Form1.get(), [this] {
-        SetupForm = std::make_unique<TSetupForm>(platform, Form1.get());
+        SetupForm = std::make_unique<TSetupForm>(platform, Form1->ExeFolder(), Form1.get());
         KeyWordForm = std::make_unique<TKeyWordForm>(platform, Form1.get());
         AboutForm = std::make_unique<TAboutForm>(platform, Form1.get());
     });

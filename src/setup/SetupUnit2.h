@@ -2,6 +2,7 @@
 #pragma once
 
 #include "platform/qt/Platform.h"
+#include "setup/PageSetup.h"
 
 #include <QDialog>
 #include <string>
@@ -11,14 +12,23 @@ namespace quillon {
 class TSetupForm : public QDialog {
     Q_OBJECT
 
-public:
-    explicit TSetupForm(Platform &platform, QWidget *parent = nullptr);
+  public:
+    // exeFolder: where DefaultSetup.THS is written by "and &Save".
+    TSetupForm(Platform &platform, const std::string &exeFolder, QWidget *parent = nullptr);
+
+    // The one live page setup; the formatter and the page builder read it
+    // when they run.
+    quillon::PageSetup &Setup() { return setup_; }
+    const quillon::PageSetup &Setup() const { return setup_; }
 
     // Loads a setup file into the live record; a missing file changes nothing.
     void LoadSetup(const std::string &fileName);
 
-private:
+  private:
+    void RefreshFromSetup();
+
     Platform &platform_;
+    quillon::PageSetup setup_;
 };
 
 } // namespace quillon

@@ -1,0 +1,129 @@
+// Start-up and the page setup: the first showing of the main window loads
+// DefaultSetup.THS from the program's folder into the live record.
+#include "app/QuillonApp.h"
+#include "main/QuillonUnit1.h"
+#include "platform/qt/QtText.h"
+#include "platform/qt/ScriptedPlatform.h"
+#include "setup/SetupUnit2.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <memory>
+
+using namespace quillon;
+using C = SetupControl;
+
+namespace {
+
+void WriteAll(const QString &path, const QByteArray &bytes) {
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+}
+
+} // namespace
+
+class StartupSetupTest : public QObject {
+    Q_OBJECT
+
+  private:
+    QTemporaryDir exeDir; // stands for the program's folder
+    ScriptedPlatform platform;
+    std::unique_ptr<QuillonApp> app;
+
+    PageSetup &setup() { return app->SetupForm->Setup(); }
+    QString defaultSetup() { return exeDir.path() + "/DefaultSetup.THS"; }
+
+    void create() {
+        app.reset();
+        platform.Clear();
+        app = std::make_unique<QuillonApp>(platform,
+                                           TForm1::Startup{exeDir.path().toStdString(), {}});
+        QVERIFY(app->SetupForm);
+    }
+    void show() {
+        app->Form1->show();
+        QVERIFY(QTest::qWaitForWindowExposed(app->Form1.get()));
+    }
+
+  private slots:
+    void initTestCase() {
+        QVERIFY(QFile::copy(QStringLiteral(QUILLON_SOURCE_DIR "/resources/KEYWORDS.TXT"),
+                            exeDir.path() + "/KEYWORDS.TXT"));
+    }
+    void cleanup() {
+        app.reset();
+        QFile::remove(defaultSetup());
+    }
+
+    void firstShowingLoadsTheDefaultSetup() {
+        WriteAll(defaultSetup(), "Edit3=Acme Motion\r\nEdit4=J. Doe\r\nEdit5=40\r\n"
+                                 "Edit2=STDBRSFCB1x\r\nEdit1=back.gif\r\nEdit7=Header\r\n"
+                                 "Edit8=foot.txt\r\nEdit6=../up.html\r\nEdit9=#FFFFCC\r\n");
+        create();
+        // Created, not yet shown: the design state.
+        QCOMPARE(setup().Company(), std::string("Corvanth"));
+        QCOMPARE(setup().LayoutCode(), std::string("xxxxxxxxxx"));
+
+        show();
+        QCOMPARE(setup().Company(), std::string("Acme Motion"));
+        QCOMPARE(setup().Designer(), std::string("J. Doe"));
+        QCOMPARE(setup().ExitLink(), std::string("../up.html"));
+        QCOMPARE(setup().FooterFile(), std::string("foot.txt"));
+        QCOMPARE(setup().BackgroundColor(), std::string("#FFFFCC"));
+        QCOMPARE(setup().LayoutCode(), std::string("STDBRSFCB1x"));
+        QVERIFY(setup().SpaceAround());
+        QVERIFY(setup().TabToSpace());
+        QVERIFY(setup().DownloadButton());
+        QVERIFY(setup().DownloadPlace() == DownloadPosition::Bottom);
+        QVERIFY(setup().RemarksFixed());
+        QVERIFY(setup().HeaderKind() == SectionKind::Standard);
+        QVERIFY(setup().FooterKind() == SectionKind::File);
+        QVERIFY(setup().BackgroundKind() == BackgroundChoice::Color);
+        QVERIFY(setup().RemarkAlignRight());
+        QCOMPARE(setup().RemarkColumn(), 40);
+        QCOMPARE(setup().Edit9Color(), Color(0x00CCFFFF));
+        QCOMPARE(setup().Caption(), std::string("HTML Page Setup - DefaultSetup.THS"));
+        QCOMPARE(ToUtf8(app->SetupForm->windowTitle()),
+                 std::string("HTML Page Setup - DefaultSetup.THS"));
+        QCOMPARE(setup().SetupFileName(), std::string());
+        QVERIFY(platform.Messages().empty());
+
+        // Only the first showing loads: a change made since stays.
+        setup().SetText(C::Edit3, "Changed");
+        app->Form1->hide();
+        show();
+        QCOMPARE(setup().Company(), std::string("Changed"));
+    }
+
+    void withoutDefaultSetupTheDesignStateStandsSilently() {
+        create();
+        show();
+        QCOMPARE(setup().Company(), std::string("Corvanth"));
+        QCOMPARE(setup().LayoutCode(), std::string("xxxxxxxxxx"));
+        QCOMPARE(setup().Caption(), std::string("HTML Page Setup - "));
+        QVERIFY(platform.Messages().empty());
+    }
+
+    void aDefaultSetupThatFailsIsReportedAndTheProgramGoesOn() {
+        // No line for Edit5: the column has no digits.
+        WriteAll(defaultSetup(), "Edit3=Acme\r\nEdit2=SxxxxSSPB0x\r\nEdit9=#000000\r\n");
+        create();
+        setup().SetSpinEdit1Value(12);
+        show();
+        const auto messages = platform.Messages();
+        QCOMPARE(messages.size(), std::size_t(1));
+        QCOMPARE(messages[0].text, std::string("'' is not a valid integer value."));
+        QCOMPARE(messages[0].title, std::string(kApplicationTitle));
+        QVERIFY(messages[0].icon == MessageIcon::Error);
+        QCOMPARE(setup().Company(), std::string("Acme"));
+        QVERIFY(setup().SpaceAround());
+        QCOMPARE(setup().RemarkColumn(), 12);
+        QVERIFY(app->Form1->isVisible());
+    }
+};
+
+QTEST_MAIN(StartupSetupTest)
+#include "tst_startup_setup.moc"
