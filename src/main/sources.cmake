@@ -3,4 +3,5 @@ list(APPEND QUILLON_WINDOW_SOURCES
 target_sources(quillon_core PRIVATE
   src/main/LineFormatter.cpp
   src/main/LineMarkup.cpp
-  src/main/PageBuilder.cpp)
+  src/main/PageBuilder.cpp
+  src/main/SettingsFromSetup.cpp)
