@@ -11,6 +11,7 @@
 #include <QAction>
 #include <QDir>
 #include <QFile>
+#include <QMenu>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -151,6 +152,31 @@ private slots:
         platform.Clear();
     }
     void cleanup() { app.reset(); }
+
+    // ---- the Process menu, as the user opens it ---------------------------------
+
+    void accessKeysOfTheProcessMenu() {
+        loadSetup("SxxxxSSPB0x");
+        form().SetWorkText({"A=1"});
+        QMenu *process = form().MenuItem(QStringLiteral("Process1"))->menu();
+        QVERIFY(process);
+        auto press = [&](Qt::Key key) {
+            process->popup(form().mapToGlobal(QPoint(10, 10)));
+            QVERIFY(QTest::qWaitForWindowExposed(process));
+            QTest::keyClick(process, key);
+            QTRY_VERIFY(!process->isVisible());
+        };
+        press(Qt::Key_F); // &Format task
+        QCOMPARE(form().WorkText(), std::vector<std::string>{"A = 1"});
+        press(Qt::Key_H); // Convert to &HTML
+        QCOMPARE(form().PageMode, 'C');
+        QCOMPARE(form().WorkText().front(), kMadeBy);
+        press(Qt::Key_M); // &Make whole page
+        QCOMPARE(form().PageMode, 'M');
+        QCOMPARE(form().WorkText().front(), kDocType);
+        press(Qt::Key_A); // &Automatic: the open dialog, cancelled here
+        QCOMPARE(platform.CallsOf(PlatformCall::Kind::OpenFile).size(), size_t(1));
+    }
 
     // ---- Convert to HTML and Make whole page --------------------------------
 
