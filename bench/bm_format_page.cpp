@@ -16,8 +16,9 @@ namespace {
 using namespace quillon;
 
 const KeywordList &Keywords() {
-    static const KeywordList keywords(std::vector<std::string>{
-        "IF", "THEN", "MOVE", "MOVEABS", "GOSUB", "PRINT", "FOR", "TO", "NEXT", "WAIT", "IDLE", "WA"});
+    static const KeywordList keywords(std::vector<std::string>{"IF", "THEN", "MOVE", "MOVEABS",
+                                                               "GOSUB", "PRINT", "FOR", "TO",
+                                                               "NEXT", "WAIT", "IDLE", "WA"});
     return keywords;
 }
 
@@ -25,11 +26,16 @@ const KeywordList &Keywords() {
 const std::vector<std::string> &Task() {
     static const std::vector<std::string> lines = [] {
         std::mt19937 rng(7);
-        const char *const kinds[] = {
-            "\tX=Y+12 'add",          "IF POS<=100 THEN GOSUB pick", "\tMOVE(10,20)   'above",
-            "PRINT \"POS=\";MPOS",    "' a remark of its own",       "FOR i=1 TO 10",
-            "WAIT IDLE",              "",                            "VR(10)=VR(10)+1",
-            "IF A<>B THEN X=2 ELSE Y=3"};
+        const char *const kinds[] = {"\tX=Y+12 'add",
+                                     "IF POS<=100 THEN GOSUB pick",
+                                     "\tMOVE(10,20)   'above",
+                                     "PRINT \"POS=\";MPOS",
+                                     "' a remark of its own",
+                                     "FOR i=1 TO 10",
+                                     "WAIT IDLE",
+                                     "",
+                                     "VR(10)=VR(10)+1",
+                                     "IF A<>B THEN X=2 ELSE Y=3"};
         std::vector<std::string> task;
         task.reserve(100000);
         for (int i = 0; i < 100000; ++i)
@@ -72,7 +78,8 @@ void BM_WholePageOfTask(benchmark::State &state) {
     NoMessages messages;
     for (auto _ : state) {
         NullSink sink;
-        BuildPage('M', LinesOf(Task()), Keywords(), "demo.tsk", "demo.tsk", settings, messages, sink);
+        BuildPage('M', LinesOf(Task()), Keywords(), "demo.tsk", "demo.tsk", settings, messages,
+                  sink);
         benchmark::DoNotOptimize(sink.bytes);
     }
     state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(Task().size()));

@@ -28,8 +28,8 @@ std::string ShownText(std::string_view html) {
     std::size_t i = 0;
     while (i < html.size()) {
         bool tag = false;
-        for (const std::string_view piece : {kRemarkOpening, kRemarkClosing, kKeywordOpening,
-                                             kKeywordClosing}) {
+        for (const std::string_view piece :
+             {kRemarkOpening, kRemarkClosing, kKeywordOpening, kKeywordClosing}) {
             if (html.substr(i, piece.size()) == piece) {
                 i += piece.size();
                 tag = true;
@@ -41,9 +41,8 @@ std::string ShownText(std::string_view html) {
         if (html[i] == '<' || html[i] == '>')
             std::abort(); // a bracket of the task reached the page unescaped
         bool entity = false;
-        for (const auto &[name, c] : {std::pair<std::string_view, char>{"&lt;", '<'},
-                                      {"&gt;", '>'},
-                                      {"&amp;", '&'}}) {
+        for (const auto &[name, c] :
+             {std::pair<std::string_view, char>{"&lt;", '<'}, {"&gt;", '>'}, {"&amp;", '&'}}) {
             if (html.substr(i, name.size()) == name) {
                 out += c;
                 i += name.size();
@@ -91,7 +90,8 @@ extern "C" int LLVMFuzzerTestOneInput(const unsigned char *data, std::size_t siz
     const std::size_t apostrophe = line.find('\'');
     const std::string code = line.substr(0, apostrophe);
     const std::string remark = apostrophe == std::string::npos ? "" : line.substr(apostrophe);
-    if (shown.size() < code.size() + remark.size() + 1 || shown.compare(0, code.size(), code) != 0 ||
+    if (shown.size() < code.size() + remark.size() + 1 ||
+        shown.compare(0, code.size(), code) != 0 ||
         shown.compare(shown.size() - remark.size(), remark.size(), remark) != 0 ||
         WithoutBlanks(shown.substr(code.size(), shown.size() - code.size() - remark.size())) != "")
         std::abort();

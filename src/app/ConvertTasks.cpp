@@ -115,11 +115,18 @@ public:
         MessageLines messages(err);
         try {
             switch (options_.mode) {
-            case ConvertMode::Format: Format(task, out, err, result); break;
+            case ConvertMode::Format:
+                Format(task, out, err, result);
+                break;
             case ConvertMode::Convert:
-            case ConvertMode::Page: Listing(task, out, messages, result); break;
-            case ConvertMode::Auto: Auto(task, out, messages); break;
-            case ConvertMode::PrintSetup: break;
+            case ConvertMode::Page:
+                Listing(task, out, messages, result);
+                break;
+            case ConvertMode::Auto:
+                Auto(task, out, messages);
+                break;
+            case ConvertMode::PrintSetup:
+                break;
             }
         } catch (const QuillonError &e) {
             err << kProgram << e.what() << ".\n";
@@ -265,7 +272,8 @@ int ConvertTasks(const ConvertOptions &options, const ConvertInputs &inputs, std
         err << kProgram << "-o goes with neither -i nor --check\n";
         return kExitUsage;
     }
-    if (options.inPlace && std::find_if(tasks.begin(), tasks.end(), IsStandardStream) != tasks.end()) {
+    if (options.inPlace &&
+        std::find_if(tasks.begin(), tasks.end(), IsStandardStream) != tasks.end()) {
         err << kProgram << "-i cannot rewrite standard input\n";
         return kExitUsage;
     }

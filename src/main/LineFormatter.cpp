@@ -19,8 +19,7 @@ std::size_t StringEnd(std::string_view text, std::size_t open) {
 
 // Copies text to out, letting pad decide for each operator outside strings
 // whether a blank goes before and after it. One pass, so the cost is linear.
-template <typename Pad>
-void CopyPadded(std::string_view text, std::string &out, Pad pad) {
+template <typename Pad> void CopyPadded(std::string_view text, std::string &out, Pad pad) {
     out.reserve(out.size() + text.size() + text.size() / 4 + 2);
     std::size_t i = 0;
     while (i < text.size()) {
@@ -75,7 +74,8 @@ std::string PadOperatorsAfter(std::string_view text, char op) {
 
 std::string TrimTrailingSpaces(std::string_view text) {
     const std::size_t last = text.find_last_not_of(' ');
-    return std::string(last == std::string_view::npos ? std::string_view() : text.substr(0, last + 1));
+    return std::string(last == std::string_view::npos ? std::string_view()
+                                                      : text.substr(0, last + 1));
 }
 
 std::string FormatLine(std::string_view line, const FormatSettings &settings) {

@@ -50,7 +50,8 @@ void AddStandardHeader(std::string_view pageName, const PageSettings &s, LineSin
 }
 
 void AddStandardFooter(const PageSettings &s, LineSink &page) {
-    std::string links = "<br><a href=\" file:///" + EscapeHtml(s.exitLink) + "\">Back to main Index</a>";
+    std::string links =
+        "<br><a href=\" file:///" + EscapeHtml(s.exitLink) + "\">Back to main Index</a>";
     for (int i = 0; i < 12; ++i)
         links += "&nbsp";
     links += "<a href=javascript:window.history.go(-1)>Back</a></p>";
@@ -77,11 +78,21 @@ std::string EscapeHtml(std::string_view text) {
     out.reserve(text.size());
     for (const char c : text) {
         switch (c) {
-        case '&': out += "&amp;"; break;
-        case '<': out += "&lt;"; break;
-        case '>': out += "&gt;"; break;
-        case '"': out += "&quot;"; break;
-        default: out += c; break;
+        case '&':
+            out += "&amp;";
+            break;
+        case '<':
+            out += "&lt;";
+            break;
+        case '>':
+            out += "&gt;";
+            break;
+        case '"':
+            out += "&quot;";
+            break;
+        default:
+            out += c;
+            break;
         }
     }
     return out;

@@ -347,10 +347,10 @@ void TForm1::AutomaticOFPS1Click() {
     Makewholepage1Click();
     const std::string output = ChangeFileExt(CurrentName, ".HTML");
     SaveWorkText(output);
-    platform_.MessageBox(this, "Conversion is ready",
-                         "The conversion from TASK to HTML is done. \r\nThe file is saved as : \r\n" +
-                             output,
-                         MessageIcon::Information, MessageButtons::Ok);
+    platform_.MessageBox(
+        this, "Conversion is ready",
+        "The conversion from TASK to HTML is done. \r\nThe file is saved as : \r\n" + output,
+        MessageIcon::Information, MessageButtons::Ok);
 }
 
 void TForm1::Setup1Click() {

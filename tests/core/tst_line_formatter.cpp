@@ -47,18 +47,18 @@ TEST_P(RemarkRule, FormatsWithEverySettingOff) {
     ExpectFormats(Settings(false, false, false), GetParam());
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Table, RemarkRule,
-    ::testing::Values(FormatCase{"empty", "", ""},
-                      FormatCase{"blank_inserted", "A=B 'x", "A=B ' x"},
-                      FormatCase{"apostrophe_alone", "'", "' "},
-                      FormatCase{"apostrophe_at_end", "A=B '", "A=B ' "},
-                      FormatCase{"two_apostrophes", "X ''", "X ' '"},
-                      FormatCase{"tabs_kept", "\tMOVE\tX", "\tMOVE\tX"},
-                      FormatCase{"tab_is_not_a_blank", "X '\ty", "X ' \ty"},
-                      FormatCase{"blank_already_there", "X ' y", "X ' y"},
-                      FormatCase{"apostrophe_inside_quotes", "PRINT \"don't\"", "PRINT \"don' t\""}),
-    [](const auto &info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Table, RemarkRule,
+                         ::testing::Values(FormatCase{"empty", "", ""},
+                                           FormatCase{"blank_inserted", "A=B 'x", "A=B ' x"},
+                                           FormatCase{"apostrophe_alone", "'", "' "},
+                                           FormatCase{"apostrophe_at_end", "A=B '", "A=B ' "},
+                                           FormatCase{"two_apostrophes", "X ''", "X ' '"},
+                                           FormatCase{"tabs_kept", "\tMOVE\tX", "\tMOVE\tX"},
+                                           FormatCase{"tab_is_not_a_blank", "X '\ty", "X ' \ty"},
+                                           FormatCase{"blank_already_there", "X ' y", "X ' y"},
+                                           FormatCase{"apostrophe_inside_quotes", "PRINT \"don't\"",
+                                                      "PRINT \"don' t\""}),
+                         [](const auto &info) { return std::string(info.param.name); });
 
 // ---- TAB to space -----------------------------------------------------------
 
@@ -87,15 +87,11 @@ INSTANTIATE_TEST_SUITE_P(
     Table, SpaceAround,
     ::testing::Values(
         FormatCase{"less_equal", "IF A<=B THEN", "IF A <= B THEN"},
-        FormatCase{"less", "IF A<B THEN", "IF A < B THEN"},
-        FormatCase{"unequal", "A<>B", "A <> B"},
+        FormatCase{"less", "IF A<B THEN", "IF A < B THEN"}, FormatCase{"unequal", "A<>B", "A <> B"},
         FormatCase{"greater_equal", "A>=B", "A >= B"},
-        FormatCase{"equal_greater", "A=>B", "A => B"},
-        FormatCase{"double_equal", "A==B", "A == B"},
-        FormatCase{"already_spaced", "A = B", "A = B"},
-        FormatCase{"minus_after", "A=-1", "A = -1"},
-        FormatCase{"operator_first", "=X", " = X"},
-        FormatCase{"operator_last", "X=", "X = "},
+        FormatCase{"equal_greater", "A=>B", "A => B"}, FormatCase{"double_equal", "A==B", "A == B"},
+        FormatCase{"already_spaced", "A = B", "A = B"}, FormatCase{"minus_after", "A=-1", "A = -1"},
+        FormatCase{"operator_first", "=X", " = X"}, FormatCase{"operator_last", "X=", "X = "},
         FormatCase{"two_operators_last", "A=B=", "A = B = "},
         FormatCase{"chain", "A=B=C=D", "A = B = C = D"},
         FormatCase{"remark_untouched", "A=B 'x=y", "A = B ' x=y"},
@@ -138,13 +134,14 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         FixedCase{"left_40", "MOVE X 'go", false, 40, "MOVE X" + Blanks(34) + "' go"},
         FixedCase{"right_40", "MOVE X 'go", true, 40, "MOVE X" + Blanks(30) + "' go"},
-        FixedCase{"left_trims_first", "MOVE X    'go   ", false, 40, "MOVE X" + Blanks(34) + "' go"},
-        FixedCase{"right_trims_first", "MOVE X    'go   ", true, 40, "MOVE X" + Blanks(30) + "' go"},
+        FixedCase{"left_trims_first", "MOVE X    'go   ", false, 40,
+                  "MOVE X" + Blanks(34) + "' go"},
+        FixedCase{"right_trims_first", "MOVE X    'go   ", true, 40,
+                  "MOVE X" + Blanks(30) + "' go"},
         FixedCase{"left_short_code", "A 'x", false, 40, "A" + Blanks(39) + "' x"},
         FixedCase{"no_remark_left", "A=B", false, 40, "A=B "},
         FixedCase{"no_remark_right", "A=B", true, 40, "A=B "},
-        FixedCase{"empty_left", "", false, 40, " "},
-        FixedCase{"empty_right", "", true, 40, " "},
+        FixedCase{"empty_left", "", false, 40, " "}, FixedCase{"empty_right", "", true, 40, " "},
         FixedCase{"remark_only_left", "'only a remark", false, 40, " ' only a remark"},
         FixedCase{"remark_only_right", "'only a remark", true, 40, " ' only a remark"},
         FixedCase{"blank_code_left", "   'x", false, 40, " ' x"},
@@ -177,7 +174,8 @@ TEST(FormatLine, KeepsEveryByteValue) {
         if (c != '\'' && c != '=' && c != '<' && c != '>' && c != '"' && c != '\t')
             line += static_cast<char>(c);
     EXPECT_EQ(FormatLine(line, Settings(true, true, false)), line);
-    EXPECT_EQ(FormatLine(std::string("A\0B", 3), Settings(false, false, false)), std::string("A\0B", 3));
+    EXPECT_EQ(FormatLine(std::string("A\0B", 3), Settings(false, false, false)),
+              std::string("A\0B", 3));
 }
 
 TEST(TrimTrailingSpaces, RemovesOnlyTrailingBlanks) {

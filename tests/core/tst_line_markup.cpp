@@ -43,8 +43,7 @@ TEST_P(MarkupTable, MarksUpOneLine) {
 INSTANTIATE_TEST_SUITE_P(
     Table, MarkupTable,
     ::testing::Values(
-        MarkupCase{"empty", "", " "},
-        MarkupCase{"one_letter", "X", "X "},
+        MarkupCase{"empty", "", " "}, MarkupCase{"one_letter", "X", "X "},
         MarkupCase{"one_letter_keyword", "X", "<B>X</B>" + Blanks(67), {"X"}},
         MarkupCase{"two_letters", "XY", "XY" + Blanks(73)},
         MarkupCase{"keyword_and_word", "MOVE X", "<B>MOVE</B> X" + Blanks(62)},
@@ -62,7 +61,8 @@ INSTANTIATE_TEST_SUITE_P(
         MarkupCase{"less_than_escaped", "IF A<B THEN", "<B>IF</B> A&lt;B <B>THEN</B>" + Blanks(47)},
         MarkupCase{"keyword_in_string", "PRINT \"IF\" THEN",
                    "PRINT \"IF\" <B>THEN</B>" + Blanks(53)},
-        MarkupCase{"keyword_after_string", "PRINT \"A\"THEN", "PRINT \"A\"<B>THEN</B>" + Blanks(55)},
+        MarkupCase{"keyword_after_string", "PRINT \"A\"THEN",
+                   "PRINT \"A\"<B>THEN</B>" + Blanks(55)},
         MarkupCase{"unclosed_string", "PRINT \"open IF", "PRINT \"open IF" + Blanks(61)},
         MarkupCase{"apostrophe_in_string", "PRINT \"don't\"",
                    "PRINT \"don" + Blanks(26) + Remark("'t\"")},
@@ -72,12 +72,14 @@ INSTANTIATE_TEST_SUITE_P(
         // The task's own "&", "<" and ">" are shown, not read as HTML, and the
         // fill counts the entities.
         MarkupCase{"ampersand_in_code", "A&B", "A&amp;B" + Blanks(68)},
-        MarkupCase{"entities_in_remark", "X '<b>&\"", "X" + Blanks(22) + Remark("'&lt;b&gt;&amp;\"")},
+        MarkupCase{"entities_in_remark", "X '<b>&\"",
+                   "X" + Blanks(22) + Remark("'&lt;b&gt;&amp;\"")},
         MarkupCase{"less_than_alone", "<", "&lt;" + Blanks(71)},
         MarkupCase{"entities_in_string", "PRINT \"<IF>\" IF",
                    "PRINT \"&lt;IF&gt;\" <B>IF</B>" + Blanks(47)},
         MarkupCase{"keyword_with_operator_not_matched", "THEN>", "THEN&gt;" + Blanks(67)},
-        MarkupCase{"quote_in_remark_ignored", "IF 'x\"IF", "<B>IF</B>" + Blanks(25) + Remark("'x\"IF")}),
+        MarkupCase{"quote_in_remark_ignored", "IF 'x\"IF",
+                   "<B>IF</B>" + Blanks(25) + Remark("'x\"IF")}),
     [](const auto &info) { return std::string(info.param.name); });
 
 TEST(MarkupLine, EmptyKeywordListStillFills) {

@@ -1,9 +1,9 @@
 // The listing frame, the whole page around it, the download paragraph and the
 // guard of "&Make whole page".
+#include "TempDir.h"
 #include "keywords/KeywordList.h"
 #include "main/PageBuilder.h"
 #include "platform/Errors.h"
-#include "TempDir.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -92,8 +92,8 @@ std::string Credits() {
 }
 
 TEST_F(PageTest, EmptyTextGivesTheFrameAlone) {
-    EXPECT_THAT(Build('C', {}, Standard()),
-                ElementsAre(kMadeBy, Credits(), "<blockquote>", "<pre>", "</pre>", "</blockquote>"));
+    EXPECT_THAT(Build('C', {}, Standard()), ElementsAre(kMadeBy, Credits(), "<blockquote>", "<pre>",
+                                                        "</pre>", "</blockquote>"));
     EXPECT_TRUE(messages_.shown.empty());
 }
 
@@ -106,10 +106,10 @@ TEST_F(PageTest, CreditsCommentEndsDirectlyAfterTheDate) {
 
 TEST_F(PageTest, EveryWorkLineGivesOneListingLineInOrder) {
     const auto page = Build('C', {"MOVE X", "", "A<B 'c"}, Standard());
-    EXPECT_THAT(page, ElementsAre(kMadeBy, Credits(), "<blockquote>", "<pre>",
-                                  "<B>MOVE</B> X" + Blanks(62), " ",
-                                  "A&lt;B" + Blanks(31) + "<i><FONT COLOR=\"#000099\">'c</FONT></i>",
-                                  "</pre>", "</blockquote>"));
+    EXPECT_THAT(
+        page, ElementsAre(kMadeBy, Credits(), "<blockquote>", "<pre>", "<B>MOVE</B> X" + Blanks(62),
+                          " ", "A&lt;B" + Blanks(31) + "<i><FONT COLOR=\"#000099\">'c</FONT></i>",
+                          "</pre>", "</blockquote>"));
 }
 
 TEST_F(PageTest, ListingModeIgnoresTheWholePageSettings) {
@@ -136,20 +136,21 @@ TEST_P(DownloadPlacement, StandsWhereChosen) {
     s.downloadButton = c.button;
     s.downloadPlace = c.place;
     auto page = Build('C', {"X"}, s, "demo.tsk");
-    std::vector<std::string> frame = {kMadeBy, Credits(), "<blockquote>", "<pre>", "X ", "</pre>",
-                                      "</blockquote>"};
+    std::vector<std::string> frame = {kMadeBy, Credits(), "<blockquote>", "<pre>",
+                                      "X ",    "</pre>",  "</blockquote>"};
     if (c.index >= 0)
         frame.insert(frame.begin() + c.index, DownloadLink("demo.tsk"));
     EXPECT_EQ(page, frame);
 }
 
-INSTANTIATE_TEST_SUITE_P(Places, DownloadPlacement,
-                         ::testing::Values(DownloadCase{"top", true, DownloadPlace::Top, 3},
-                                           DownloadCase{"bottom", true, DownloadPlace::Bottom, 6},
-                                           DownloadCase{"neither", true, DownloadPlace::Neither, -1},
-                                           DownloadCase{"off_top", false, DownloadPlace::Top, -1},
-                                           DownloadCase{"off_bottom", false, DownloadPlace::Bottom, -1}),
-                         [](const auto &info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Places, DownloadPlacement,
+    ::testing::Values(DownloadCase{"top", true, DownloadPlace::Top, 3},
+                      DownloadCase{"bottom", true, DownloadPlace::Bottom, 6},
+                      DownloadCase{"neither", true, DownloadPlace::Neither, -1},
+                      DownloadCase{"off_top", false, DownloadPlace::Top, -1},
+                      DownloadCase{"off_bottom", false, DownloadPlace::Bottom, -1}),
+    [](const auto &info) { return std::string(info.param.name); });
 
 TEST(DownloadLink, PiecesAndNames) {
     const std::string imagePiece =
@@ -166,9 +167,9 @@ TEST(DownloadLink, PiecesAndNames) {
     // The target is percent-encoded, the visible capitals escaped; only a to z change.
     EXPECT_EQ(DownloadLink("my task.tsk"),
               "<p><a href= my%20task.tsk" + imagePiece + textPiece + "MY TASK.TSK<br><br>");
-    EXPECT_EQ(DownloadLink("a&b<\"\xe9~_-.tsk"),
-              "<p><a href= a%26b%3C%22%E9~_-.tsk" + imagePiece + textPiece +
-                  "A&amp;B&lt;&quot;\xe9~_-.TSK<br><br>");
+    EXPECT_EQ(DownloadLink("a&b<\"\xe9~_-.tsk"), "<p><a href= a%26b%3C%22%E9~_-.tsk" + imagePiece +
+                                                     textPiece +
+                                                     "A&amp;B&lt;&quot;\xe9~_-.TSK<br><br>");
 }
 
 TEST(PageValues, EscapeAndPercentEncode) {
@@ -179,14 +180,13 @@ TEST(PageValues, EscapeAndPercentEncode) {
 }
 
 std::vector<std::string> StandardHeader(const std::string &name, const std::string &bodyLine) {
-    std::vector<std::string> lines = {
-        "<HTML>",
-        "<HEAD>",
-        "<TITLE>Program Listing : " + name + " </TITLE>",
-        "<META NAME=\"GENERATOR\" Content=\"Quillon Vuvivevaz\">",
-        "<meta name=\"Compagny \" Content=\"Corvanth\">",
-        "<meta name=\"Author   \" Content=\"Brellik\">",
-        "</HEAD> "};
+    std::vector<std::string> lines = {"<HTML>",
+                                      "<HEAD>",
+                                      "<TITLE>Program Listing : " + name + " </TITLE>",
+                                      "<META NAME=\"GENERATOR\" Content=\"Quillon Vuvivevaz\">",
+                                      "<meta name=\"Compagny \" Content=\"Corvanth\">",
+                                      "<meta name=\"Author   \" Content=\"Brellik\">",
+                                      "</HEAD> "};
     if (!bodyLine.empty())
         lines.push_back(bodyLine);
     lines.push_back("<center><font size=+2> " + name + " </font>");
@@ -199,9 +199,7 @@ const std::vector<std::string> kStandardFooter = {
     "<br><a href=\" file:///../index.html\">Back to main Index</a>"
     "&nbsp&nbsp&nbsp&nbsp&nbsp&nbsp&nbsp&nbsp&nbsp&nbsp&nbsp&nbsp"
     "<a href=javascript:window.history.go(-1)>Back</a></p>",
-    "</blockquote>",
-    "</BODY>",
-    "</HTML>"};
+    "</blockquote>", "</BODY>", "</HTML>"};
 
 std::vector<std::string> Join(std::initializer_list<std::vector<std::string>> parts) {
     std::vector<std::string> all;
@@ -210,7 +208,8 @@ std::vector<std::string> Join(std::initializer_list<std::vector<std::string>> pa
     return all;
 }
 
-const std::vector<std::string> kListingOfX = {"<blockquote>", "<pre>", "X ", "</pre>", "</blockquote>"};
+const std::vector<std::string> kListingOfX = {"<blockquote>", "<pre>", "X ", "</pre>",
+                                              "</blockquote>"};
 
 struct BackgroundCase {
     const char *name;
@@ -227,19 +226,22 @@ TEST_P(StandardPage, HeaderBodyLineAndFooter) {
     s.backgroundKind = c.kind;
     s.backgroundPicture = c.picture;
     const auto page = Build('M', {"X"}, s, "demo.tsk", "C:\\work\\demo.tsk");
-    EXPECT_EQ(page, Join({{kDocType, kMadeBy, Credits()}, StandardHeader("demo.tsk", c.bodyLine),
-                          kListingOfX, kStandardFooter}));
+    EXPECT_EQ(page, Join({{kDocType, kMadeBy, Credits()},
+                          StandardHeader("demo.tsk", c.bodyLine),
+                          kListingOfX,
+                          kStandardFooter}));
     EXPECT_TRUE(messages_.shown.empty());
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Backgrounds, StandardPage,
-    ::testing::Values(
-        BackgroundCase{"picture", BackgroundKind::Picture, "back.gif",
-                       "<BODY BACKGROUND=\" file:///back.gif\" >"},
-        BackgroundCase{"empty_picture", BackgroundKind::Picture, "", "<BODY BACKGROUND=\" file:///\" >"},
-        BackgroundCase{"color", BackgroundKind::Color, "no such file", "<BODY bgcolor=\"#FFFFCC\">"},
-        BackgroundCase{"neither", BackgroundKind::Neither, "back.gif", ""}),
+    ::testing::Values(BackgroundCase{"picture", BackgroundKind::Picture, "back.gif",
+                                     "<BODY BACKGROUND=\" file:///back.gif\" >"},
+                      BackgroundCase{"empty_picture", BackgroundKind::Picture, "",
+                                     "<BODY BACKGROUND=\" file:///\" >"},
+                      BackgroundCase{"color", BackgroundKind::Color, "no such file",
+                                     "<BODY bgcolor=\"#FFFFCC\">"},
+                      BackgroundCase{"neither", BackgroundKind::Neither, "back.gif", ""}),
     [](const auto &info) { return std::string(info.param.name); });
 
 TEST_F(PageTest, PageNameIsTheFileNamePartOfTheCurrentName) {
@@ -308,10 +310,9 @@ TEST_F(PageTest, MissingFilesAreReportedInOrderAndThePageGoesOn) {
         std::vector<std::string> events;
     } both;
     BuildPage('M', LinesOf({"X"}), keywords_, "demo.tsk", "demo", s, both, both);
-    EXPECT_EQ(both.events,
-              Join({{kDocType, kMadeBy, Credits(), "box: " + kHeaderMissing.text},
-                    kListingOfX,
-                    {"box: " + kFooterMissing.text}}));
+    EXPECT_EQ(both.events, Join({{kDocType, kMadeBy, Credits(), "box: " + kHeaderMissing.text},
+                                 kListingOfX,
+                                 {"box: " + kFooterMissing.text}}));
 
     Build('M', {"X"}, s);
     EXPECT_THAT(messages_.shown, ElementsAre(kHeaderMissing, kFooterMissing));
@@ -352,7 +353,8 @@ TEST_F(PageTest, ConvertingTwiceListsTheFirstListing) {
     const auto first = Build('C', {"MOVE X"}, Standard());
     const auto second = Build('C', first, Standard());
     ASSERT_EQ(second.size(), first.size() + 6);
-    EXPECT_EQ(second[4], "&lt;!-- made by the Quillon Conversion Program version 1.0 --&gt;" + Blanks(10));
+    EXPECT_EQ(second[4],
+              "&lt;!-- made by the Quillon Conversion Program version 1.0 --&gt;" + Blanks(10));
     // B>MOVE</B> is one word, so MOVE is not marked again.
     EXPECT_EQ(second[8], "&lt;B&gt;MOVE&lt;/B&gt; X" + Blanks(63));
 }

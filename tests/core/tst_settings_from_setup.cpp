@@ -25,7 +25,8 @@ TEST(SettingsFromSetup, DesignStateReadsFilesAndPicture) {
     EXPECT_EQ(page.footerFile, "Footer");
 
     const FormatSettings format = FormatSettingsFrom(setup);
-    EXPECT_FALSE(format.tabToSpace || format.spaceAround || format.remarksFixed || format.alignRight);
+    EXPECT_FALSE(format.tabToSpace || format.spaceAround || format.remarksFixed ||
+                 format.alignRight);
     EXPECT_EQ(format.remarkColumn, 0);
 }
 
@@ -44,7 +45,8 @@ TEST(SettingsFromSetup, ControlsAsTheyStandNow) {
     setup.SetText(SetupControl::Edit3, "Company & Co");
 
     const FormatSettings format = FormatSettingsFrom(setup);
-    EXPECT_TRUE(format.tabToSpace && format.spaceAround && format.remarksFixed && format.alignRight);
+    EXPECT_TRUE(format.tabToSpace && format.spaceAround && format.remarksFixed &&
+                format.alignRight);
     EXPECT_EQ(format.remarkColumn, 37);
 
     const PageSettings page = PageSettingsFrom(setup);

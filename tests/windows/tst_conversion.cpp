@@ -47,7 +47,8 @@ std::string Remark(const std::string &text) {
 std::string SetupFile(const std::string &layout, const std::string &picture,
                       const std::string &column = "40") {
     return "Edit3=Corvanth\r\nEdit4=Brellik\r\nEdit5=" + column + "\r\nEdit2=" + layout +
-           "\r\nEdit1=" + picture + "\r\nEdit7=Header\r\nEdit8=Footer\r\nEdit6=../index.html\r\n"
+           "\r\nEdit1=" + picture +
+           "\r\nEdit7=Header\r\nEdit8=Footer\r\nEdit6=../index.html\r\n"
            "Edit9=#FFFFCC\r\n";
 }
 
@@ -79,9 +80,7 @@ const std::vector<std::string> kStandardFooter = {
     "<br><a href=\" file:///../index.html\">Back to main Index</a>"
     "&nbsp&nbsp&nbsp&nbsp&nbsp&nbsp&nbsp&nbsp&nbsp&nbsp&nbsp&nbsp"
     "<a href=javascript:window.history.go(-1)>Back</a></p>",
-    "</blockquote>",
-    "</BODY>",
-    "</HTML>"};
+    "</blockquote>", "</BODY>", "</HTML>"};
 
 std::vector<std::string> Join(std::initializer_list<std::vector<std::string>> parts) {
     std::vector<std::string> all;
@@ -146,7 +145,8 @@ private slots:
     void init() {
         CaptionPrefix.clear();
         platform.Clear();
-        app = std::make_unique<QuillonApp>(platform, TForm1::Startup{exeDir.path().toStdString(), {}});
+        app = std::make_unique<QuillonApp>(platform,
+                                           TForm1::Startup{exeDir.path().toStdString(), {}});
         form().show();
         QVERIFY(QTest::qWaitForWindowExposed(&form()));
         platform.Clear();
@@ -185,9 +185,9 @@ private slots:
         const std::string shown = caption();
         trigger("Convert1");
         QCOMPARE(form().PageMode, 'C');
-        QCOMPARE(form().WorkText(),
-                 Join({{kMadeBy, kCredits, "<blockquote>", "<pre>"}, kDemoListing,
-                       {"</pre>", "</blockquote>"}}));
+        QCOMPARE(form().WorkText(), Join({{kMadeBy, kCredits, "<blockquote>", "<pre>"},
+                                          kDemoListing,
+                                          {"</pre>", "</blockquote>"}}));
         QCOMPARE(caption(), shown);
         QCOMPARE(form().CurrentName, std::string("demo"));
         QCOMPARE(form().TaskFileName, std::string("demo.tsk"));
@@ -241,10 +241,9 @@ private slots:
         QCOMPARE(shown[0].icon, MessageIcon::Question);
         QCOMPARE(shown[0].buttons, MessageButtons::Ok);
         QCOMPARE(shown[1].text, std::string("The selected \"Footer\" file does not exist."));
-        QCOMPARE(form().WorkText(), (std::vector<std::string>{kDocType, kMadeBy, kCredits,
-                                                              "<blockquote>", "<pre>",
-                                                              "X ", "</pre>",
-                                                              "</blockquote>"}));
+        QCOMPARE(form().WorkText(),
+                 (std::vector<std::string>{kDocType, kMadeBy, kCredits, "<blockquote>", "<pre>",
+                                           "X ", "</pre>", "</blockquote>"}));
         // Present beside the working folder, the files are used unchanged.
         WriteAll(work("Header"), "<html><body>\r\n");
         WriteAll(work("Footer"), "</body></html>\r\n");
@@ -338,9 +337,15 @@ private slots:
         QTest::addColumn<QString>("task");
         QTest::addColumn<QString>("output");
         QTest::addColumn<QString>("pageName");
-        QTest::newRow("demo.tsk") << "demo.tsk" << "demo.HTML" << "demo.tsk";
-        QTest::newRow("my.prog.tsk") << "my.prog.tsk" << "my.prog.HTML" << "my.prog.tsk";
-        QTest::newRow("no extension in a dotted folder") << "v1.2/nodot" << "v1.2/nodot.HTML" << "nodot";
+        QTest::newRow("demo.tsk") << "demo.tsk"
+                                  << "demo.HTML"
+                                  << "demo.tsk";
+        QTest::newRow("my.prog.tsk") << "my.prog.tsk"
+                                     << "my.prog.HTML"
+                                     << "my.prog.tsk";
+        QTest::newRow("no extension in a dotted folder") << "v1.2/nodot"
+                                                         << "v1.2/nodot.HTML"
+                                                         << "nodot";
     }
     void automaticSavesThePageBesideTheTask() {
         QFETCH(QString, task);
@@ -369,8 +374,9 @@ private slots:
         const auto shown = boxes();
         QCOMPARE(shown.size(), size_t(1));
         QCOMPARE(shown[0].title, std::string("Conversion is ready"));
-        QCOMPARE(shown[0].text, "The conversion from TASK to HTML is done. \r\nThe file is saved as : \r\n" +
-                                    outPath);
+        QCOMPARE(shown[0].text,
+                 "The conversion from TASK to HTML is done. \r\nThe file is saved as : \r\n" +
+                     outPath);
         QCOMPARE(shown[0].icon, MessageIcon::Information);
         QCOMPARE(shown[0].buttons, MessageButtons::Ok);
         QFile::remove(QString::fromStdString(outPath));
