@@ -241,6 +241,20 @@ private:
 
 } // namespace
 
+bool PrintsTasksToStandardOutput(const ConvertOptions &options) {
+    switch (options.mode) {
+    case ConvertMode::Format:
+        if (options.inPlace || options.check)
+            return false;
+        [[fallthrough]];
+    case ConvertMode::Convert:
+    case ConvertMode::Page: return options.output.empty() || IsStandardStream(options.output);
+    case ConvertMode::Auto: return IsStandardStream(options.output);
+    case ConvertMode::PrintSetup: return false;
+    }
+    return false;
+}
+
 std::vector<std::string> ExpandTasks(const std::vector<std::string> &named) {
     std::vector<std::string> tasks;
     for (const auto &name : named) {
@@ -295,11 +309,16 @@ int ConvertTasks(const ConvertOptions &options, const ConvertInputs &inputs, std
                 results[i] = runner.Run(tasks[i], out, err);
                 continue;
             }
-            // The messages wait until the progress line is cleared.
+            // The messages wait until the progress line is cleared; so do the
+            // paths that --auto prints, which may share the terminal. A page
+            // or formatted task goes to standard output as it is made.
             line.Show(i, tasks[i]);
-            std::ostringstream messages;
-            results[i] = runner.Run(tasks[i], out, messages);
+            std::ostringstream messages, printed;
+            const bool streams = PrintsTasksToStandardOutput(options);
+            results[i] = runner.Run(tasks[i], streams ? out : printed, messages);
             line.Clear();
+            out << printed.str();
+            out.flush();
             err << messages.str();
         }
     } else {

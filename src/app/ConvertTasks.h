@@ -27,8 +27,13 @@ struct ConvertInputs {
 // (any letter case), sorted by name; everything else stays as named.
 std::vector<std::string> ExpandTasks(const std::vector<std::string> &named);
 
+// True when the mode writes the tasks' pages or text to standard output
+// (rather than only the paths it wrote).
+bool PrintsTasksToStandardOutput(const ConvertOptions &options);
+
 // Converts every task of options.tasks (already checked for usage) and returns
-// the exit code. progress: draw a progress line on err while tasks run.
+// the exit code. progress: draw a progress line on err while tasks run (the
+// caller leaves it off when the pages go to the same terminal).
 int ConvertTasks(const ConvertOptions &options, const ConvertInputs &inputs, std::ostream &out,
                  std::ostream &err, bool progress);
 

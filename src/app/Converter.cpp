@@ -105,7 +105,10 @@ int RunConverter(const ConvertOptions &options, std::ostream &out, std::ostream 
     inputs.page = PageSettingsFrom(*setup);
     if (!LoadKeywords(options, inputs.keywords, err))
         return kExitUsage;
-    const bool progress = &err == &std::cerr && ::isatty(STDERR_FILENO);
+    // A progress line on the terminal, unless the pages are printed there too.
+    const bool progress = &err == &std::cerr && ::isatty(STDERR_FILENO) &&
+                          !(PrintsTasksToStandardOutput(options) && &out == &std::cout &&
+                            ::isatty(STDOUT_FILENO));
     return ConvertTasks(options, inputs, out, err, progress);
 }
 
