@@ -38,7 +38,7 @@ struct PageSettings {
 // Yields the work text's lines one by one into its argument; false at the end.
 using LineSource = std::function<bool(std::string &)>;
 
-// A LineSource over lines held in memory.
+// A LineSource over lines held in memory; lines must outlive it.
 LineSource LinesOf(const std::vector<std::string> &lines);
 
 // Text for an attribute or a heading: "&", "<", ">" and '"' as entities.
