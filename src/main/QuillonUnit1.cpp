@@ -3,6 +3,9 @@
 #include "about/AboutPas.h"
 #include "about/Aboutvars.h"
 #include "keywords/KeyWordsUnit2.h"
+#include "main/LineFormatter.h"
+#include "main/PageBuilder.h"
+#include "main/SettingsFromSetup.h"
 #include "platform/DataFiles.h"
 #include "platform/Paths.h"
 #include "platform/TextFile.h"
@@ -295,13 +298,64 @@ void TForm1::Exit1Click() {
     close();
 }
 
-void TForm1::Formattask1Click() {}
+const PageSetup &TForm1::LiveSetup() const {
+    if (setupForm_)
+        return setupForm_->Setup();
+    // Only when the setup dialog could not be created: its design state.
+    static const PageSetup design;
+    return design;
+}
 
-void TForm1::Convert1Click() {}
+void TForm1::Formattask1Click() {
+    const FormatSettings settings = FormatSettingsFrom(LiveSetup());
+    std::vector<std::string> lines = WorkText();
+    for (auto &line : lines)
+        line = FormatLine(line, settings);
+    SetWorkText(lines);
+}
 
-void TForm1::Makewholepage1Click() {}
+void TForm1::BuildPage() {
+    const std::vector<std::string> work = WorkText();
+    // The page is assembled apart: a header file that cannot be read stops
+    // the build and leaves the work text as it was.
+    std::vector<std::string> page;
+    VectorLineSink sink(page);
+    quillon::BuildPage(PageMode, LinesOf(work), KeywordList, TaskFileName, CurrentName,
+                       PageSettingsFrom(LiveSetup()), platform_, sink);
+    SetWorkText(page);
+}
 
-void TForm1::AutomaticOFPS1Click() {}
+void TForm1::Convert1Click() {
+    PageMode = 'C';
+    BuildPage();
+}
+
+void TForm1::Makewholepage1Click() {
+    if (!PageSetupChosen(PageSettingsFrom(LiveSetup()), platform_))
+        return;
+    PageMode = 'M';
+    BuildPage();
+}
+
+void TForm1::AutomaticOFPS1Click() {
+    const auto chosen = platform_.OpenFileDialog(this, OpenDialog1);
+    if (!chosen)
+        return;
+    OpenDialog1.fileName = *chosen;
+    // The full path stays for the whole run: the output is named from it.
+    CurrentName = *chosen;
+    SetCaption(CaptionPrefix + " -- " + CurrentName);
+    LoadWorkText(CurrentName);
+    TaskFileName = ExtractFileName(CurrentName);
+    Formattask1Click();
+    Makewholepage1Click();
+    const std::string output = ChangeFileExt(CurrentName, ".HTML");
+    SaveWorkText(output);
+    platform_.MessageBox(
+        this, "Conversion is ready",
+        "The conversion from TASK to HTML is done. \r\nThe file is saved as : \r\n" + output,
+        MessageIcon::Information, MessageButtons::Ok);
+}
 
 void TForm1::Setup1Click() {
     if (setupForm_)
