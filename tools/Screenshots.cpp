@@ -1,6 +1,6 @@
 // Takes the pictures of the about box and the help window for the README:
 //     cmake --build build --target quillon-screenshots
-//     xvfb-run -a build/bin/quillon-screenshots docs
+//     xvfb-run -a build/bin/quillon-screenshots docs examples/demo.tsk
 // The windows are the program's own, driven as a user would: About from the
 // Help menu, help topic 10 as F1 in the main window opens it.
 #include "app/QuillonApp.h"
@@ -43,9 +43,12 @@ int main(int argc, char *argv[]) {
     quillon::ScriptedPlatform platform;
     quillon::TForm1::Startup startup;
     startup.exeFolder = quillon::ExecutableFolder();
+    if (argc > 2)
+        startup.args.push_back(argv[2]);
     quillon::QuillonApp quillon(platform, startup);
     quillon.Form1->show();
     Wait(300);
+    ok &= Save(quillon.Form1.get(), folder + QStringLiteral("/main-window.png"));
 
     platform.modalHandler = [&](QDialog *box) {
         box->activateWindow(); // no window manager under Xvfb to do it

@@ -15,6 +15,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QFontMetricsF>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMenuBar>
@@ -53,6 +54,8 @@ TForm1::TForm1(Platform &platform, Startup startup, QWidget *parent)
     memoFont.setFixedPitch(true);
     Memo1->setFont(memoFont);
     Memo1->setLineWrapMode(QPlainTextEdit::NoWrap);
+    // Tab stops every eight characters, as in the controller's own editors.
+    Memo1->setTabStopDistance(8 * QFontMetricsF(memoFont).horizontalAdvance(QLatin1Char(' ')));
     Memo1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     Memo1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     setCentralWidget(Memo1);
