@@ -27,6 +27,9 @@ QuillonApp::QuillonApp(Platform &platform_, TForm1::Startup startup) : platform(
         AboutForm = std::make_unique<TAboutForm>(platform, Form1.get());
     });
     Form1->SetDialogs(SetupForm.get(), KeyWordForm.get());
+    if (KeyWordForm)
+        KeyWordForm->SetKeywordsSaved(
+            [form = Form1.get()](const std::string &path) { form->ReloadKeywords(path); });
 }
 
 QuillonApp::~QuillonApp() {

@@ -1,6 +1,8 @@
 // The desktop program's entry.
 #include "app/QuillonApp.h"
 #include "platform/Paths.h"
+#include "platform/qt/Bitmaps.h"
+#include "platform/qt/HelpWindow.h"
 #include "platform/qt/QtPlatform.h"
 
 #include <QApplication>
@@ -11,7 +13,14 @@ int main(int argc, char *argv[]) {
     // A write past the file size limit must fail like a full disk, not end the program.
     std::signal(SIGXFSZ, SIG_IGN);
     QApplication app(argc, argv);
+    QApplication::setWindowIcon(quillon::ProgramIcon());
+    // Ties our windows to quillon.desktop (its icon and name on the desktop).
+    QGuiApplication::setDesktopFileName(QStringLiteral("quillon"));
     quillon::QtPlatform platform;
+    quillon::HelpWindow help(platform);
+    platform.SetHelpHandler([&help](int command, int context, const std::string &data) {
+        help.Handle(command, context, data);
+    });
     quillon::TForm1::Startup startup;
     startup.exeFolder = quillon::ExecutableFolder();
     const QStringList args = QApplication::arguments();

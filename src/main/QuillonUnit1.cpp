@@ -3,6 +3,9 @@
 #include "about/AboutPas.h"
 #include "about/Aboutvars.h"
 #include "keywords/KeyWordsUnit2.h"
+#include "main/LineFormatter.h"
+#include "main/PageBuilder.h"
+#include "main/SettingsFromSetup.h"
 #include "platform/DataFiles.h"
 #include "platform/Paths.h"
 #include "platform/TextFile.h"
@@ -12,6 +15,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QFontMetricsF>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMenuBar>
@@ -50,6 +54,8 @@ TForm1::TForm1(Platform &platform, Startup startup, QWidget *parent)
     memoFont.setFixedPitch(true);
     Memo1->setFont(memoFont);
     Memo1->setLineWrapMode(QPlainTextEdit::NoWrap);
+    // Tab stops every eight characters, as in the controller's own editors.
+    Memo1->setTabStopDistance(8 * QFontMetricsF(memoFont).horizontalAdvance(QLatin1Char(' ')));
     Memo1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     Memo1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     setCentralWidget(Memo1);
@@ -67,8 +73,9 @@ TForm1::TForm1(Platform &platform, Startup startup, QWidget *parent)
 
     BuildMenu();
 
-    // Key preview: the window sees F1 before the focused control does.
-    Memo1->installEventFilter(this);
+    // F1 reaches the window from whichever control has the focus: no control
+    // of ours takes it, so it travels up to here, once. Watching the controls
+    // as well would show the topic twice for one key.
     installEventFilter(this);
 
     RunCommand(platform_, this, [this] { FormCreate(); });
@@ -95,6 +102,7 @@ QAction *TForm1::AddItem(QMenu *menu, const char *name, const char *caption, int
 void TForm1::BuildMenu() {
     QMenuBar *bar = menuBar();
     bar->setObjectName(QStringLiteral("MainMenu1"));
+    bar->installEventFilter(this);
     auto addMenu = [&](const char *name, const char *caption, int helpContext) {
         QMenu *menu = bar->addMenu(QString::fromLatin1(caption));
         menu->setObjectName(QString::fromLatin1(name) + QStringLiteral("Menu"));
@@ -163,11 +171,13 @@ bool TForm1::eventFilter(QObject *watched, QEvent *event) {
             platform_.ShowHelpContext(context);
             return true;
         }
-        // Anywhere else in the window; the key goes on to the control. A key
-        // the control ignores travels on to the window: count it once.
-        const QWidget *focus = QApplication::focusWidget();
-        const bool original = watched == focus || (watched == this && (!focus || !isAncestorOf(focus)));
-        if (original)
+        if (auto *bar = qobject_cast<QMenuBar *>(watched); bar && bar->activeAction()) {
+            // A highlighted title of the menu bar: its menu's context.
+            platform_.ShowHelpContext(HelpContextOf(bar->activeAction()));
+            return true;
+        }
+        // Anywhere else in the window; the key goes on as it would.
+        if (watched == this)
             platform_.ShowHelpContext(kMainHelpContext);
     }
     return QMainWindow::eventFilter(watched, event);
@@ -291,13 +301,64 @@ void TForm1::Exit1Click() {
     close();
 }
 
-void TForm1::Formattask1Click() {}
+const PageSetup &TForm1::LiveSetup() const {
+    if (setupForm_)
+        return setupForm_->Setup();
+    // Only when the setup dialog could not be created: its design state.
+    static const PageSetup design;
+    return design;
+}
 
-void TForm1::Convert1Click() {}
+void TForm1::Formattask1Click() {
+    const FormatSettings settings = FormatSettingsFrom(LiveSetup());
+    std::vector<std::string> lines = WorkText();
+    for (auto &line : lines)
+        line = FormatLine(line, settings);
+    SetWorkText(lines);
+}
 
-void TForm1::Makewholepage1Click() {}
+void TForm1::BuildPage() {
+    const std::vector<std::string> work = WorkText();
+    // The page is assembled apart: a header file that cannot be read stops
+    // the build and leaves the work text as it was.
+    std::vector<std::string> page;
+    VectorLineSink sink(page);
+    quillon::BuildPage(PageMode, LinesOf(work), KeywordList, TaskFileName, CurrentName,
+                       PageSettingsFrom(LiveSetup()), platform_, sink);
+    SetWorkText(page);
+}
 
-void TForm1::AutomaticOFPS1Click() {}
+void TForm1::Convert1Click() {
+    PageMode = 'C';
+    BuildPage();
+}
+
+void TForm1::Makewholepage1Click() {
+    if (!PageSetupChosen(PageSettingsFrom(LiveSetup()), platform_))
+        return;
+    PageMode = 'M';
+    BuildPage();
+}
+
+void TForm1::AutomaticOFPS1Click() {
+    const auto chosen = platform_.OpenFileDialog(this, OpenDialog1);
+    if (!chosen)
+        return;
+    OpenDialog1.fileName = *chosen;
+    // The full path stays for the whole run: the output is named from it.
+    CurrentName = *chosen;
+    SetCaption(CaptionPrefix + " -- " + CurrentName);
+    LoadWorkText(CurrentName);
+    TaskFileName = ExtractFileName(CurrentName);
+    Formattask1Click();
+    Makewholepage1Click();
+    const std::string output = ChangeFileExt(CurrentName, ".HTML");
+    SaveWorkText(output);
+    platform_.MessageBox(
+        this, "Conversion is ready",
+        "The conversion from TASK to HTML is done. \r\nThe file is saved as : \r\n" + output,
+        MessageIcon::Information, MessageButtons::Ok);
+}
 
 void TForm1::Setup1Click() {
     if (setupForm_)
@@ -328,7 +389,9 @@ void TForm1::MyHomepage1Click() {
 
 void TForm1::About1Click() {
     AboutVersion = "Version 1.02 - 04.11.2002";
-    AboutCredits = std::string(kMakerHomePage) + "          QD 04.11.2002";
+    // The maker's address, 20 blanks, the designer's initials, 2 blanks, the date.
+    AboutCredits = std::string(kMakerWebAddress) + std::string(20, ' ') + "QD" +
+                   std::string(2, ' ') + "04 nov 2002";
     CaptionPrefix = "Quillon Vuvivevaz";
     TAboutForm box(platform_, this);
     platform_.RunModal(&box);

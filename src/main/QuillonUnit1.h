@@ -16,6 +16,7 @@ class QStatusBar;
 
 namespace quillon {
 
+class PageSetup;
 class TSetupForm;
 class TKeyWordForm;
 
@@ -93,6 +94,10 @@ private:
     void FormCreate();
     void FormShow();
     void SetCaption(const std::string &caption);
+    // The one live page setup, read by the formatter and the page builder.
+    const PageSetup &LiveSetup() const;
+    // Replaces the work text by the page of PageMode.
+    void BuildPage();
     QAction *AddItem(QMenu *menu, const char *name, const char *caption, int helpContext,
                      void (TForm1::*handler)());
 

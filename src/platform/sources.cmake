@@ -1,9 +1,12 @@
 target_sources(quillon_core PRIVATE
   src/platform/Cp1252.cpp
   src/platform/DataFiles.cpp
+  src/platform/HelpFile.cpp
   src/platform/Paths.cpp
   src/platform/TextFile.cpp)
 list(APPEND QUILLON_WINDOW_SOURCES
+  src/platform/qt/Bitmaps.cpp
   src/platform/qt/CommandDispatcher.cpp
+  src/platform/qt/HelpWindow.cpp
   src/platform/qt/QtPlatform.cpp
   src/platform/qt/QtText.cpp)

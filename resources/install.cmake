@@ -1,0 +1,63 @@
+# cmake --install: the programs with the files they keep beside themselves
+# (KEYWORDS.TXT, DefaultSetup.THS, QUILLON.HLP) in one folder,
+# <prefix>/lib/quillon, with links to the programs in <prefix>/bin; and the
+# desktop's menu entry, icon and file type.
+#
+# That folder belongs to whoever installed the program; its users' own
+# KEYWORDS.TXT and DefaultSetup.THS then live in ~/.config/quillon (see
+# src/platform/DataFiles.h).
+include(GNUInstallDirs)
+
+set(QUILLON_INSTALL_DIR ${CMAKE_INSTALL_LIBDIR}/quillon)
+set(QUILLON_PROGRAMS quillon-convert)
+if(QUILLON_DESKTOP)
+  list(APPEND QUILLON_PROGRAMS quillon)
+endif()
+
+install(TARGETS ${QUILLON_PROGRAMS} RUNTIME DESTINATION ${QUILLON_INSTALL_DIR})
+install(FILES
+  ${CMAKE_SOURCE_DIR}/resources/KEYWORDS.TXT
+  ${CMAKE_SOURCE_DIR}/resources/DefaultSetup.THS
+  ${CMAKE_SOURCE_DIR}/resources/QUILLON.HLP
+  DESTINATION ${QUILLON_INSTALL_DIR})
+
+# Relative links, so the installed tree can be moved (and DESTDIR works).
+file(RELATIVE_PATH QUILLON_BIN_TO_INSTALL_DIR /root/${CMAKE_INSTALL_BINDIR} /root/${QUILLON_INSTALL_DIR})
+foreach(program ${QUILLON_PROGRAMS})
+  install(CODE "
+    set(bin \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_BINDIR}\")
+    file(MAKE_DIRECTORY \"\${bin}\")
+    file(REMOVE \"\${bin}/${program}\")
+    file(CREATE_LINK \"${QUILLON_BIN_TO_INSTALL_DIR}/${program}\" \"\${bin}/${program}\" SYMBOLIC)
+    message(STATUS \"Installing: \${bin}/${program} -> ${QUILLON_BIN_TO_INSTALL_DIR}/${program}\")
+  ")
+endforeach()
+
+if(QUILLON_DESKTOP)
+  install(FILES ${CMAKE_SOURCE_DIR}/resources/desktop/quillon.desktop
+          DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
+  install(FILES ${CMAKE_SOURCE_DIR}/resources/desktop/quillon-mime.xml
+          DESTINATION ${CMAKE_INSTALL_DATADIR}/mime/packages RENAME quillon.xml)
+  foreach(size 32 48 64 128)
+    install(FILES ${CMAKE_SOURCE_DIR}/resources/pictures/quillon-${size}.png
+            DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps
+            RENAME quillon.png)
+  endforeach()
+
+  # Installing straight into a prefix (not staging for a package, where the
+  # package's own triggers do this): tell the desktop about the new type and
+  # entry. Missing tools are no error.
+  install(CODE "
+    if(\"\$ENV{DESTDIR}\" STREQUAL \"\")
+      set(share \"\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_DATADIR}\")
+      find_program(QUILLON_UPDATE_MIME update-mime-database)
+      if(QUILLON_UPDATE_MIME)
+        execute_process(COMMAND \${QUILLON_UPDATE_MIME} \"\${share}/mime\" RESULT_VARIABLE ignored OUTPUT_QUIET ERROR_QUIET)
+      endif()
+      find_program(QUILLON_UPDATE_DESKTOP update-desktop-database)
+      if(QUILLON_UPDATE_DESKTOP)
+        execute_process(COMMAND \${QUILLON_UPDATE_DESKTOP} -q \"\${share}/applications\" RESULT_VARIABLE ignored OUTPUT_QUIET ERROR_QUIET)
+      endif()
+    endif()
+  ")
+endif()

@@ -1,0 +1,162 @@
+// Where KEYWORDS.TXT and DefaultSetup.THS are read and written: beside the
+// program while its folder can be written to, else in the user's
+// configuration folder.
+#include "platform/DataFiles.h"
+#include "platform/TextFile.h"
+
+#include <cstdlib>
+#include <filesystem>
+#include <gtest/gtest.h>
+#include <optional>
+#include <unistd.h>
+
+using namespace quillon;
+namespace fs = std::filesystem;
+
+namespace {
+
+// Sets or clears an environment variable for the life of the object.
+class ScopedEnv {
+  public:
+    ScopedEnv(const char *name, const std::optional<std::string> &value) : name_(name) {
+        if (const char *old = std::getenv(name))
+            old_ = old;
+        Set(value);
+    }
+    ~ScopedEnv() { Set(old_); }
+
+  private:
+    void Set(const std::optional<std::string> &value) {
+        if (value)
+            ::setenv(name_, value->c_str(), 1);
+        else
+            ::unsetenv(name_);
+    }
+    const char *name_;
+    std::optional<std::string> old_;
+};
+
+class DataFiles : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        root = fs::temp_directory_path() / ("quillon-datafiles-" + std::to_string(::getpid()));
+        fs::remove_all(root);
+        program = (root / "prefix" / "lib" / "quillon").string();
+        home = (root / "home").string();
+        fs::create_directories(program);
+        fs::create_directories(home);
+        WriteTextLines(program + "/KEYWORDS.TXT", {"INSTALLED"});
+        // The tests run as a user who may write anywhere, so the program
+        // folder's writability is told, not found out.
+        SetFolderWritableCheck(
+            [this](const std::string &folder) { return folder != program || programWritable; });
+    }
+    void TearDown() override {
+        SetFolderWritableCheck({});
+        fs::remove_all(root);
+    }
+
+    fs::path root;
+    std::string program;
+    std::string home;
+    bool programWritable = true;
+};
+
+} // namespace
+
+TEST_F(DataFiles, ConfigFolderFollowsXdgThenHome) {
+    const struct {
+        std::optional<std::string> xdg;
+        std::optional<std::string> home;
+        std::string expected;
+    } table[] = {
+        {"/cfg", "/home/ann", "/cfg/quillon"},
+        {std::nullopt, "/home/ann", "/home/ann/.config/quillon"},
+        {"", "/home/ann", "/home/ann/.config/quillon"},
+        {"relative/cfg", "/home/ann", "/home/ann/.config/quillon"}, // relative values are ignored
+        {std::nullopt, std::nullopt, ""},
+    };
+    for (const auto &row : table) {
+        ScopedEnv xdg("XDG_CONFIG_HOME", row.xdg);
+        ScopedEnv homeVar("HOME", row.home);
+        EXPECT_EQ(UserConfigFolder(), row.expected) << row.xdg.value_or("(unset)");
+    }
+}
+
+// A writable program folder: everything stays beside the program, even when
+// the user's configuration folder holds copies from an installed program.
+TEST_F(DataFiles, WritableProgramFolderKeepsFilesBesideIt) {
+    ScopedEnv xdg("XDG_CONFIG_HOME", home + "/.config");
+    fs::create_directories(home + "/.config/quillon");
+    WriteTextLines(home + "/.config/quillon/KEYWORDS.TXT", {"MINE"});
+    EXPECT_EQ(DataFileForReading(program, "KEYWORDS.TXT"), program + "/KEYWORDS.TXT");
+    EXPECT_EQ(DataFileForWriting(program, "DefaultSetup.THS"), program + "/DefaultSetup.THS");
+}
+
+// A read-only program folder: the installed file until the user saves, the
+// user's copy from then on.
+TEST_F(DataFiles, ReadOnlyProgramFolderUsesTheConfigFolder) {
+    programWritable = false;
+    ScopedEnv xdg("XDG_CONFIG_HOME", std::nullopt);
+    ScopedEnv homeVar("HOME", home);
+    const std::string config = home + "/.config/quillon";
+
+    EXPECT_EQ(DataFileForReading(program, "KEYWORDS.TXT"), program + "/KEYWORDS.TXT");
+    EXPECT_EQ(DataFileForReading(program, "DefaultSetup.THS"), program + "/DefaultSetup.THS");
+    EXPECT_FALSE(fs::exists(config)); // reading creates nothing
+
+    const std::string target = DataFileForWriting(program, "DefaultSetup.THS");
+    EXPECT_EQ(target, config + "/DefaultSetup.THS");
+    EXPECT_TRUE(fs::is_directory(config));
+    WriteTextLines(target, {"SAVED"});
+    EXPECT_EQ(DataFileForReading(program, "DefaultSetup.THS"), target);
+    EXPECT_EQ(ReadTextLines(DataFileForReading(program, "DefaultSetup.THS")),
+              std::vector<std::string>{"SAVED"});
+
+    WriteTextLines(DataFileForWriting(program, "KEYWORDS.TXT"), {"MINE"});
+    EXPECT_EQ(ReadTextLines(DataFileForReading(program, "KEYWORDS.TXT")),
+              std::vector<std::string>{"MINE"});
+    EXPECT_EQ(ReadTextLines(program + "/KEYWORDS.TXT"), std::vector<std::string>{"INSTALLED"});
+}
+
+// With no configuration folder to go to, the program folder is used as
+// before, and a save there fails as any save to a read-only folder does.
+TEST_F(DataFiles, ReadOnlyProgramFolderWithoutHome) {
+    programWritable = false;
+    ScopedEnv xdg("XDG_CONFIG_HOME", std::nullopt);
+    ScopedEnv homeVar("HOME", std::nullopt);
+    EXPECT_EQ(DataFileForReading(program, "KEYWORDS.TXT"), program + "/KEYWORDS.TXT");
+    EXPECT_EQ(DataFileForWriting(program, "KEYWORDS.TXT"), program + "/KEYWORDS.TXT");
+}
+
+// The real test asks the kernel with the running user's rights.
+TEST(DataFilesWritable, RealCheck) {
+    EXPECT_TRUE(FolderWritable(fs::temp_directory_path().string()));
+    EXPECT_FALSE(FolderWritable("/nonexistent/folder"));
+    if (::geteuid() != 0) {
+        EXPECT_FALSE(FolderWritable("/proc"));
+    }
+}
+
+// Run by tests/cli/install.sh as another user against an installed program
+// folder that user cannot write to: the real writability test, no stand-in.
+TEST(DataFilesInstalled, SaveGoesToTheConfigFolderAndIsReadBack) {
+    const char *installed = std::getenv("QUILLON_INSTALLED_PROGRAM_FOLDER");
+    if (!installed)
+        GTEST_SKIP() << "only with QUILLON_INSTALLED_PROGRAM_FOLDER";
+    const std::string program = installed;
+    const std::string config = UserConfigFolder();
+    ASSERT_FALSE(config.empty());
+    ASSERT_FALSE(FolderWritable(program));
+    EXPECT_EQ(DataFileForReading(program, "KEYWORDS.TXT"), program + "/KEYWORDS.TXT");
+    EXPECT_EQ(DataFileForReading(program, "DefaultSetup.THS"), program + "/DefaultSetup.THS");
+    const auto installedSetup = ReadTextLines(program + "/DefaultSetup.THS");
+
+    const std::string target = DataFileForWriting(program, "DefaultSetup.THS");
+    EXPECT_EQ(target, config + "/DefaultSetup.THS");
+    WriteTextLines(target, {"Header", "Footer"});
+    EXPECT_EQ(DataFileForReading(program, "DefaultSetup.THS"), target);
+    EXPECT_EQ(ReadTextLines(DataFileForReading(program, "DefaultSetup.THS")),
+              (std::vector<std::string>{"Header", "Footer"}));
+    EXPECT_EQ(ReadTextLines(program + "/DefaultSetup.THS"), installedSetup);
+}

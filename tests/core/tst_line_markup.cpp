@@ -1,0 +1,102 @@
+// One listing line: keywords, strings, the remark and the fill to 75.
+#include "keywords/KeywordList.h"
+#include "main/LineMarkup.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace quillon {
+namespace {
+
+std::string Blanks(std::size_t n) {
+    return std::string(n, ' ');
+}
+
+std::string Remark(const std::string &text) {
+    return "<i><FONT COLOR=\"#000099\">" + text + "</FONT></i>";
+}
+
+struct MarkupCase {
+    const char *name;
+    std::string line;
+    std::string expected;
+    std::vector<std::string> extraKeywords = {};
+};
+
+void PrintTo(const MarkupCase &c, std::ostream *os) {
+    *os << c.name;
+}
+
+class MarkupTable : public ::testing::TestWithParam<MarkupCase> {};
+
+TEST_P(MarkupTable, MarksUpOneLine) {
+    const MarkupCase &c = GetParam();
+    std::vector<std::string> entries = {"IF", "THEN", "MOVE", "SIN", "GOTO"};
+    entries.insert(entries.end(), c.extraKeywords.begin(), c.extraKeywords.end());
+    const KeywordList keywords(entries);
+    const std::string result = MarkupLine(c.line, keywords);
+    EXPECT_EQ(result, c.expected);
+    EXPECT_EQ(result.size(), c.expected.size());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, MarkupTable,
+    ::testing::Values(
+        MarkupCase{"empty", "", " "}, MarkupCase{"one_letter", "X", "X "},
+        MarkupCase{"one_letter_keyword", "X", "<B>X</B>" + Blanks(67), {"X"}},
+        MarkupCase{"two_letters", "XY", "XY" + Blanks(73)},
+        MarkupCase{"keyword_and_word", "MOVE X", "<B>MOVE</B> X" + Blanks(62)},
+        MarkupCase{"with_remark", "MOVE X 'go", "<B>MOVE</B> X" + Blanks(23) + Remark("'go")},
+        MarkupCase{"remark_only", "'only a remark", " " + Remark("'only a remark")},
+        MarkupCase{"operator_word_and_remark", "A=B 'x", "A=B" + Blanks(34) + Remark("'x")},
+        MarkupCase{"remark_directly_after", "X'r", "X " + Remark("'r")},
+        MarkupCase{"operators_inside_word", "IF A<=B THEN",
+                   "<B>IF</B> A&lt;=B <B>THEN</B>" + Blanks(46)},
+        MarkupCase{"letter_case_kept", "if a then", "<B>if</B> a <B>then</B>" + Blanks(52)},
+        MarkupCase{"bracket_ends_word", "SIN(X)", "<B>SIN</B>(X)" + Blanks(62)},
+        MarkupCase{"comma_inside_word", "MOVE,X", "MOVE,X" + Blanks(69)},
+        MarkupCase{"tab_inside_word", "MOVE\tX", "MOVE\tX" + Blanks(69)},
+        MarkupCase{"digit_before_word", "2PI", "2<B>PI</B>" + Blanks(65), {"PI"}},
+        MarkupCase{"less_than_escaped", "IF A<B THEN", "<B>IF</B> A&lt;B <B>THEN</B>" + Blanks(47)},
+        MarkupCase{"keyword_in_string", "PRINT \"IF\" THEN",
+                   "PRINT \"IF\" <B>THEN</B>" + Blanks(53)},
+        MarkupCase{"keyword_after_string", "PRINT \"A\"THEN",
+                   "PRINT \"A\"<B>THEN</B>" + Blanks(55)},
+        MarkupCase{"unclosed_string", "PRINT \"open IF", "PRINT \"open IF" + Blanks(61)},
+        MarkupCase{"apostrophe_in_string", "PRINT \"don't\"",
+                   "PRINT \"don" + Blanks(26) + Remark("'t\"")},
+        MarkupCase{"long_line_not_filled", std::string(74, 'X'), std::string(74, 'X') + " "},
+        MarkupCase{"long_code_with_remark", "MOVE " + std::string(40, '1') + " 'r",
+                   "<B>MOVE</B> " + std::string(40, '1') + "  " + Remark("'r")},
+        // The task's own "&", "<" and ">" are shown, not read as HTML, and the
+        // fill counts the entities.
+        MarkupCase{"ampersand_in_code", "A&B", "A&amp;B" + Blanks(68)},
+        MarkupCase{"entities_in_remark", "X '<b>&\"",
+                   "X" + Blanks(22) + Remark("'&lt;b&gt;&amp;\"")},
+        MarkupCase{"less_than_alone", "<", "&lt;" + Blanks(71)},
+        MarkupCase{"entities_in_string", "PRINT \"<IF>\" IF",
+                   "PRINT \"&lt;IF&gt;\" <B>IF</B>" + Blanks(47)},
+        MarkupCase{"keyword_with_operator_not_matched", "THEN>", "THEN&gt;" + Blanks(67)},
+        MarkupCase{"quote_in_remark_ignored", "IF 'x\"IF",
+                   "<B>IF</B>" + Blanks(25) + Remark("'x\"IF")}),
+    [](const auto &info) { return std::string(info.param.name); });
+
+TEST(MarkupLine, EmptyKeywordListStillFills) {
+    const KeywordList none;
+    EXPECT_EQ(MarkupLine("IF A THEN", none), "IF A THEN" + Blanks(66));
+}
+
+TEST(MarkupLine, FillReachesExactly75OrLeavesTheLine) {
+    const KeywordList keywords(std::vector<std::string>{"IF"});
+    for (std::size_t n = 2; n < 90; ++n) {
+        const std::string line = "IF " + std::string(n, 'a') + " 'c";
+        const std::string result = MarkupLine(line, keywords);
+        // IF tagged, its blank, the word, its blank, the appended blank.
+        const std::size_t natural = 9 + 1 + n + 1 + 1 + Remark("'c").size();
+        EXPECT_EQ(result.size(), std::max<std::size_t>(natural, 75)) << n;
+    }
+}
+
+} // namespace
+} // namespace quillon

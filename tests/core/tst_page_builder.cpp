@@ -1,0 +1,419 @@
+// The listing frame, the whole page around it, the download paragraph and the
+// guard of "&Make whole page".
+#include "TempDir.h"
+#include "keywords/KeywordList.h"
+#include "main/PageBuilder.h"
+#include "platform/Errors.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+namespace quillon {
+namespace {
+
+using ::testing::ElementsAre;
+using ::testing::ElementsAreArray;
+
+struct Shown {
+    std::string title;
+    std::string text;
+    MessageIcon icon;
+    bool operator==(const Shown &) const = default;
+};
+
+void PrintTo(const Shown &s, std::ostream *os) {
+    *os << s.title << ": " << s.text << " (icon " << static_cast<int>(s.icon) << ")";
+}
+
+class RecordingMessages : public MessageSink {
+public:
+    void ShowMessage(const std::string &title, const std::string &text, MessageIcon icon) override {
+        shown.push_back({title, text, icon});
+    }
+    std::vector<Shown> shown;
+};
+
+const Shown kHeaderMissing{"Missing File", "The selected \"Header\" file does not exist.",
+                           MessageIcon::Question};
+const Shown kFooterMissing{"Missing File", "The selected \"Footer\" file does not exist.",
+                           MessageIcon::Question};
+
+const std::string kDocType = "<!doctype html public \"-//w3c//dtd html 4.0 transitional//en\">";
+const std::string kMadeBy = "<!-- made by the Quillon Conversion Program version 1.0 -->";
+
+std::string Blanks(std::size_t n) {
+    return std::string(n, ' ');
+}
+
+class PageTest : public ::testing::Test {
+protected:
+    std::string WriteFile(const std::string &name, const std::string &bytes) {
+        return dir_.Write(name, bytes);
+    }
+    std::string PathOf(const std::string &name) const { return dir_.File(name); }
+
+    std::vector<std::string> Build(char mode, const std::vector<std::string> &work,
+                                   const PageSettings &settings, std::string_view task = "demo.tsk",
+                                   std::string_view current = "demo") {
+        std::vector<std::string> page;
+        VectorLineSink sink(page);
+        BuildPage(mode, LinesOf(work), keywords_, task, current, settings, messages_, sink);
+        return page;
+    }
+
+    // Design state with standard header and footer, picture background.
+    static PageSettings Standard() {
+        PageSettings s;
+        s.headerLetter = 'S';
+        s.footerLetter = 'S';
+        s.backgroundKind = BackgroundKind::Picture;
+        s.company = "Corvanth";
+        s.designer = "Brellik";
+        s.backgroundPicture = "back.gif";
+        s.backgroundColor = "#FFFFCC";
+        s.headerFile = "Header";
+        s.footerFile = "Footer";
+        s.exitLink = "../index.html";
+        return s;
+    }
+
+    test::TempDir dir_;
+    KeywordList keywords_{std::vector<std::string>{"MOVE"}};
+    RecordingMessages messages_;
+};
+
+std::string Credits() {
+    return "<!-- https://www.quillon.example/ QD 25.04.2000-->";
+}
+
+TEST_F(PageTest, EmptyTextGivesTheFrameAlone) {
+    EXPECT_THAT(Build('C', {}, Standard()), ElementsAre(kMadeBy, Credits(), "<blockquote>", "<pre>",
+                                                        "</pre>", "</blockquote>"));
+    EXPECT_TRUE(messages_.shown.empty());
+}
+
+TEST_F(PageTest, CreditsCommentEndsDirectlyAfterTheDate) {
+    const auto page = Build('C', {}, Standard());
+    ASSERT_GE(page.size(), 2u);
+    EXPECT_THAT(page[1], ::testing::StartsWith("<!-- "));
+    EXPECT_THAT(page[1], ::testing::EndsWith(" 25.04.2000-->"));
+}
+
+TEST_F(PageTest, EveryWorkLineGivesOneListingLineInOrder) {
+    const auto page = Build('C', {"MOVE X", "", "A<B 'c"}, Standard());
+    EXPECT_THAT(
+        page, ElementsAre(kMadeBy, Credits(), "<blockquote>", "<pre>", "<B>MOVE</B> X" + Blanks(62),
+                          " ", "A&lt;B" + Blanks(31) + "<i><FONT COLOR=\"#000099\">'c</FONT></i>",
+                          "</pre>", "</blockquote>"));
+}
+
+TEST_F(PageTest, ListingModeIgnoresTheWholePageSettings) {
+    PageSettings s = Standard();
+    s.headerLetter = 'F';
+    s.headerFile = PathOf("absent");
+    for (const char mode : {'C', 'x', '\0'})
+        EXPECT_EQ(Build(mode, {"A"}, s).size(), 7u) << mode;
+    EXPECT_TRUE(messages_.shown.empty());
+}
+
+struct DownloadCase {
+    const char *name;
+    bool button;
+    DownloadPlace place;
+    int index; // where the paragraph stands in the 'C' page of one line; -1 none
+};
+
+class DownloadPlacement : public PageTest, public ::testing::WithParamInterface<DownloadCase> {};
+
+TEST_P(DownloadPlacement, StandsWhereChosen) {
+    const DownloadCase &c = GetParam();
+    PageSettings s = Standard();
+    s.downloadButton = c.button;
+    s.downloadPlace = c.place;
+    auto page = Build('C', {"X"}, s, "demo.tsk");
+    std::vector<std::string> frame = {kMadeBy, Credits(), "<blockquote>", "<pre>",
+                                      "X ",    "</pre>",  "</blockquote>"};
+    if (c.index >= 0)
+        frame.insert(frame.begin() + c.index, DownloadLink("demo.tsk"));
+    EXPECT_EQ(page, frame);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Places, DownloadPlacement,
+    ::testing::Values(DownloadCase{"top", true, DownloadPlace::Top, 3},
+                      DownloadCase{"bottom", true, DownloadPlace::Bottom, 6},
+                      DownloadCase{"neither", true, DownloadPlace::Neither, -1},
+                      DownloadCase{"off_top", false, DownloadPlace::Top, -1},
+                      DownloadCase{"off_bottom", false, DownloadPlace::Bottom, -1}),
+    [](const auto &info) { return std::string(info.param.name); });
+
+TEST(DownloadLink, PiecesAndNames) {
+    const std::string imagePiece =
+        "><img SRC=\"download.JPG\" ALT=\"Download Button\" border=0  height=37 ";
+    const std::string textPiece = " width=83 align=LEFT></a> Download this Task : <br>";
+    ASSERT_EQ(imagePiece.size(), 67u);
+    ASSERT_EQ(textPiece.size(), 51u);
+    EXPECT_EQ(DownloadLink("demo.tsk"),
+              "<p><a href= demo.tsk" + imagePiece + textPiece + "DEMO.TSK<br><br>");
+    EXPECT_EQ(DownloadLink(""), "<p><a href= " + imagePiece + textPiece + "<br><br>");
+    // Only the file-name part is named, whatever folder came with it.
+    EXPECT_EQ(DownloadLink("C:\\tasks\\Demo.Tsk"), DownloadLink("Demo.Tsk"));
+    EXPECT_EQ(DownloadLink("/home/me/Demo.Tsk"), DownloadLink("Demo.Tsk"));
+    // The target is percent-encoded, the visible capitals escaped; only a to z change.
+    EXPECT_EQ(DownloadLink("my task.tsk"),
+              "<p><a href= my%20task.tsk" + imagePiece + textPiece + "MY TASK.TSK<br><br>");
+    EXPECT_EQ(DownloadLink("a&b<\"\xe9~_-.tsk"), "<p><a href= a%26b%3C%22%E9~_-.tsk" + imagePiece +
+                                                     textPiece +
+                                                     "A&amp;B&lt;&quot;\xe9~_-.TSK<br><br>");
+}
+
+TEST(PageValues, EscapeAndPercentEncode) {
+    EXPECT_EQ(EscapeHtml("a&b<c>d\"e'f"), "a&amp;b&lt;c&gt;d&quot;e'f");
+    EXPECT_EQ(EscapeHtml(""), "");
+    EXPECT_EQ(PercentEncode("AZaz09-._~"), "AZaz09-._~");
+    EXPECT_EQ(PercentEncode(" %/\x01\xff"), "%20%25%2F%01%FF");
+}
+
+std::vector<std::string> StandardHeader(const std::string &name, const std::string &bodyLine) {
+    std::vector<std::string> lines = {"<HTML>",
+                                      "<HEAD>",
+                                      "<TITLE>Program Listing : " + name + " </TITLE>",
+                                      "<META NAME=\"GENERATOR\" Content=\"Quillon Vuvivevaz\">",
+                                      "<meta name=\"Compagny \" Content=\"Corvanth\">",
+                                      "<meta name=\"Author   \" Content=\"Brellik\">",
+                                      "</HEAD> "};
+    if (!bodyLine.empty())
+        lines.push_back(bodyLine);
+    lines.push_back("<center><font size=+2> " + name + " </font>");
+    lines.push_back("<hr WIDTH=\"90%\"></center>");
+    return lines;
+}
+
+const std::vector<std::string> kStandardFooter = {
+    "<blockquote>",
+    "<br><a href=\" file:///../index.html\">Back to main Index</a>"
+    "&nbsp&nbsp&nbsp&nbsp&nbsp&nbsp&nbsp&nbsp&nbsp&nbsp&nbsp&nbsp"
+    "<a href=javascript:window.history.go(-1)>Back</a></p>",
+    "</blockquote>", "</BODY>", "</HTML>"};
+
+std::vector<std::string> Join(std::initializer_list<std::vector<std::string>> parts) {
+    std::vector<std::string> all;
+    for (const auto &part : parts)
+        all.insert(all.end(), part.begin(), part.end());
+    return all;
+}
+
+const std::vector<std::string> kListingOfX = {"<blockquote>", "<pre>", "X ", "</pre>",
+                                              "</blockquote>"};
+
+struct BackgroundCase {
+    const char *name;
+    BackgroundKind kind;
+    std::string picture;
+    std::string bodyLine;
+};
+
+class StandardPage : public PageTest, public ::testing::WithParamInterface<BackgroundCase> {};
+
+TEST_P(StandardPage, HeaderBodyLineAndFooter) {
+    const BackgroundCase &c = GetParam();
+    PageSettings s = Standard();
+    s.backgroundKind = c.kind;
+    s.backgroundPicture = c.picture;
+    const auto page = Build('M', {"X"}, s, "demo.tsk", "C:\\work\\demo.tsk");
+    EXPECT_EQ(page, Join({{kDocType, kMadeBy, Credits()},
+                          StandardHeader("demo.tsk", c.bodyLine),
+                          kListingOfX,
+                          kStandardFooter}));
+    EXPECT_TRUE(messages_.shown.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Backgrounds, StandardPage,
+    ::testing::Values(BackgroundCase{"picture", BackgroundKind::Picture, "back.gif",
+                                     "<BODY BACKGROUND=\" file:///back.gif\" >"},
+                      BackgroundCase{"empty_picture", BackgroundKind::Picture, "",
+                                     "<BODY BACKGROUND=\" file:///\" >"},
+                      BackgroundCase{"color", BackgroundKind::Color, "no such file",
+                                     "<BODY bgcolor=\"#FFFFCC\">"},
+                      BackgroundCase{"neither", BackgroundKind::Neither, "back.gif", ""}),
+    [](const auto &info) { return std::string(info.param.name); });
+
+TEST_F(PageTest, PageNameIsTheFileNamePartOfTheCurrentName) {
+    const auto page = Build('M', {}, Standard(), "demo.tsk", "demo");
+    ASSERT_GT(page.size(), 13u);
+    EXPECT_EQ(page[5], "<TITLE>Program Listing : demo </TITLE>");
+    EXPECT_EQ(page[11], "<center><font size=+2> demo </font>");
+}
+
+TEST_F(PageTest, PageValuesAreEscaped) {
+    PageSettings s = Standard();
+    s.company = "A \"B\" & C";
+    s.designer = "<me>";
+    s.backgroundPicture = "a&b.gif";
+    s.exitLink = "i.html?a=1&b=\"2\"";
+    auto page = Build('M', {}, s, "", "x<y>&\".tsk");
+    EXPECT_EQ(page[5], "<TITLE>Program Listing : x&lt;y&gt;&amp;&quot;.tsk </TITLE>");
+    EXPECT_EQ(page[7], "<meta name=\"Compagny \" Content=\"A &quot;B&quot; &amp; C\">");
+    EXPECT_EQ(page[8], "<meta name=\"Author   \" Content=\"&lt;me&gt;\">");
+    EXPECT_EQ(page[10], "<BODY BACKGROUND=\" file:///a&amp;b.gif\" >");
+    EXPECT_EQ(page[11], "<center><font size=+2> x&lt;y&gt;&amp;&quot;.tsk </font>");
+    EXPECT_THAT(page, ::testing::Contains(::testing::StartsWith(
+                          "<br><a href=\" file:///i.html?a=1&amp;b=&quot;2&quot;\">Back")));
+
+    s.backgroundKind = BackgroundKind::Color;
+    s.backgroundColor = "\"red\"";
+    page = Build('M', {}, s);
+    EXPECT_EQ(page[10], "<BODY bgcolor=\"&quot;red&quot;\">");
+}
+
+TEST_F(PageTest, HeaderAndFooterFilesAreInsertedUnchanged) {
+    PageSettings s = Standard();
+    s.headerLetter = 'F';
+    s.footerLetter = 'F';
+    s.headerFile = WriteFile("head.htm", "<html>\r\n<body a=\"&\">\r<h1>x</h1>\n");
+    s.footerFile = WriteFile("foot.htm", "</body>\r\n</html>");
+    EXPECT_EQ(Build('M', {"X"}, s),
+              Join({{kDocType, kMadeBy, Credits(), "<html>", "<body a=\"&\">", "<h1>x</h1>"},
+                    kListingOfX,
+                    {"</body>", "</html>"}}));
+    EXPECT_TRUE(messages_.shown.empty());
+}
+
+TEST_F(PageTest, HeaderFileWithStandardFooter) {
+    PageSettings s = Standard();
+    s.headerLetter = 'x';
+    s.headerFile = WriteFile("head.htm", "<html><body>\r\n");
+    EXPECT_EQ(Build('M', {"X"}, s),
+              Join({{kDocType, kMadeBy, Credits(), "<html><body>"}, kListingOfX, kStandardFooter}));
+}
+
+TEST_F(PageTest, MissingFilesAreReportedInOrderAndThePageGoesOn) {
+    PageSettings s = Standard();
+    s.headerLetter = 'x';
+    s.footerLetter = 'F';
+    s.headerFile = PathOf("Header");
+    s.footerFile = PathOf("Footer");
+    // The messages come while the page is built: the header one before the
+    // listing, the footer one after it.
+    class Interleaved : public LineSink, public MessageSink {
+    public:
+        void AddLine(std::string_view line) override { events.emplace_back(line); }
+        void ShowMessage(const std::string &, const std::string &text, MessageIcon) override {
+            events.push_back("box: " + text);
+        }
+        std::vector<std::string> events;
+    } both;
+    BuildPage('M', LinesOf({"X"}), keywords_, "demo.tsk", "demo", s, both, both);
+    EXPECT_EQ(both.events, Join({{kDocType, kMadeBy, Credits(), "box: " + kHeaderMissing.text},
+                                 kListingOfX,
+                                 {"box: " + kFooterMissing.text}}));
+
+    Build('M', {"X"}, s);
+    EXPECT_THAT(messages_.shown, ElementsAre(kHeaderMissing, kFooterMissing));
+}
+
+TEST_F(PageTest, AFolderIsNotAHeaderFile) {
+    PageSettings s = Standard();
+    s.headerLetter = 'F';
+    s.headerFile = dir_.Path().string();
+    Build('M', {}, s);
+    EXPECT_THAT(messages_.shown, ElementsAre(kHeaderMissing));
+}
+
+TEST_F(PageTest, UnreadableHeaderFileStopsTheBuild) {
+    PageSettings s = Standard();
+    s.headerLetter = 'F';
+    if (::geteuid() == 0) {
+        // Root reads every file it may open; this one exists and fails to read.
+        s.headerFile = "/proc/self/mem";
+    } else {
+        s.headerFile = WriteFile("locked.htm", "<html>\r\n");
+        std::filesystem::permissions(s.headerFile, std::filesystem::perms::none);
+    }
+    EXPECT_THROW(Build('M', {"X"}, s), FileOpenError);
+}
+
+TEST_F(PageTest, ShortLayoutLettersMeanFiles) {
+    PageSettings s = Standard();
+    s.headerLetter = 's';
+    s.footerLetter = '\0';
+    s.headerFile = PathOf("none here");
+    s.footerFile = PathOf("none there");
+    Build('M', {}, s);
+    EXPECT_THAT(messages_.shown, ElementsAre(kHeaderMissing, kFooterMissing));
+}
+
+TEST_F(PageTest, ConvertingTwiceListsTheFirstListing) {
+    const auto first = Build('C', {"MOVE X"}, Standard());
+    const auto second = Build('C', first, Standard());
+    ASSERT_EQ(second.size(), first.size() + 6);
+    EXPECT_EQ(second[4],
+              "&lt;!-- made by the Quillon Conversion Program version 1.0 --&gt;" + Blanks(10));
+    // B>MOVE</B> is one word, so MOVE is not marked again.
+    EXPECT_EQ(second[8], "&lt;B&gt;MOVE&lt;/B&gt; X" + Blanks(63));
+}
+
+struct GuardCase {
+    const char *name;
+    std::string picture;
+    bool passes;
+};
+
+class Guard : public ::testing::TestWithParam<GuardCase> {};
+
+TEST_P(Guard, RefusesExactlyNone) {
+    const GuardCase &c = GetParam();
+    PageSettings s;
+    s.backgroundPicture = c.picture;
+    RecordingMessages messages;
+    EXPECT_EQ(PageSetupChosen(s, messages), c.passes);
+    if (c.passes)
+        EXPECT_TRUE(messages.shown.empty());
+    else
+        EXPECT_THAT(messages.shown,
+                    ElementsAre(Shown{"Page setup missing",
+                                      "Before a page can be made, a page setup has to be selected.",
+                                      MessageIcon::Warning}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Pictures, Guard,
+                         ::testing::Values(GuardCase{"none", "none", false},
+                                           GuardCase{"capital", "None", true},
+                                           GuardCase{"trailing_blank", "none ", true},
+                                           GuardCase{"leading_blank", " none", true},
+                                           GuardCase{"empty", "", true},
+                                           GuardCase{"design_text", "Choose a file....", true}),
+                         [](const auto &info) { return std::string(info.param.name); });
+
+// The page streams: a source of many lines reaches the sink one by one,
+// without the builder holding them.
+TEST_F(PageTest, StreamsLinesFromTheSourceToTheSink) {
+    class CountingSink : public LineSink {
+    public:
+        void AddLine(std::string_view line) override {
+            ++count;
+            last = line;
+        }
+        std::size_t count = 0;
+        std::string last;
+    } sink;
+    std::size_t produced = 0;
+    const LineSource source = [&produced](std::string &line) {
+        if (produced == 200000)
+            return false;
+        line = "MOVE " + std::to_string(produced++);
+        return true;
+    };
+    BuildPage('C', source, keywords_, "", "", Standard(), messages_, sink);
+    EXPECT_EQ(sink.count, 200000u + 6u);
+    EXPECT_EQ(sink.last, "</blockquote>");
+}
+
+} // namespace
+} // namespace quillon

@@ -1,0 +1,74 @@
+// What the formatter and the page builder take from the live page setup.
+#include "main/SettingsFromSetup.h"
+#include "setup/PageSetup.h"
+
+#include <gtest/gtest.h>
+
+namespace quillon {
+namespace {
+
+TEST(SettingsFromSetup, DesignStateReadsFilesAndPicture) {
+    const PageSetup setup;
+    const PageSettings page = PageSettingsFrom(setup);
+    // The radio buttons say Standard, the letters say x: the letters count.
+    EXPECT_EQ(page.headerLetter, 'x');
+    EXPECT_EQ(page.footerLetter, 'x');
+    EXPECT_EQ(page.backgroundKind, BackgroundKind::Picture);
+    EXPECT_FALSE(page.downloadButton);
+    EXPECT_EQ(page.downloadPlace, DownloadPlace::Neither);
+    EXPECT_EQ(page.backgroundPicture, "Choose a file....");
+    EXPECT_EQ(page.backgroundColor, "Background");
+    EXPECT_EQ(page.company, "Corvanth");
+    EXPECT_EQ(page.designer, "Brellik");
+    EXPECT_EQ(page.exitLink, "../index.html");
+    EXPECT_EQ(page.headerFile, "Header");
+    EXPECT_EQ(page.footerFile, "Footer");
+
+    const FormatSettings format = FormatSettingsFrom(setup);
+    EXPECT_FALSE(format.tabToSpace || format.spaceAround || format.remarksFixed ||
+                 format.alignRight);
+    EXPECT_EQ(format.remarkColumn, 0);
+}
+
+TEST(SettingsFromSetup, ControlsAsTheyStandNow) {
+    PageSetup setup;
+    // First: a new align runs CollectLayoutCode, which sets the spin box from Edit5.
+    setup.SetRadioGroup1Index(1);
+    setup.SetChecked(SetupControl::CheckBox1, true);
+    setup.SetChecked(SetupControl::CheckBox2, true);
+    setup.SetChecked(SetupControl::CheckBox3, true);
+    setup.SetSpinEdit1Value(37);
+    setup.SetChecked(SetupControl::CheckBox4, true);
+    setup.SetChecked(SetupControl::RadioButton2, true);
+    setup.SetChecked(SetupControl::RBBackgrColor, true);
+    setup.SetText(SetupControl::Edit2, "xxxxxSFPxx");
+    setup.SetText(SetupControl::Edit3, "Company & Co");
+
+    const FormatSettings format = FormatSettingsFrom(setup);
+    EXPECT_TRUE(format.tabToSpace && format.spaceAround && format.remarksFixed &&
+                format.alignRight);
+    EXPECT_EQ(format.remarkColumn, 37);
+
+    const PageSettings page = PageSettingsFrom(setup);
+    EXPECT_TRUE(page.downloadButton);
+    EXPECT_EQ(page.downloadPlace, DownloadPlace::Bottom);
+    EXPECT_EQ(page.headerLetter, 'S');
+    EXPECT_EQ(page.footerLetter, 'F');
+    // Letter 8 says Picture; the selected button says Color, and counts.
+    EXPECT_EQ(page.backgroundKind, BackgroundKind::Color);
+    EXPECT_EQ(page.company, "Company & Co");
+
+    setup.SetChecked(SetupControl::RadioButton1, true);
+    EXPECT_EQ(PageSettingsFrom(setup).downloadPlace, DownloadPlace::Top);
+}
+
+TEST(SettingsFromSetup, ShortLayoutCodeMeansFiles) {
+    PageSetup setup;
+    setup.SetText(SetupControl::Edit2, "xxxxS");
+    const PageSettings page = PageSettingsFrom(setup);
+    EXPECT_NE(page.headerLetter, 'S');
+    EXPECT_NE(page.footerLetter, 'S');
+}
+
+} // namespace
+} // namespace quillon

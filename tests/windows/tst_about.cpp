@@ -1,0 +1,247 @@
+// The about box: its texts and layout, the turning globe, the keys that close
+// it, and what the About command does to the main window's later captions.
+#include "about/AboutPas.h"
+#include "about/Aboutvars.h"
+#include "main/QuillonUnit1.h"
+#include "platform/qt/Bitmaps.h"
+#include "platform/qt/ScriptedPlatform.h"
+
+#include <QAction>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QtTest>
+
+using namespace quillon;
+
+namespace {
+
+QImage Frame(int n) {
+    return LoadBitmapResource(QStringLiteral("W%1").arg(n)).convertToFormat(QImage::Format_ARGB32);
+}
+
+// True when the paint box shows frame n with its top-left corner at (1, 1).
+bool Shows(const TAboutForm *box, int n) {
+    const QImage frame = Frame(n);
+    const QImage &canvas = box->PaintBox1->Canvas();
+    if (canvas.isNull())
+        return false;
+    return canvas.copy(1, 1, frame.width(), frame.height()) == frame;
+}
+
+} // namespace
+
+class TestAbout : public QObject {
+    Q_OBJECT
+
+    QTemporaryDir dir;
+    ScriptedPlatform platform;
+    std::unique_ptr<TForm1> form;
+
+    // Runs About; inspect sees the box while it is shown.
+    void RunAbout(const std::function<void(TAboutForm *)> &inspect) {
+        bool seen = false;
+        platform.modalHandler = [&](QDialog *dialog) {
+            auto *box = qobject_cast<TAboutForm *>(dialog);
+            if (box) {
+                seen = true;
+                inspect(box);
+            }
+            return int(QDialog::Rejected);
+        };
+        form->MenuItem(QStringLiteral("About1"))->trigger();
+        platform.modalHandler = nullptr;
+        QVERIFY(seen);
+    }
+
+  private slots:
+    void init() {
+        platform.Clear();
+        form = std::make_unique<TForm1>(platform, TForm1::Startup{dir.path().toStdString(), {}});
+        form->show();
+        QVERIFY(QTest::qWaitForWindowExposed(form.get()));
+    }
+    void cleanup() { form.reset(); }
+
+    void textsAfterFirstAbout() {
+        QCOMPARE(CaptionPrefix, std::string("Quillon Conversion - "));
+        const QString captionBefore = form->windowTitle();
+        RunAbout([](TAboutForm *box) {
+            QCOMPARE(box->windowTitle(), QStringLiteral("About this Program"));
+            QCOMPARE(box->Label3->text(), QStringLiteral("Quillon Vuvivevaz"));
+            QCOMPARE(box->Label4->text(), QStringLiteral("Version 1.02 - 04.11.2002"));
+            // Address, 20 blanks, initials, 2 blanks, "dd mmm yyyy".
+            const QRegularExpression credits(
+                QStringLiteral("^\\S+ {20}[A-Z]{2,3} {2}\\d\\d [a-z]{3} \\d{4}$"));
+            QVERIFY2(credits.match(box->Label5->text()).hasMatch(),
+                     qPrintable(box->Label5->text()));
+            QVERIFY(box->Label5->text().startsWith(QString::fromLatin1(kMakerWebAddress)));
+            // The whole line stays clear of the picture.
+            QVERIFY(box->Label5->geometry().right() < box->Image2->x());
+            QCOMPARE(box->Label1->text(), QString::fromStdString(AboutCompany));
+            QCOMPARE(box->Label2->text(), QString::fromStdString(AboutSlogan));
+            QCOMPARE(box->WorldButton->text(), QStringLiteral("     &Close"));
+            QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(box->WorldButton));
+        });
+        QCOMPARE(CaptionPrefix, std::string("Quillon Vuvivevaz"));
+        QCOMPARE(form->windowTitle(), captionBefore); // About itself leaves the caption
+    }
+
+    void layout() {
+        RunAbout([](TAboutForm *box) {
+            QCOMPARE(box->size(), QSize(401, 222));
+            const struct {
+                QWidget *widget;
+                QRect place; // an empty size: a label that sizes itself
+            } table[] = {
+                {box->Label3, QRect(12, 16, 0, 0)},  {box->Label4, QRect(24, 80, 0, 0)},
+                {box->Label5, QRect(25, 112, 0, 0)}, {box->Image2, QRect(264, 88, 115, 43)},
+                {box->Label1, QRect(73, 142, 0, 0)}, {box->PaintBox1, QRect(14, 151, 49, 49)},
+                {box->Label2, QRect(76, 176, 0, 0)}, {box->WorldButton, QRect(315, 176, 69, 25)},
+            };
+            for (const auto &row : table) {
+                QCOMPARE(row.widget->pos(), row.place.topLeft());
+                if (!row.place.size().isEmpty())
+                    QCOMPARE(row.widget->size(), row.place.size());
+            }
+            QCOMPARE(box->Label3->font().pixelSize(), 23);
+            QVERIFY(box->Label3->font().bold() && box->Label3->font().italic());
+            QCOMPARE(box->Label1->font().pixelSize(), 27);
+            QCOMPARE(box->Label2->font().pixelSize(), 16);
+            QVERIFY(box->Label2->font().italic() && !box->Label2->font().bold());
+            QVERIFY(!(box->windowFlags() & Qt::WindowMinimizeButtonHint));
+            QVERIFY(!(box->windowFlags() & Qt::WindowMaximizeButtonHint));
+            const QPixmap picture = box->Image2->pixmap();
+            QCOMPARE(picture.size(), QSize(114, 41));
+        });
+    }
+
+    // W2 comes one interval after the showing; the frames then run round,
+    // W1 after W16, each drawn over the one before.
+    void globeTurns() {
+        RunAbout([](TAboutForm *box) {
+            QCOMPARE(box->GlobeFrames.size(), std::size_t(16));
+            QVERIFY(box->Timer1->isActive()); // switched on by the activation
+            QCOMPARE(box->Timer1->interval(), 300);
+            QVERIFY(box->PaintBox1->Canvas().isNull()); // nothing before the first tick
+            QVERIFY(QTest::qWaitFor([&] { return !box->PaintBox1->Canvas().isNull(); }, 3000));
+            box->Timer1->stop(); // from here on the test ticks by hand
+            QVERIFY(Shows(box, 2));
+            QCOMPARE(box->FrameNumber, 2);
+            for (int n = 3; n <= 16; ++n) {
+                box->Timer1Timer();
+                QVERIFY2(Shows(box, n), qPrintable(QStringLiteral("W%1").arg(n)));
+            }
+            box->Timer1Timer();
+            QVERIFY(Shows(box, 1));
+            // The smaller W8 leaves the last column of W7 where it was.
+            for (int n = 2; n <= 7; ++n)
+                box->Timer1Timer();
+            QVERIFY(Shows(box, 7));
+            const QRgb leftOver = box->PaintBox1->Canvas().pixel(34, 10);
+            box->Timer1Timer();
+            QVERIFY(Shows(box, 8));
+            QCOMPARE(box->PaintBox1->Canvas().pixel(34, 10), leftOver);
+            QCOMPARE(qAlpha(leftOver), 255);
+        });
+    }
+
+    // Every About gets a fresh box whose globe starts again at W2.
+    void secondAboutStartsAgain() {
+        RunAbout([](TAboutForm *box) {
+            for (int i = 0; i < 5; ++i)
+                box->Timer1Timer();
+        });
+        RunAbout([](TAboutForm *box) {
+            QCOMPARE(box->FrameNumber, 1);
+            QVERIFY(box->PaintBox1->Canvas().isNull());
+            QVERIFY(box->Timer1->isActive());
+            box->Timer1->stop();
+            box->Timer1Timer();
+            QVERIFY(Shows(box, 2));
+        });
+    }
+
+    // A box that loses the focus to another program and gets it back keeps
+    // its globe turning.
+    void returningFromAnotherProgramKeepsTurning() {
+        RunAbout([](TAboutForm *box) {
+            QVERIFY(box->Timer1->isActive());
+            QApplication::setActiveWindow(nullptr);
+            QApplication::setActiveWindow(box);
+            QVERIFY(box->Timer1->isActive());
+        });
+    }
+
+    void keysAndClicks_data() {
+        QTest::addColumn<int>("key"); // 0: a mouse click on the button
+        QTest::addColumn<bool>("closes");
+        QTest::newRow("Enter") << int(Qt::Key_Return) << true;
+        QTest::newRow("keypad Enter") << int(Qt::Key_Enter) << true;
+        QTest::newRow("space") << int(Qt::Key_Space) << true;
+        QTest::newRow("Esc") << int(Qt::Key_Escape) << false;
+        QTest::newRow("click") << 0 << true;
+    }
+    void keysAndClicks() {
+        QFETCH(int, key);
+        QFETCH(bool, closes);
+        RunAbout([&](TAboutForm *box) {
+            QVERIFY(box->isVisible());
+            if (key == 0)
+                QTest::mouseClick(box->WorldButton, Qt::LeftButton);
+            else
+                QTest::keyClick(QApplication::focusWidget(), Qt::Key(key));
+            QCOMPARE(!box->isVisible(), closes);
+        });
+    }
+
+    void noHelpInTheBox() {
+        RunAbout([](TAboutForm *box) { QTest::keyClick(box->WorldButton, Qt::Key_F1); });
+        QVERIFY(platform.CallsOf(PlatformCall::Kind::HelpContext).empty());
+        QVERIFY(platform.CallsOf(PlatformCall::Kind::HelpCommand).empty());
+    }
+
+    // After About the prefix has no closing blank and dash: Open puts " -- "
+    // between it and the path, the saves put the path right after it.
+    void captionsAfterAbout() {
+        const QString task = dir.filePath(QStringLiteral("demo.tsk"));
+        QFile file(task);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("PRINT 1\r\n");
+        file.close();
+        RunAbout([](TAboutForm *) {});
+
+        platform.fileAnswers.push_back(task.toStdString());
+        form->MenuItem(QStringLiteral("Open1"))->trigger();
+        QCOMPARE(form->windowTitle(), QStringLiteral("Quillon Vuvivevaz -- ") + task);
+
+        const QString saved = dir.filePath(QStringLiteral("copy.tsk"));
+        platform.fileAnswers.push_back(saved.toStdString());
+        form->MenuItem(QStringLiteral("SaveTSK1"))->trigger();
+        QCOMPARE(form->windowTitle(), QStringLiteral("Quillon Vuvivevaz") + saved);
+
+        const QString page = dir.filePath(QStringLiteral("page.HTML"));
+        platform.fileAnswers.push_back(page.toStdString());
+        form->MenuItem(QStringLiteral("HTMLsave1"))->trigger();
+        QCOMPARE(form->windowTitle(), QStringLiteral("Quillon Vuvivevaz") + page);
+    }
+
+    // The box that start-up keeps takes the variables as they are then.
+    void boxTakesVariablesAtCreation() {
+        AboutCompany = "Velmar";
+        TAboutForm box(platform);
+        AboutCompany.clear();
+        QCOMPARE(box.Label1->text(), QStringLiteral("Velmar"));
+        QCOMPARE(box.FrameNumber, 1);
+        QVERIFY(!box.Timer1->isActive());
+        QCOMPARE(box.GlobeFrames.size(), std::size_t(16));
+        for (int n = 1; n <= 16; ++n)
+            QCOMPARE(box.GlobeFrames[std::size_t(n - 1)]->convertToFormat(QImage::Format_ARGB32),
+                     Frame(n));
+    }
+};
+
+QTEST_MAIN(TestAbout)
+#include "tst_about.moc"

@@ -1,0 +1,209 @@
+// The help window on the help file we ship: every context the program names
+// opens its topic, the contents and the index with its search box work, and a
+// missing file or topic is reported without harm.
+#include "platform/qt/HelpWindow.h"
+#include "platform/qt/QtPlatform.h"
+#include "platform/qt/ScriptedPlatform.h"
+
+#include <QDialog>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QTabWidget>
+#include <QTextBrowser>
+#include <QtTest>
+
+using namespace quillon;
+
+class TestHelp : public QObject {
+    Q_OBJECT
+
+    ScriptedPlatform platform;
+    std::unique_ptr<HelpWindow> help;
+
+    QStringList VisibleIndexEntries() const {
+        QStringList result;
+        for (int i = 0; i < help->Index->count(); ++i)
+            if (!help->Index->item(i)->isHidden())
+                result << help->Index->item(i)->text();
+        return result;
+    }
+
+  private slots:
+    void init() {
+        platform.Clear();
+        platform.SetApplicationTitle("Velmar Quillon convertor");
+        platform.SetHelpFile(QUILLON_BIN_DIR "/QUILLON.HLP"); // placed there by the build
+        help = std::make_unique<HelpWindow>(platform);
+    }
+    void cleanup() { help.reset(); }
+
+    void eachContextOpensItsTopic_data() {
+        QTest::addColumn<int>("context");
+        QTest::addColumn<QString>("title");
+        const struct {
+            int context;
+            const char *title;
+        } table[] = {
+            {10, "Quillon Conversion"},
+            {100, "The File menu"},
+            {110, "The Process menu"},
+            {120, "The Setup menu"},
+            {130, "The Help menu and the about box"},
+            {200, "Page setup"},
+            {210, "Page setup: the Close menu"},
+            {220, "Page setup: the File menu"},
+            {300, "Keyword editor"},
+            {320, "Keyword editor: the File menu"},
+            {9500, "Program history"},
+        };
+        for (const auto &row : table)
+            QTest::addRow("%d", row.context) << row.context << QString::fromLatin1(row.title);
+    }
+    void eachContextOpensItsTopic() {
+        QFETCH(int, context);
+        QFETCH(QString, title);
+        help->Handle(HELP_CONTEXT, context, {});
+        QVERIFY(platform.Messages().empty());
+        QVERIFY(help->isVisible());
+        QCOMPARE(help->CurrentContext(), context);
+        const QString shown = help->Text->toPlainText();
+        QVERIFY2(shown.startsWith(title), qPrintable(shown.left(80)));
+        QVERIFY(shown.size() > 200);
+        QCOMPARE(help->Contents->currentItem()->text(), title);
+    }
+
+    void contentsListsEveryTopicAndOpensOne() {
+        help->Handle(HELP_FINDER, 0, "0");
+        QVERIFY(help->isVisible());
+        QCOMPARE(help->Tabs->currentWidget(), static_cast<QWidget *>(help->Contents));
+        QCOMPARE(help->Contents->count(), 11);
+        QCOMPARE(help->CurrentContext(), 10); // the first topic
+        QListWidgetItem *item = help->Contents->item(5);
+        QTest::mouseClick(help->Contents->viewport(), Qt::LeftButton, {},
+                          help->Contents->visualItemRect(item).center());
+        QCOMPARE(help->CurrentContext(), 200);
+        // Contents again keeps the topic on show.
+        help->Handle(HELP_FINDER, 0, "0");
+        QCOMPARE(help->CurrentContext(), 200);
+    }
+
+    // What the main window's Index does: force the file, then SEARCH().
+    void indexSearch() {
+        help->Handle(HELP_FORCEFILE, 0, "0");
+        help->Handle(HELP_COMMAND, 0, "SEARCH()");
+        QVERIFY(help->isVisible());
+        QCOMPARE(help->Tabs->currentIndex(), 1);
+        QVERIFY(QTest::qWaitForWindowActive(help.get()));
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(help->SearchBox));
+
+        QTest::keyClicks(help->SearchBox, QStringLiteral("keywords sort"));
+        const QStringList found = VisibleIndexEntries();
+        QVERIFY(!found.isEmpty());
+        for (const QString &entry : found)
+            QVERIFY2(entry.section(QStringLiteral("  ("), 0, 0)
+                         .contains(QStringLiteral("keywords sort"), Qt::CaseInsensitive),
+                     qPrintable(entry));
+        QTest::keyClick(help->SearchBox, Qt::Key_Return);
+        QCOMPARE(help->CurrentContext(), 300);
+
+        // The word of an entry counts, not the title of its topic.
+        help->SearchBox->clear();
+        QTest::keyClicks(help->SearchBox, QStringLiteral("editor"));
+        QVERIFY(VisibleIndexEntries().contains(QStringLiteral("Keyword editor")));
+        QVERIFY(!VisibleIndexEntries().contains(QStringLiteral("Add record  (Keyword editor)")));
+
+        // A word of no entry finds the topics whose text holds it.
+        help->SearchBox->clear();
+        QTest::keyClicks(help->SearchBox, QStringLiteral("apostrophe"));
+        const QStringList byText = VisibleIndexEntries();
+        QVERIFY(byText.contains(QStringLiteral("The Process menu")));
+        QVERIFY(!byText.contains(QStringLiteral("Program history")));
+
+        help->SearchBox->clear();
+        QTest::keyClicks(help->SearchBox, QStringLiteral("zzzz-nowhere"));
+        QVERIFY(VisibleIndexEntries().isEmpty());
+        QTest::keyClick(help->SearchBox, Qt::Key_Return); // nothing to open: nothing happens
+        QCOMPARE(help->CurrentContext(), 300);
+        QVERIFY(platform.Messages().empty());
+    }
+
+    void linksLeadToTopics() {
+        help->Handle(HELP_CONTEXT, 10, {});
+        emit help->Text->anchorClicked(QUrl(QStringLiteral("#110")));
+        QCOMPARE(help->CurrentContext(), 110);
+        emit help->Text->anchorClicked(QUrl(QStringLiteral("https://www.quillon.example/")));
+        QCOMPARE(help->CurrentContext(), 110);
+        QCOMPARE(platform.CallsOf(PlatformCall::Kind::OpenUrl).size(), std::size_t(1));
+    }
+
+    void missingFileIsReported_data() {
+        QTest::addColumn<int>("command");
+        QTest::addColumn<QString>("data");
+        QTest::newRow("context") << HELP_CONTEXT << QString();
+        QTest::newRow("finder") << HELP_FINDER << QStringLiteral("0");
+        QTest::newRow("forcefile") << HELP_FORCEFILE << QStringLiteral("0");
+        QTest::newRow("search") << HELP_COMMAND << QStringLiteral("SEARCH()");
+    }
+    void missingFileIsReported() {
+        QFETCH(int, command);
+        QFETCH(QString, data);
+        platform.SetHelpFile("/nonexistent/folder/QUILLON.HLP");
+        help->Handle(command, 10, data.toStdString());
+        const auto messages = platform.Messages();
+        QCOMPARE(messages.size(), std::size_t(1));
+        QCOMPARE(messages[0].title, std::string("Velmar Quillon convertor"));
+        QCOMPARE(messages[0].text,
+                 std::string("The help file /nonexistent/folder/QUILLON.HLP could not be found."));
+        QCOMPARE(messages[0].icon, MessageIcon::Error);
+        QVERIFY(!help->isVisible());
+    }
+
+    void unknownContextIsReported() {
+        help->Handle(HELP_CONTEXT, 4242, {});
+        const auto messages = platform.Messages();
+        QCOMPARE(messages.size(), std::size_t(1));
+        QVERIFY(messages[0].text.find("has no topic 4242.") != std::string::npos);
+        QVERIFY(!help->isVisible());
+    }
+
+    void otherCommandsAreIgnored() {
+        help->Handle(HELP_COMMAND, 0, "JumpId(x)");
+        help->Handle(2, 0, {}); // the engine's quit
+        QVERIFY(!help->isVisible());
+        QVERIFY(platform.calls.empty());
+    }
+
+    // F1 in one of our modal dialogs: the help must not be blocked by it.
+    void helpOverAModalDialog() {
+        QDialog dialog;
+        dialog.setWindowModality(Qt::ApplicationModal);
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        help->Handle(HELP_CONTEXT, 200, {});
+        QCOMPARE(help->windowModality(), Qt::ApplicationModal);
+        QCOMPARE(QApplication::activeModalWidget(), static_cast<QWidget *>(help.get()));
+        help->close();
+        dialog.close();
+        help->Handle(HELP_CONTEXT, 10, {});
+        QCOMPARE(help->windowModality(), Qt::NonModal);
+        QVERIFY(help->isVisible());
+    }
+
+    // The desktop's platform hands every help call to the help window.
+    void qtPlatformPassesCallsOn() {
+        QtPlatform qt;
+        std::vector<std::tuple<int, int, std::string>> seen;
+        qt.SetHelpHandler([&](int command, int context, const std::string &data) {
+            seen.emplace_back(command, context, data);
+        });
+        qt.ShowHelpContext(300);
+        qt.HelpCommand(HELP_FINDER, "0");
+        qt.HelpCommand(HELP_COMMAND, "SEARCH()");
+        const std::vector<std::tuple<int, int, std::string>> expected = {
+            {HELP_CONTEXT, 300, ""}, {HELP_FINDER, 0, "0"}, {HELP_COMMAND, 0, "SEARCH()"}};
+        QVERIFY(seen == expected);
+    }
+};
+
+QTEST_MAIN(TestHelp)
+#include "tst_help.moc"

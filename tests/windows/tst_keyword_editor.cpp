@@ -1,0 +1,516 @@
+// The keyword editor driven headless through the main window's "&Edit
+// keywords" command, with the desktop's dialogs answered by ScriptedPlatform.
+#include "app/QuillonApp.h"
+#include "keywords/KeyWordsUnit2.h"
+#include "keywords/QtCollator.h"
+#include "platform/qt/ScriptedPlatform.h"
+
+#include <QAction>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QTableWidget>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+using namespace quillon;
+
+namespace {
+
+using Lines = std::vector<std::string>;
+
+QByteArray ReadBytes(const QString &path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return "<missing>";
+    return file.readAll();
+}
+
+void WriteBytes(const QString &path, const QByteArray &bytes) {
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+}
+
+} // namespace
+
+class KeywordEditorTest : public QObject {
+    Q_OBJECT
+
+  private slots:
+    void init();
+    void cleanup();
+
+    void startupLoadsKeywordsInFileOrder();
+    void startupWithoutKeywordFileReportsIt();
+    void enterStoresUpperCasedWordCutTo13();
+    void wordBoxFollowsTheSelectedRowOnEveryDraw();
+    void typeAheadFindsUpperCaseRowsFromTheTop();
+    void addRecordAppendsEmptyRowsOnly();
+    void keywordsSortSortsFiltersAndSelectsTheFirstRow();
+    void saveUnderAnotherNameChangesTheMainWindowKeywords();
+    void saveFailureLeavesTheMainWindowKeywords();
+    void openReplacesEveryRow();
+    void openFollowsTheModeOfTheList();
+    void openOfAMissingFileLeavesOneEmptyRow();
+    void helpAndKeys();
+    void menuEntriesCarryTheirHelpContexts();
+    void closeAndShowAgainKeepsTheRows();
+    void localeComparisonIgnoresCaseOnly();
+
+  private:
+    void StartApp(const std::optional<QByteArray> &keywords);
+    // Shows the editor from the main window's menu and runs act while it is up.
+    void ShowEditor(const std::function<void(TKeyWordForm &)> &act);
+    QString Path(const QString &name) const { return dir_->filePath(name); }
+    std::string PathStd(const QString &name) const { return Path(name).toStdString(); }
+
+    std::unique_ptr<QTemporaryDir> dir_;
+    std::unique_ptr<ScriptedPlatform> platform_;
+    std::unique_ptr<QuillonApp> app_;
+    TKeyWordForm *editor_ = nullptr;
+};
+
+// ---- helpers ------------------------------------------------------------------
+
+void KeywordEditorTest::init() {
+    dir_ = std::make_unique<QTemporaryDir>();
+    QVERIFY(dir_->isValid());
+    StartApp(QByteArray("ABS\r\nCALL\r\nMOVE\r\n"));
+}
+
+void KeywordEditorTest::cleanup() {
+    app_.reset();
+    platform_.reset();
+    dir_.reset();
+    editor_ = nullptr;
+}
+
+void KeywordEditorTest::StartApp(const std::optional<QByteArray> &keywords) {
+    app_.reset();
+    QFile::remove(Path(QStringLiteral("KEYWORDS.TXT")));
+    if (keywords)
+        WriteBytes(Path(QStringLiteral("KEYWORDS.TXT")), *keywords);
+    platform_ = std::make_unique<ScriptedPlatform>();
+    TForm1::Startup startup;
+    startup.exeFolder = dir_->path().toStdString();
+    app_ = std::make_unique<QuillonApp>(*platform_, startup);
+    editor_ = app_->KeyWordForm.get();
+    QVERIFY(editor_);
+}
+
+void KeywordEditorTest::ShowEditor(const std::function<void(TKeyWordForm &)> &act) {
+    bool ran = false;
+    platform_->modalHandler = [&](QDialog *dialog) {
+        [&] {
+            QCOMPARE(dialog, static_cast<QDialog *>(editor_));
+            QVERIFY(QTest::qWaitForWindowExposed(dialog));
+            dialog->activateWindow();
+            QVERIFY(QTest::qWaitForWindowActive(dialog));
+            act(*editor_);
+        }();
+        ran = true;
+        return 0;
+    };
+    app_->Form1->Keywordedit1Click();
+    platform_->modalHandler = nullptr;
+    QVERIFY(ran);
+}
+
+namespace {
+
+QRect RowRect(TKeyWordForm &editor, int row) {
+    return editor.StringGrid1->visualRect(editor.StringGrid1->model()->index(row, 0));
+}
+
+void ClickRow(TKeyWordForm &editor, int row) {
+    editor.StringGrid1->scrollToItem(editor.StringGrid1->item(row, 0));
+    QTest::mouseClick(editor.StringGrid1->viewport(), Qt::LeftButton, {},
+                      RowRect(editor, row).center());
+}
+
+// Types text into the word box as the user would and confirms it with Enter.
+void EnterWord(TKeyWordForm &editor, const QString &text) {
+    QTest::mouseClick(editor.Edit1, Qt::LeftButton);
+    QTest::keyClick(editor.Edit1, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(editor.Edit1, Qt::Key_Delete);
+    QTest::keyClicks(editor.Edit1, text);
+    QTest::keyClick(editor.Edit1, Qt::Key_Return);
+}
+
+} // namespace
+
+// ---- start-up -----------------------------------------------------------------
+
+void KeywordEditorTest::startupLoadsKeywordsInFileOrder() {
+    StartApp(QByteArray("MOVE\r\nabs\r\n\r\nABS\nX"));
+    QVERIFY(platform_->Messages().empty());
+    QCOMPARE(editor_->GridRows(), (Lines{"MOVE", "abs", "", "ABS", "X", ""}));
+    QCOMPARE(editor_->SelectedRow(), 0);
+    QVERIFY(!editor_->KeywordBuffer.Sorted());
+
+    QCOMPARE(editor_->windowTitle(), QStringLiteral("Key Word Editor"));
+    QCOMPARE(editor_->Label1->text(), QStringLiteral("Word to Edit"));
+    ShowEditor([](TKeyWordForm &editor) {
+        QVERIFY(editor.StringGrid1->hasFocus());
+        QTRY_COMPARE(editor.Edit1->text(), QStringLiteral("MOVE"));
+        QCOMPARE(editor.StringGrid1->size(), QSize(192, 378));
+        QCOMPARE(editor.StringGrid1->columnWidth(0), 170);
+        QCOMPARE(editor.StringGrid1->rowHeight(0), 15);
+        QCOMPARE(editor.Panel1->height(), 32);
+    });
+}
+
+void KeywordEditorTest::startupWithoutKeywordFileReportsIt() {
+    StartApp(std::nullopt);
+    const auto messages = platform_->Messages();
+    // The main window's own box, then the editor's standard error box.
+    QCOMPARE(messages.size(), std::size_t(2));
+    QCOMPARE(messages[0].title, std::string("File not found"));
+    QCOMPARE(messages[1].title, std::string(kApplicationTitle));
+    QCOMPARE(messages[1].text, "Cannot open file " + PathStd(QStringLiteral("KEYWORDS.TXT")) + ".");
+    QCOMPARE(messages[1].icon, MessageIcon::Error);
+    QCOMPARE(editor_->GridRows(), (Lines{""}));
+    QCOMPARE(editor_->KeywordBuffer.Size(), std::size_t(0));
+}
+
+// ---- the word box -------------------------------------------------------------
+
+void KeywordEditorTest::enterStoresUpperCasedWordCutTo13() {
+    ShowEditor([](TKeyWordForm &editor) {
+        ClickRow(editor, 1);
+        EnterWord(editor, QStringLiteral("abc_defghijklmnop"));
+        QCOMPARE(editor.Edit1->text(), QStringLiteral("ABC_DEFGHIJKL"));
+        QCOMPARE(editor.GridRows(), (Lines{"ABS", "ABC_DEFGHIJKL", "MOVE", ""}));
+        QCOMPARE(editor.SelectedRow(), 1);
+        QTRY_VERIFY(editor.StringGrid1->hasFocus());
+        QVERIFY(editor.isVisible()); // Enter does not end the dialog
+
+        // Blanks stay; an empty word box empties the row.
+        ClickRow(editor, 2);
+        EnterWord(editor, QStringLiteral(" if "));
+        ClickRow(editor, 0);
+        EnterWord(editor, QString());
+        QCOMPARE(editor.GridRows(), (Lines{"", "ABC_DEFGHIJKL", " IF ", ""}));
+    });
+    // Editing changes the grid alone.
+    QCOMPARE(editor_->KeywordBuffer.Entries(), (Lines{"ABS", "CALL", "MOVE"}));
+}
+
+void KeywordEditorTest::wordBoxFollowsTheSelectedRowOnEveryDraw() {
+    ShowEditor([](TKeyWordForm &editor) {
+        QTRY_COMPARE(editor.Edit1->text(), QStringLiteral("ABS"));
+        QTest::mouseClick(editor.Edit1, Qt::LeftButton);
+        QTest::keyClick(editor.Edit1, Qt::Key_End);
+        QTest::keyClicks(editor.Edit1, QStringLiteral("zzz"));
+        QCOMPARE(editor.Edit1->text(), QStringLiteral("ABSzzz"));
+        // Not confirmed: the next draw of the grid shows the row again.
+        ClickRow(editor, 2);
+        QTRY_COMPARE(editor.Edit1->text(), QStringLiteral("MOVE"));
+        QCOMPARE(editor.RowText(0), std::string("ABS"));
+        QTest::keyClick(editor.StringGrid1, Qt::Key_Up);
+        QTRY_COMPARE(editor.Edit1->text(), QStringLiteral("CALL"));
+    });
+}
+
+// ---- type-ahead ---------------------------------------------------------------
+
+void KeywordEditorTest::typeAheadFindsUpperCaseRowsFromTheTop() {
+    StartApp(QByteArray("abs\r\nCALL\r\nmod\r\n"));
+    ShowEditor([](TKeyWordForm &editor) {
+        // Make the last row the only one beginning with M.
+        ClickRow(editor, 3);
+        EnterWord(editor, QStringLiteral("move"));
+        QCOMPARE(editor.GridRows(), (Lines{"abs", "CALL", "mod", "MOVE"}));
+        ClickRow(editor, 1);
+        QTRY_VERIFY(editor.StringGrid1->hasFocus());
+
+        struct Case {
+            char key;
+            int row;
+        };
+        // a finds nothing: abs begins with a lower-case letter.
+        for (const Case c :
+             {Case{'m', 3}, Case{'c', 1}, Case{'a', 1}, Case{'z', 1}, Case{'M', 3}}) {
+            QTest::keyClick(editor.StringGrid1, c.key);
+            QCOMPARE(editor.SelectedRow(), c.row);
+        }
+        QTRY_COMPARE(editor.Edit1->text(), QStringLiteral("MOVE"));
+
+        // The space bar finds the first empty row.
+        editor.Addrecord2->trigger();
+        QTest::keyClick(editor.StringGrid1, Qt::Key_Space);
+        QCOMPARE(editor.SelectedRow(), 4);
+
+        // In the word box the key just types.
+        ClickRow(editor, 1);
+        QTRY_COMPARE(editor.Edit1->text(), QStringLiteral("CALL"));
+        QTest::mouseClick(editor.Edit1, Qt::LeftButton);
+        QTest::keyClick(editor.Edit1, Qt::Key_End);
+        QTest::keyClick(editor.Edit1, 'm');
+        QCOMPARE(editor.SelectedRow(), 1);
+        QCOMPARE(editor.Edit1->text(), QStringLiteral("CALLm"));
+    });
+}
+
+// ---- menu commands ------------------------------------------------------------
+
+void KeywordEditorTest::addRecordAppendsEmptyRowsOnly() {
+    ShowEditor([](TKeyWordForm &editor) {
+        ClickRow(editor, 1);
+        for (int i = 0; i < 3; ++i)
+            editor.Addrecord2->trigger();
+        QCOMPARE(editor.GridRows(), (Lines{"ABS", "CALL", "MOVE", "", "", "", ""}));
+        QCOMPARE(editor.SelectedRow(), 1);
+    });
+    QCOMPARE(editor_->KeywordBuffer.Entries(), (Lines{"ABS", "CALL", "MOVE"}));
+}
+
+void KeywordEditorTest::keywordsSortSortsFiltersAndSelectsTheFirstRow() {
+    StartApp(QByteArray("abs\r\nX\r\nCALL\r\n\r\nABS\r\n"));
+    ShowEditor([](TKeyWordForm &editor) {
+        ClickRow(editor, 4);
+        editor.Keywordsssort1->trigger();
+        QCOMPARE(editor.GridRows(), (Lines{"abs", "CALL", ""}));
+        QCOMPARE(editor.SelectedRow(), 0);
+        QTRY_COMPARE(editor.Edit1->text(), QStringLiteral("abs"));
+    });
+    QVERIFY(editor_->KeywordBuffer.Sorted());
+    // Sorting writes nothing and leaves the main window's list alone.
+    QVERIFY(app_->Form1->KeywordList.Contains("X"));
+    QCOMPARE(ReadBytes(Path(QStringLiteral("KEYWORDS.TXT"))),
+             QByteArray("abs\r\nX\r\nCALL\r\n\r\nABS\r\n"));
+}
+
+void KeywordEditorTest::saveUnderAnotherNameChangesTheMainWindowKeywords() {
+    const QByteArray original = ReadBytes(Path(QStringLiteral("KEYWORDS.TXT")));
+    QVERIFY(app_->Form1->KeywordList.Contains("call"));
+    platform_->fileAnswers.push_back(PathStd(QStringLiteral("mine")));
+    ShowEditor([](TKeyWordForm &editor) {
+        ClickRow(editor, 1);
+        EnterWord(editor, QStringLiteral("goto"));
+        ClickRow(editor, 3);
+        EnterWord(editor, QStringLiteral("x"));
+        editor.Addrecord2->trigger();
+        ClickRow(editor, 4);
+        EnterWord(editor, QStringLiteral("abs"));
+        editor.Save1->trigger();
+        // The grid stays as it was, short and duplicate rows included.
+        QCOMPARE(editor.GridRows(), (Lines{"ABS", "GOTO", "MOVE", "X", "ABS"}));
+        QCOMPARE(editor.SelectedRow(), 4);
+    });
+    const auto dialogs = platform_->CallsOf(PlatformCall::Kind::SaveFile);
+    QCOMPARE(dialogs.size(), std::size_t(1));
+    QCOMPARE(dialogs[0].file.filter, std::string("Keyword Files (*.TXT)|*.TXT"));
+    QCOMPARE(dialogs[0].file.defaultExt, std::string("TXT"));
+    QVERIFY(platform_->Messages().empty());
+
+    QCOMPARE(ReadBytes(Path(QStringLiteral("mine.TXT"))), QByteArray("ABS\r\nGOTO\r\nMOVE\r\n"));
+    QCOMPARE(ReadBytes(Path(QStringLiteral("KEYWORDS.TXT"))), original);
+    // The following conversions use the saved words.
+    const auto &keywords = app_->Form1->KeywordList;
+    QCOMPARE(keywords.Entries(), (Lines{"ABS", "GOTO", "MOVE"}));
+    QVERIFY(keywords.Contains("goto"));
+    QVERIFY(!keywords.Contains("CALL"));
+    QVERIFY(editor_->KeywordBuffer.Sorted());
+
+    // Nothing worth keeping: an empty file and an empty list.
+    platform_->fileAnswers.push_back(PathStd(QStringLiteral("empty.TXT")));
+    ShowEditor([](TKeyWordForm &editor) {
+        editor.Keywordsssort1->trigger();
+        for (int row = 0; row < 3; ++row) {
+            ClickRow(editor, row);
+            EnterWord(editor, QStringLiteral("q"));
+        }
+        editor.Save1->trigger();
+    });
+    QCOMPARE(ReadBytes(Path(QStringLiteral("empty.TXT"))), QByteArray());
+    QVERIFY(app_->Form1->KeywordList.Empty());
+
+    // Cancelling the dialog writes nothing.
+    const auto before = app_->Form1->KeywordList.Entries();
+    ShowEditor([](TKeyWordForm &editor) { editor.Save1->trigger(); });
+    QCOMPARE(platform_->CallsOf(PlatformCall::Kind::SaveFile).size(), std::size_t(3));
+    QCOMPARE(app_->Form1->KeywordList.Entries(), before);
+}
+
+void KeywordEditorTest::saveFailureLeavesTheMainWindowKeywords() {
+    const std::string target = PathStd(QStringLiteral("no-such-folder/k.TXT"));
+    platform_->fileAnswers.push_back(target);
+    ShowEditor([](TKeyWordForm &editor) {
+        ClickRow(editor, 0);
+        EnterWord(editor, QStringLiteral("zed"));
+        editor.Save1->trigger();
+    });
+    const auto messages = platform_->Messages();
+    QCOMPARE(messages.size(), std::size_t(1));
+    QCOMPARE(messages[0].title, std::string(kApplicationTitle));
+    QCOMPARE(messages[0].text, "Cannot create file " + target + ".");
+    QCOMPARE(editor_->KeywordBuffer.Entries(), (Lines{"CALL", "MOVE", "ZED"}));
+    QCOMPARE(app_->Form1->KeywordList.Entries(), (Lines{"ABS", "CALL", "MOVE"}));
+}
+
+void KeywordEditorTest::openReplacesEveryRow() {
+    WriteBytes(Path(QStringLiteral("short.txt")), "IF\r\n");
+    WriteBytes(Path(QStringLiteral("empty.txt")), "");
+    platform_->fileAnswers.push_back(PathStd(QStringLiteral("short.txt")));
+    platform_->fileAnswers.push_back(PathStd(QStringLiteral("empty.txt")));
+    ShowEditor([](TKeyWordForm &editor) {
+        editor.Addrecord2->trigger();
+        ClickRow(editor, 2);
+        editor.Open1->trigger();
+        QCOMPARE(editor.GridRows(), (Lines{"IF", ""}));
+        QCOMPARE(editor.SelectedRow(), 0);
+        QTRY_COMPARE(editor.Edit1->text(), QStringLiteral("IF"));
+        editor.Open1->trigger();
+        QCOMPARE(editor.GridRows(), (Lines{""}));
+    });
+    const auto dialogs = platform_->CallsOf(PlatformCall::Kind::OpenFile);
+    QCOMPARE(dialogs.size(), std::size_t(2));
+    QCOMPARE(dialogs[0].file.filter, std::string("Keyword Files (*.TXT)|*.TXT"));
+    QCOMPARE(dialogs[0].file.defaultExt, std::string("TXT"));
+    // Opening is not saving.
+    QCOMPARE(app_->Form1->KeywordList.Entries(), (Lines{"ABS", "CALL", "MOVE"}));
+}
+
+void KeywordEditorTest::openFollowsTheModeOfTheList() {
+    WriteBytes(Path(QStringLiteral("k.txt")), "MOVE\r\n\r\nabs\r\nABS\r\n");
+    platform_->fileAnswers.push_back(PathStd(QStringLiteral("k.txt")));
+    platform_->fileAnswers.push_back(PathStd(QStringLiteral("k.txt")));
+    ShowEditor([](TKeyWordForm &editor) {
+        editor.Open1->trigger();
+        QCOMPARE(editor.GridRows(), (Lines{"MOVE", "", "abs", "ABS", ""}));
+        editor.Keywordsssort1->trigger();
+        editor.Open1->trigger();
+        QCOMPARE(editor.GridRows(), (Lines{"", "abs", "MOVE", ""}));
+    });
+}
+
+void KeywordEditorTest::openOfAMissingFileLeavesOneEmptyRow() {
+    const std::string missing = PathStd(QStringLiteral("gone.TXT"));
+    platform_->fileAnswers.push_back(missing);
+    ShowEditor([](TKeyWordForm &editor) { editor.Open1->trigger(); });
+    const auto messages = platform_->Messages();
+    QCOMPARE(messages.size(), std::size_t(1));
+    QCOMPARE(messages[0].text, "Cannot open file " + missing + ".");
+    QCOMPARE(editor_->GridRows(), (Lines{""}));
+    QCOMPARE(editor_->KeywordBuffer.Size(), std::size_t(0));
+}
+
+// ---- help, keys, closing ------------------------------------------------------
+
+void KeywordEditorTest::helpAndKeys() {
+    ShowEditor([this](TKeyWordForm &editor) {
+        QTest::keyClick(editor.StringGrid1, Qt::Key_F1);
+        QTest::keyClick(editor.Edit1, Qt::Key_F1);
+        editor.Help1->trigger();
+        const auto help = platform_->CallsOf(PlatformCall::Kind::HelpContext);
+        QCOMPARE(help.size(), std::size_t(2));
+        QCOMPARE(help[0].number, 300);
+        QCOMPARE(help[1].number, 300);
+
+        // Arrows and End move the selection as in any grid.
+        ClickRow(editor, 0);
+        QTest::keyClick(editor.StringGrid1, Qt::Key_Down);
+        QCOMPARE(editor.SelectedRow(), 1);
+        QTest::keyClick(editor.StringGrid1, Qt::Key_End, Qt::ControlModifier);
+        QCOMPARE(editor.SelectedRow(), 3);
+
+        QTest::keyClick(editor.StringGrid1, Qt::Key_Escape);
+        QTest::keyClick(editor.Edit1, Qt::Key_Escape);
+        QVERIFY(editor.isVisible());
+        // The close box does.
+        editor.close();
+        QVERIFY(!editor.isVisible());
+    });
+}
+
+void KeywordEditorTest::menuEntriesCarryTheirHelpContexts() {
+    struct Entry {
+        const char *name;
+        const char *caption;
+        int context;
+    };
+    const Entry entries[] = {
+        {"Close1", "&Close", 300},
+        {"File1", "&File", 320},
+        {"Open1", "&Open", 300},
+        {"Save1", "&Save", 300},
+        {"N2", "", 0},
+        {"Addrecord2", "&Add record", 300},
+        {"Keywordsssort1", "&Keywords sort", 300},
+        {"N1", "&?", 300},
+        {"Help1", "&Help", 300},
+    };
+    for (const Entry &e : entries) {
+        QAction *action = editor_->MenuItem(QString::fromLatin1(e.name));
+        QVERIFY2(action, e.name);
+        QCOMPARE(action->text(), QString::fromLatin1(e.caption));
+        QCOMPARE(TKeyWordForm::HelpContextOf(action), e.context);
+    }
+    QCOMPARE(editor_->MainMenu1->actions(),
+             (QList<QAction *>{editor_->Close1, editor_->File1, editor_->N1}));
+    QCOMPARE(editor_->File1->menu()->actions(),
+             (QList<QAction *>{editor_->Open1, editor_->Save1, editor_->N2, editor_->Addrecord2,
+                               editor_->Keywordsssort1}));
+
+    // F1 on a highlighted entry opens its topic; with none highlighted, the menu's.
+    ShowEditor([this](TKeyWordForm &editor) {
+        QMenu *file = editor.File1->menu();
+        editor.MainMenu1->setActiveAction(editor.File1);
+        QTRY_VERIFY(file->isVisible());
+        QTest::keyClick(file, Qt::Key_F1);
+        file->setActiveAction(editor.Keywordsssort1);
+        QTest::keyClick(file, Qt::Key_F1);
+        file->close();
+        const auto help = platform_->CallsOf(PlatformCall::Kind::HelpContext);
+        QCOMPARE(help.size(), std::size_t(2));
+        QCOMPARE(help[0].number, 320);
+        QCOMPARE(help[1].number, 300);
+    });
+}
+
+void KeywordEditorTest::closeAndShowAgainKeepsTheRows() {
+    ShowEditor([](TKeyWordForm &editor) {
+        ClickRow(editor, 2);
+        EnterWord(editor, QStringLiteral("loop"));
+        editor.Addrecord2->trigger();
+        ClickRow(editor, 1);
+        QTest::mouseClick(editor.Edit1, Qt::LeftButton);
+        QVERIFY(editor.Edit1->hasFocus());
+        editor.Close1->trigger();
+        QVERIFY(!editor.isVisible());
+    });
+    ShowEditor([](TKeyWordForm &editor) {
+        QCOMPARE(editor.GridRows(), (Lines{"ABS", "CALL", "LOOP", "", ""}));
+        QCOMPARE(editor.SelectedRow(), 1);
+        QTRY_COMPARE(editor.Edit1->text(), QStringLiteral("CALL"));
+        // The focus is back where it was when the window closed.
+        QTRY_VERIFY(editor.Edit1->hasFocus());
+    });
+    QCOMPARE(platform_->CallsOf(PlatformCall::Kind::Modal).size(), std::size_t(2));
+    QVERIFY(platform_->Messages().empty());
+}
+
+// ---- the locale's comparison --------------------------------------------------
+
+void KeywordEditorTest::localeComparisonIgnoresCaseOnly() {
+    const QtCollator collator(QLocale(QLocale::English, QLocale::UnitedStates));
+    QCOMPARE(collator.Compare("abs", "ABS"), 0);
+    QCOMPARE(collator.Compare("\xE9T\xC9", "\xC9t\xE9"), 0); // ETE with acute accents
+    QVERIFY(collator.Compare("ab", "ABS") < 0);
+    QVERIFY(collator.Compare("", "a") < 0);
+    // Accented letters go with their base letter, not after Z as their bytes would.
+    quillon::KeywordBuffer buffer(collator);
+    buffer.CollectRows({"Zug", "\xC4pfel", "Bahn", "APFEL", "bahn"});
+    QCOMPARE(buffer.Entries(), (Lines{"APFEL", "\xC4pfel", "Bahn", "Zug"}));
+}
+
+QTEST_MAIN(KeywordEditorTest)
+#include "tst_keyword_editor.moc"

@@ -1,0 +1,72 @@
+// Takes the pictures of the about box and the help window for the README:
+//     cmake --build build --target quillon-screenshots
+//     xvfb-run -a build/bin/quillon-screenshots docs examples/demo.tsk
+// The windows are the program's own, driven as a user would: About from the
+// Help menu, help topic 10 as F1 in the main window opens it.
+#include "app/QuillonApp.h"
+#include "platform/Paths.h"
+#include "platform/qt/Bitmaps.h"
+#include "platform/qt/HelpWindow.h"
+#include "platform/qt/ScriptedPlatform.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QDialog>
+#include <QElapsedTimer>
+#include <QLineEdit>
+#include <QTest>
+#include <cstdio>
+
+namespace {
+
+void Wait(int milliseconds) {
+    QElapsedTimer clock;
+    clock.start();
+    while (clock.elapsed() < milliseconds)
+        QApplication::processEvents(QEventLoop::AllEvents, 20);
+}
+
+bool Save(QWidget *window, const QString &path) {
+    const bool ok = window->grab().save(path, "PNG");
+    std::fprintf(stderr, "%s %s\n", ok ? "wrote" : "could not write", qPrintable(path));
+    return ok;
+}
+
+} // namespace
+
+int main(int argc, char *argv[]) {
+    QApplication app(argc, argv);
+    QApplication::setWindowIcon(quillon::ProgramIcon());
+    const QString folder = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral(".");
+    bool ok = true;
+
+    quillon::ScriptedPlatform platform;
+    quillon::TForm1::Startup startup;
+    startup.exeFolder = quillon::ExecutableFolder();
+    if (argc > 2)
+        startup.args.push_back(argv[2]);
+    quillon::QuillonApp quillon(platform, startup);
+    quillon.Form1->show();
+    Wait(300);
+    ok &= Save(quillon.Form1.get(), folder + QStringLiteral("/main-window.png"));
+
+    platform.modalHandler = [&](QDialog *box) {
+        box->activateWindow(); // no window manager under Xvfb to do it
+        Wait(1400);            // a few turns of the globe
+        ok &= Save(box, folder + QStringLiteral("/about.png"));
+        return 0;
+    };
+    quillon.Form1->MenuItem(QStringLiteral("About1"))->trigger();
+
+    quillon::HelpWindow help(platform);
+    help.Handle(quillon::HELP_CONTEXT, 10, {});
+    Wait(300);
+    ok &= Save(&help, folder + QStringLiteral("/help.png"));
+
+    help.Handle(quillon::HELP_COMMAND, 0, "SEARCH()");
+    QTest::keyClicks(help.SearchBox, QStringLiteral("keyword"));
+    QTest::keyClick(help.SearchBox, Qt::Key_Return);
+    Wait(300);
+    ok &= Save(&help, folder + QStringLiteral("/help-index.png"));
+    return ok ? 0 : 1;
+}
