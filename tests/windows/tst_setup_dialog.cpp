@@ -23,6 +23,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <algorithm>
 #include <memory>
 
 using namespace quillon;
@@ -771,6 +772,28 @@ class SetupDialogModalTest : public QObject {
         QVERIFY(ticked);
         QCOMPARE(column, 33);
         QVERIFY(dialog->Setup().TabToSpace());
+        QVERIFY(platform.Messages().empty());
+    }
+
+    void noSaveChangesAreInForceForTheNextWholePage() {
+        TSetupForm *dialog = app->SetupForm.get();
+        platform.colorAnswers.push_back(0x00CCFFFFu); // pale yellow
+        platform.modalHandler = [&](QDialog *) {
+            for (const char *name : {"RBBackgrColor", "Button1"})
+                QTest::mouseClick(dialog->findChild<QWidget *>(name), Qt::LeftButton, {},
+                                  QPoint(6, 6));
+            trigger(dialog, "Nosave1");
+            return dialog->result();
+        };
+        trigger(app->Form1.get(), "Pagesetup2");
+        QVERIFY(!dialog->isVisible());
+
+        app->Form1->SetWorkText({"X"});
+        trigger(app->Form1.get(), "Makewholepage1");
+        QCOMPARE(app->Form1->PageMode, 'M');
+        const auto page = app->Form1->WorkText();
+        QVERIFY(std::find(page.begin(), page.end(), "<BODY bgcolor=\"#FFFFCC\">") != page.end());
+        QVERIFY(!QFile::exists(exeDir.path() + "/DefaultSetup.THS"));
         QVERIFY(platform.Messages().empty());
     }
 };
