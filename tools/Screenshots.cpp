@@ -1,4 +1,5 @@
-// Takes the pictures of the about box and the help window for the README:
+// Takes the pictures of the setup dialog, the about box and the help window
+// for the README:
 //     cmake --build build --target quillon-screenshots
 //     xvfb-run -a build/bin/quillon-screenshots docs examples/demo.tsk
 // The windows are the program's own, driven as a user would: About from the
@@ -49,6 +50,15 @@ int main(int argc, char *argv[]) {
     quillon.Form1->show();
     Wait(300);
     ok &= Save(quillon.Form1.get(), folder + QStringLiteral("/main-window.png"));
+
+    // The page setup dialog from the Setup menu, over DefaultSetup.THS.
+    platform.modalHandler = [&](QDialog *dialog) {
+        dialog->activateWindow();
+        Wait(300);
+        ok &= Save(dialog, folder + QStringLiteral("/setup-dialog.png"));
+        return 0;
+    };
+    quillon.Form1->MenuItem(QStringLiteral("Pagesetup2"))->trigger();
 
     platform.modalHandler = [&](QDialog *box) {
         box->activateWindow(); // no window manager under Xvfb to do it
