@@ -76,8 +76,8 @@ public:
     QAction *N2 = nullptr;
     QAction *Keywordsssort1 = nullptr;
     QAction *Addrecord2 = nullptr;
-    FileDialogSpec SaveDialog1;
-    FileDialogSpec OpenDialog1;
+    FileDialogSettings SaveDialog1;
+    FileDialogSettings OpenDialog1;
     QLabel *Label1 = nullptr;
     quillon::KeywordBuffer KeywordBuffer{collator_};
 

@@ -73,9 +73,9 @@ public:
     QPlainTextEdit *Memo1 = nullptr;
     QStatusBar *StatusBar1 = nullptr;
 
-    FileDialogSpec OpenDialog1;
-    FileDialogSpec SaveDialog1;
-    FileDialogSpec SaveDialog2;
+    FileDialogSettings OpenDialog1;
+    FileDialogSettings SaveDialog1;
+    FileDialogSettings SaveDialog2;
 
     // The menu entry of the given designer name (File1, Open1, N2, ...).
     QAction *MenuItem(const QString &name) const;

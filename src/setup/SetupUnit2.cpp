@@ -431,7 +431,7 @@ void TSetupForm::RadioGroup1Click(int index) {
     Run([this, index] { setup_.SetRadioGroup1Index(index); });
 }
 
-std::optional<std::string> TSetupForm::RunOpenDialog(FileDialogSpec &dialog) {
+std::optional<std::string> TSetupForm::RunOpenDialog(FileDialogSettings &dialog) {
     std::optional<std::string> chosen = platform_.OpenFileDialog(this, dialog);
     if (chosen)
         dialog.fileName = *chosen;

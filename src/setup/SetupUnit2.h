@@ -65,11 +65,11 @@ class TSetupForm : public QDialog {
 
     // The file and colour dialogs; each remembers its last chosen name or
     // colour from one use to the next.
-    FileDialogSpec OpenDialog1;
-    FileDialogSpec SaveDialog1;
-    FileDialogSpec OpenDialog2;
-    FileDialogSpec OpenDialog3;
-    FileDialogSpec OpenDialog4;
+    FileDialogSettings OpenDialog1;
+    FileDialogSettings SaveDialog1;
+    FileDialogSettings OpenDialog2;
+    FileDialogSettings OpenDialog3;
+    FileDialogSettings OpenDialog4;
     Color ColorDialog1 = 0; // black until a colour is chosen
 
   protected:
@@ -89,8 +89,8 @@ class TSetupForm : public QDialog {
     void FormKeyPress(char key);
     void FormKeyUp(int key);
     void FormClose();
-    // Takes the chosen path of a file dialog into the spec it was run with.
-    std::optional<std::string> RunOpenDialog(FileDialogSpec &dialog);
+    // Takes the chosen path of a file dialog into the settings it was run with.
+    std::optional<std::string> RunOpenDialog(FileDialogSettings &dialog);
 
     Platform &platform_;
     quillon::PageSetup setup_;

@@ -26,7 +26,7 @@ inline constexpr int HELP_COMMAND = 258;
 
 // A file dialog's settings. filter holds description and pattern pairs
 // separated by bars ("Task Files (*.TSK)|*.TSK").
-struct FileDialogSpec {
+struct FileDialogSettings {
     std::string filter;
     std::string defaultExt; // appended by the dialog to a name typed without one
     std::string fileName;   // the proposed name
@@ -52,8 +52,8 @@ public:
     }
 
     // The chosen full path, or nothing when the user cancels.
-    virtual std::optional<std::string> OpenFileDialog(QWidget *parent, const FileDialogSpec &spec) = 0;
-    virtual std::optional<std::string> SaveFileDialog(QWidget *parent, const FileDialogSpec &spec) = 0;
+    virtual std::optional<std::string> OpenFileDialog(QWidget *parent, const FileDialogSettings &settings) = 0;
+    virtual std::optional<std::string> SaveFileDialog(QWidget *parent, const FileDialogSettings &settings) = 0;
     // Colour as 0x00BBGGRR; nothing when the user cancels.
     virtual std::optional<std::uint32_t> ColorDialog(QWidget *parent, std::uint32_t initial) = 0;
 

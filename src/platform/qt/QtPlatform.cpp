@@ -64,29 +64,29 @@ MessageResult QtPlatform::MessageBox(QWidget *parent, const std::string &title,
 }
 
 namespace {
-std::optional<std::string> RunFileDialog(QWidget *parent, const FileDialogSpec &spec,
+std::optional<std::string> RunFileDialog(QWidget *parent, const FileDialogSettings &settings,
                                          QFileDialog::AcceptMode mode) {
-    QFileDialog dialog(parent, FromUtf8(spec.title));
+    QFileDialog dialog(parent, FromUtf8(settings.title));
     dialog.setAcceptMode(mode);
     dialog.setFileMode(mode == QFileDialog::AcceptOpen ? QFileDialog::ExistingFile
                                                        : QFileDialog::AnyFile);
-    dialog.setNameFilter(QtNameFilters(spec.filter));
-    if (!spec.defaultExt.empty())
-        dialog.setDefaultSuffix(FromUtf8(spec.defaultExt));
-    if (!spec.fileName.empty())
-        dialog.selectFile(FromUtf8(spec.fileName));
+    dialog.setNameFilter(QtNameFilters(settings.filter));
+    if (!settings.defaultExt.empty())
+        dialog.setDefaultSuffix(FromUtf8(settings.defaultExt));
+    if (!settings.fileName.empty())
+        dialog.selectFile(FromUtf8(settings.fileName));
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return std::nullopt;
     return ToUtf8(dialog.selectedFiles().first());
 }
 } // namespace
 
-std::optional<std::string> QtPlatform::OpenFileDialog(QWidget *parent, const FileDialogSpec &spec) {
-    return RunFileDialog(parent, spec, QFileDialog::AcceptOpen);
+std::optional<std::string> QtPlatform::OpenFileDialog(QWidget *parent, const FileDialogSettings &settings) {
+    return RunFileDialog(parent, settings, QFileDialog::AcceptOpen);
 }
 
-std::optional<std::string> QtPlatform::SaveFileDialog(QWidget *parent, const FileDialogSpec &spec) {
-    return RunFileDialog(parent, spec, QFileDialog::AcceptSave);
+std::optional<std::string> QtPlatform::SaveFileDialog(QWidget *parent, const FileDialogSettings &settings) {
+    return RunFileDialog(parent, settings, QFileDialog::AcceptSave);
 }
 
 std::optional<std::uint32_t> QtPlatform::ColorDialog(QWidget *parent, std::uint32_t initial) {

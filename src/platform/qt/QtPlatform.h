@@ -17,8 +17,8 @@ class QtPlatform : public Platform {
 public:
     MessageResult MessageBox(QWidget *parent, const std::string &title, const std::string &text,
                              MessageIcon icon, MessageButtons buttons) override;
-    std::optional<std::string> OpenFileDialog(QWidget *parent, const FileDialogSpec &spec) override;
-    std::optional<std::string> SaveFileDialog(QWidget *parent, const FileDialogSpec &spec) override;
+    std::optional<std::string> OpenFileDialog(QWidget *parent, const FileDialogSettings &settings) override;
+    std::optional<std::string> SaveFileDialog(QWidget *parent, const FileDialogSettings &settings) override;
     std::optional<std::uint32_t> ColorDialog(QWidget *parent, std::uint32_t initial) override;
     void ShowHelpContext(int context) override;
     void HelpCommand(int command, const std::string &data) override;

@@ -29,35 +29,35 @@ MessageResult ScriptedPlatform::MessageBox(QWidget *, const std::string &title,
 
 namespace {
 std::optional<std::string> TakeFileAnswer(std::deque<std::optional<std::string>> &answers,
-                                          const FileDialogSpec &spec) {
+                                          const FileDialogSettings &settings) {
     if (answers.empty())
         return std::nullopt;
     auto answer = answers.front();
     answers.pop_front();
     // Like the real dialog, add the default extension to a name typed without one.
-    if (answer && !spec.defaultExt.empty()) {
+    if (answer && !settings.defaultExt.empty()) {
         const std::string name = ExtractFileName(*answer);
         if (name.find('.') == std::string::npos)
-            *answer += "." + spec.defaultExt;
+            *answer += "." + settings.defaultExt;
     }
     return answer;
 }
 } // namespace
 
-std::optional<std::string> ScriptedPlatform::OpenFileDialog(QWidget *, const FileDialogSpec &spec) {
+std::optional<std::string> ScriptedPlatform::OpenFileDialog(QWidget *, const FileDialogSettings &settings) {
     PlatformCall call;
     call.kind = PlatformCall::Kind::OpenFile;
-    call.file = spec;
+    call.file = settings;
     calls.push_back(call);
-    return TakeFileAnswer(fileAnswers, spec);
+    return TakeFileAnswer(fileAnswers, settings);
 }
 
-std::optional<std::string> ScriptedPlatform::SaveFileDialog(QWidget *, const FileDialogSpec &spec) {
+std::optional<std::string> ScriptedPlatform::SaveFileDialog(QWidget *, const FileDialogSettings &settings) {
     PlatformCall call;
     call.kind = PlatformCall::Kind::SaveFile;
-    call.file = spec;
+    call.file = settings;
     calls.push_back(call);
-    return TakeFileAnswer(fileAnswers, spec);
+    return TakeFileAnswer(fileAnswers, settings);
 }
 
 std::optional<std::uint32_t> ScriptedPlatform::ColorDialog(QWidget *, std::uint32_t initial) {

@@ -18,7 +18,7 @@ struct PlatformCall {
     std::string text;
     MessageIcon icon = MessageIcon::None;
     MessageButtons buttons = MessageButtons::Ok;
-    FileDialogSpec file;  // file dialogs: the settings the dialog was shown with
+    FileDialogSettings file;  // file dialogs: the settings the dialog was shown with
     int number = 0;       // help context or command
     std::string data;     // help data, web address
     QDialog *dialog = nullptr;
@@ -39,8 +39,8 @@ public:
 
     MessageResult MessageBox(QWidget *parent, const std::string &title, const std::string &text,
                              MessageIcon icon, MessageButtons buttons) override;
-    std::optional<std::string> OpenFileDialog(QWidget *parent, const FileDialogSpec &spec) override;
-    std::optional<std::string> SaveFileDialog(QWidget *parent, const FileDialogSpec &spec) override;
+    std::optional<std::string> OpenFileDialog(QWidget *parent, const FileDialogSettings &settings) override;
+    std::optional<std::string> SaveFileDialog(QWidget *parent, const FileDialogSettings &settings) override;
     std::optional<std::uint32_t> ColorDialog(QWidget *parent, std::uint32_t initial) override;
     void ShowHelpContext(int context) override;
     void HelpCommand(int command, const std::string &data) override;
