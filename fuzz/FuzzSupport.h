@@ -15,7 +15,7 @@ namespace fuzzsupport {
 inline const std::string &ScratchFolder() {
     static const std::string dir = [] {
         std::string templ = access("/dev/shm", W_OK) == 0 ? "/dev/shm/quillon-fuzz-XXXXXX"
-                                                           : "/tmp/quillon-fuzz-XXXXXX";
+                                                          : "/tmp/quillon-fuzz-XXXXXX";
         if (!mkdtemp(templ.data()))
             std::abort();
         return templ;

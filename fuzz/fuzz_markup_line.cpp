@@ -74,8 +74,8 @@ extern "C" int LLVMFuzzerTestOneInput(const unsigned char *data, std::size_t siz
         Check(shown.size() >= code.size() + remark.size() + 1 &&
                   shown.compare(0, code.size(), code) == 0 &&
                   shown.compare(shown.size() - remark.size(), remark.size(), remark) == 0 &&
-                  WithoutBlanks(shown.substr(code.size(),
-                                             shown.size() - code.size() - remark.size())) == "",
+                  WithoutBlanks(
+                      shown.substr(code.size(), shown.size() - code.size() - remark.size())) == "",
               "the shown text is not the task line");
         // A bold word is one of the list's keywords.
         for (std::size_t at = html.find(kKeywordOpening); at != std::string::npos;

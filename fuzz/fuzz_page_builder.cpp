@@ -81,8 +81,9 @@ const std::vector<std::string_view> &OwnPieces() {
 const std::vector<std::string_view> &PiecesLongestFirst() {
     static const std::vector<std::string_view> pieces = [] {
         auto sorted = OwnPieces();
-        std::stable_sort(sorted.begin(), sorted.end(),
-                         [](std::string_view a, std::string_view b) { return a.size() > b.size(); });
+        std::stable_sort(sorted.begin(), sorted.end(), [](std::string_view a, std::string_view b) {
+            return a.size() > b.size();
+        });
         return sorted;
     }();
     return pieces;
@@ -104,7 +105,8 @@ class CheckingSink : public LineSink {
                     std::fill(own_.begin() + at, own_.begin() + at + piece.size(), true);
             }
         }
-        for (std::size_t i = line.find_first_of(inListing_ ? "<>" : "<>\""); i != std::string_view::npos;
+        for (std::size_t i = line.find_first_of(inListing_ ? "<>" : "<>\"");
+             i != std::string_view::npos;
              i = line.find_first_of(inListing_ ? "<>" : "<>\"", i + 1)) {
             if (own_[i])
                 continue;

@@ -59,7 +59,7 @@ bool AsUnprivileged(const std::function<void()> &step) {
 
 // Holds the file size limit of this process while it lives.
 class FileSizeLimit {
-public:
+  public:
     explicit FileSizeLimit(rlim_t bytes) {
         getrlimit(RLIMIT_FSIZE, &old_);
         rlimit limit = old_;
@@ -68,7 +68,7 @@ public:
     }
     ~FileSizeLimit() { setrlimit(RLIMIT_FSIZE, &old_); }
 
-private:
+  private:
     rlimit old_{};
 };
 
@@ -77,7 +77,7 @@ private:
 class FaultsTest : public QObject {
     Q_OBJECT
 
-private:
+  private:
     QTemporaryDir exeDir;
     QTemporaryDir workDir;
     ScriptedPlatform platform;
@@ -102,7 +102,7 @@ private:
         return QDir(QString::fromStdString(folder)).entryList(QDir::Files | QDir::Hidden);
     }
 
-private slots:
+  private slots:
     void initTestCase() {
         // The programs ignore it too: a write past the limit then fails with
         // an error instead of ending the process.
@@ -208,8 +208,10 @@ private slots:
             << QByteArray("A=1\r\nB=2\0C=3\r\n", 14) << QStringList{"A=1", "B=2"};
         QTest::newRow("CR only") << QByteArray("A=1\rB=2\r") << QStringList{"A=1", "B=2"};
         QTest::newRow("LF only") << QByteArray("A=1\nB=2\n") << QStringList{"A=1", "B=2"};
-        QTest::newRow("no final line break") << QByteArray("A=1\r\nB=2") << QStringList{"A=1", "B=2"};
-        QTest::newRow("blank lines kept") << QByteArray("\r\n\r\nA\r\n") << QStringList{"", "", "A"};
+        QTest::newRow("no final line break")
+            << QByteArray("A=1\r\nB=2") << QStringList{"A=1", "B=2"};
+        QTest::newRow("blank lines kept")
+            << QByteArray("\r\n\r\nA\r\n") << QStringList{"", "", "A"};
     }
     void openAwkwardTasks() {
         QFETCH(QByteArray, bytes);
@@ -292,8 +294,8 @@ private slots:
         loadSetup();
         platform.fileAnswers = {task, work("every-copy.TSK"), work("every.HTML"), task};
         for (const char *command :
-             {"New1", "Open1", "Formattask1", "Convert1", "Makewholepage1", "SaveTSK1",
-              "HTMLsave1", "AutomaticOFPS1", "Pagesetup2", "Keywordedit1", "Contents1", "Help2",
+             {"New1", "Open1", "Formattask1", "Convert1", "Makewholepage1", "SaveTSK1", "HTMLsave1",
+              "AutomaticOFPS1", "Pagesetup2", "Keywordedit1", "Contents1", "Help2",
               "ProgramHistory1", "MyHomepage1", "About1"})
             trigger(command);
         for (const auto &box : platform.Messages())
