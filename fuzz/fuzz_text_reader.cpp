@@ -1,33 +1,23 @@
 // The text-file reader: any bytes give lines without CR, LF or NUL, the file
 // reader and the in-memory reader agree, and writing the lines back and
 // reading again gives the same lines.
+#include "FuzzSupport.h"
 #include "platform/TextFile.h"
 
-#include <cstdio>
-#include <cstdlib>
 #include <string>
-#include <unistd.h>
+
+using fuzzsupport::Check;
 
 extern "C" int LLVMFuzzerTestOneInput(const unsigned char *data, std::size_t size) {
     const std::string bytes(reinterpret_cast<const char *>(data), size);
     const auto lines = quillon::SplitLines(bytes);
     for (const auto &line : lines)
-        if (line.find_first_of(std::string("\r\n\0", 3)) != std::string::npos)
-            std::abort();
+        Check(line.find_first_of(std::string("\r\n\0", 3)) == std::string::npos,
+              "a line holds a line end or a NUL");
 
-    static const std::string dir = [] {
-        char templ[] = "/tmp/quillon-fuzz-XXXXXX";
-        return std::string(mkdtemp(templ));
-    }();
-    const std::string path = dir + "/t.TSK";
-    if (FILE *f = std::fopen(path.c_str(), "wb")) {
-        std::fwrite(bytes.data(), 1, bytes.size(), f);
-        std::fclose(f);
-    }
-    if (quillon::ReadTextLines(path) != lines)
-        std::abort();
+    const std::string path = fuzzsupport::PutFile("t.TSK", bytes);
+    Check(quillon::ReadTextLines(path) == lines, "the file reader and SplitLines differ");
     quillon::WriteTextLines(path, lines);
-    if (quillon::ReadTextLines(path) != lines)
-        std::abort();
+    Check(quillon::ReadTextLines(path) == lines, "lines written and read again differ");
     return 0;
 }

@@ -1,0 +1,92 @@
+// The line markup with a fuzzed keyword list. Input: task text, a NUL, then a
+// keyword file. Every task line becomes one line of HTML; with its own tags
+// taken out and its entities read back it is the task line with blanks after
+// the code part; no "<" or ">" of the task reaches the page as it is; every
+// word set in bold is a keyword of the list.
+#include "FuzzSupport.h"
+#include "keywords/KeywordList.h"
+#include "main/LineMarkup.h"
+#include "platform/TextFile.h"
+
+#include <string>
+#include <string_view>
+#include <utility>
+
+namespace {
+
+using namespace quillon;
+using fuzzsupport::Check;
+
+std::string WithoutBlanks(std::string_view text) {
+    std::string out;
+    for (const char c : text)
+        if (c != ' ')
+            out += c;
+    return out;
+}
+
+// The text a browser shows for a marked-up line.
+std::string ShownText(std::string_view html) {
+    std::string out;
+    std::size_t i = 0;
+    while (i < html.size()) {
+        bool tag = false;
+        for (const std::string_view piece :
+             {kRemarkOpening, kRemarkClosing, kKeywordOpening, kKeywordClosing}) {
+            if (html.substr(i, piece.size()) == piece) {
+                i += piece.size();
+                tag = true;
+                break;
+            }
+        }
+        if (tag)
+            continue;
+        Check(html[i] != '<' && html[i] != '>', "a bracket of the task reached the page");
+        bool entity = false;
+        for (const auto &[name, c] :
+             {std::pair<std::string_view, char>{"&lt;", '<'}, {"&gt;", '>'}, {"&amp;", '&'}}) {
+            if (html.substr(i, name.size()) == name) {
+                out += c;
+                i += name.size();
+                entity = true;
+                break;
+            }
+        }
+        if (!entity)
+            out += html[i++];
+    }
+    return out;
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const unsigned char *data, std::size_t size) {
+    const auto parts = fuzzsupport::Parts(data, size, 2);
+    const KeywordList keywords(SplitLines(parts[1]));
+    for (const auto &line : SplitLines(parts[0])) {
+        const std::string html = MarkupLine(line, keywords);
+        Check(html.find_first_of(std::string("\r\n\0", 3)) == std::string::npos,
+              "the markup of a line is more than one line");
+        const std::string shown = ShownText(html);
+        const std::size_t apostrophe = line.find('\'');
+        const std::string code = line.substr(0, apostrophe);
+        const std::string remark = apostrophe == std::string::npos ? "" : line.substr(apostrophe);
+        Check(shown.size() >= code.size() + remark.size() + 1 &&
+                  shown.compare(0, code.size(), code) == 0 &&
+                  shown.compare(shown.size() - remark.size(), remark.size(), remark) == 0 &&
+                  WithoutBlanks(
+                      shown.substr(code.size(), shown.size() - code.size() - remark.size())) == "",
+              "the shown text is not the task line");
+        // A bold word is one of the list's keywords.
+        for (std::size_t at = html.find(kKeywordOpening); at != std::string::npos;
+             at = html.find(kKeywordOpening, at + 1)) {
+            const std::size_t start = at + kKeywordOpening.size();
+            const std::size_t end = html.find(kKeywordClosing, start);
+            Check(end != std::string::npos, "a bold word is not closed");
+            std::string word;
+            ShownText(html.substr(start, end - start)).swap(word);
+            Check(keywords.Contains(word), "a word that is no keyword is bold");
+        }
+    }
+    return 0;
+}
