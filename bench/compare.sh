@@ -11,7 +11,7 @@ source scripts/deps.sh
 quillon_install_packages "${QUILLON_PACKAGES[@]}" hyperfine time highlight source-highlight \
   python3 python3-pygments
 quillon_configure_and_build build-bench -DCMAKE_BUILD_TYPE=Release -DQUILLON_TESTS=OFF \
-  -DQUILLON_DESKTOP=OFF -DQUILLON_BENCH=ON >/dev/null
+  -DQUILLON_DESKTOP=OFF -DQUILLON_BENCH=ON -DCMAKE_CXX_FLAGS=-Wno-restrict >/dev/null
 
 rounds=${1:-5}
 shift || true

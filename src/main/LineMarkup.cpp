@@ -1,98 +1,152 @@
 #include "main/LineMarkup.h"
 
 #include "keywords/KeywordList.h"
+#include "main/ByteWriter.h"
+
+#include <array>
+#include <cstring>
 
 namespace quillon {
 
 namespace {
 
-bool IsWordStart(char c) {
-    return c == '#' || c == '$' || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+// What the scan of the code part does at a byte.
+enum Class : unsigned char { kOther, kWordStart, kQuote };
+
+constexpr std::array<unsigned char, 256> kClass = [] {
+    std::array<unsigned char, 256> table{};
+    for (unsigned c = 'A'; c <= 'Z'; ++c)
+        table[c] = table[c + 32] = kWordStart;
+    table['#'] = table['$'] = kWordStart;
+    table['"'] = kQuote;
+    return table;
+}();
+
+// Nonzero for the bytes written as entities.
+constexpr std::array<unsigned char, 256> kEntity = [] {
+    std::array<unsigned char, 256> table{};
+    table['&'] = table['<'] = table['>'] = 1;
+    return table;
+}();
+
+constexpr std::array<unsigned char, 256> kWordEnd = [] {
+    std::array<unsigned char, 256> table{};
+    table[' '] = table['('] = 1;
+    return table;
+}();
+
+// Writes one byte, or its entity, at p; returns the position after it. Room
+// for five bytes must be there.
+inline char *PutListingByte(char *p, char c) {
+    if (!kEntity[static_cast<unsigned char>(c)]) {
+        *p++ = c;
+        return p;
+    }
+    switch (c) {
+    case '&':
+        std::memcpy(p, "&amp;", 5);
+        return p + 5;
+    case '<':
+        std::memcpy(p, "&lt;", 4);
+        return p + 4;
+    default:
+        std::memcpy(p, "&gt;", 4);
+        return p + 4;
+    }
 }
 
-bool IsWordEnd(char c) {
-    return c == ' ' || c == '(';
+void PutListingText(ByteWriter &out, std::string_view text) {
+    out.Reserve(text.size() * 5);
+    char *p = out.Cursor();
+    for (const char c : text)
+        p = PutListingByte(p, c);
+    out.Advance(p);
 }
 
 } // namespace
 
 void AppendListingText(std::string &out, std::string_view text) {
-    for (const char c : text) {
-        switch (c) {
-        case '&':
-            out += "&amp;";
-            break;
-        case '<':
-            out += "&lt;";
-            break;
-        case '>':
-            out += "&gt;";
-            break;
-        default:
-            out += c;
-            break;
-        }
-    }
+    ByteWriter writer(out, text.size() + 16);
+    PutListingText(writer, text);
+    writer.Finish();
 }
 
-std::string MarkupLine(std::string_view line, const KeywordList &keywords) {
+void MarkupLineTo(std::string &result, std::string_view line, const KeywordList &keywords) {
     const std::size_t apostrophe = line.find('\'');
     const std::string_view code = line.substr(0, apostrophe);
 
-    std::string remarkHtml;
-    if (apostrophe != std::string_view::npos) {
-        const std::string_view remark = line.substr(apostrophe);
-        remarkHtml.reserve(kRemarkOpening.size() + remark.size() + kRemarkClosing.size() + 16);
-        remarkHtml += kRemarkOpening;
-        AppendListingText(remarkHtml, remark);
-        remarkHtml += kRemarkClosing;
-    }
-
-    std::string out;
-    out.reserve(code.size() + code.size() / 2 + kFillWidth + remarkHtml.size());
+    ByteWriter out(result, line.size() + line.size() / 2 + kFillWidth + kRemarkOpening.size() +
+                               kRemarkClosing.size() + 16);
+    const std::size_t start = out.Offset();
 
     // The scan looks at the code part without its appended blank; that blank
     // ends every word that reaches the end of the code part.
+    const char *const s = code.data();
     const std::size_t n = code.size();
     std::size_t i = 0;
     while (i < n) {
-        const char c = code[i];
-        if (c == '"') {
+        const char c = s[i];
+        const unsigned char kind = kClass[static_cast<unsigned char>(c)];
+        if (kind == kOther) {
+            out.Reserve(5);
+            out.Advance(PutListingByte(out.Cursor(), c));
+            ++i;
+            continue;
+        }
+        if (kind == kQuote) {
             // A string is passed over whole; an unclosed one ends the scan.
-            const std::size_t close = code.find('"', i + 1);
-            const std::size_t end = close == std::string_view::npos ? n : close + 1;
-            AppendListingText(out, code.substr(i, end - i));
+            const void *close = std::memchr(s + i + 1, '"', n - i - 1);
+            const std::size_t end =
+                close ? static_cast<std::size_t>(static_cast<const char *>(close) - s) + 1 : n;
+            PutListingText(out, code.substr(i, end - i));
             i = end;
-            if (close == std::string_view::npos)
+            if (!close)
                 break;
             continue;
         }
-        if (IsWordStart(c)) {
-            std::size_t end = i + 1;
-            while (end < n && !IsWordEnd(code[end]))
-                ++end;
-            const std::string_view word = code.substr(i, end - i);
-            const bool keyword = keywords.Contains(word);
-            if (keyword)
-                out += kKeywordOpening;
-            AppendListingText(out, word);
-            if (keyword)
-                out += kKeywordClosing;
-            // The terminator (or the appended blank) is passed over with the word.
-            if (end < n)
-                out += code[end];
-            i = end + 1;
-            continue;
-        }
-        AppendListingText(out, code.substr(i, 1));
-        ++i;
+        std::size_t end = i + 1;
+        while (end < n && !kWordEnd[static_cast<unsigned char>(s[end])])
+            ++end;
+        const std::string_view word = code.substr(i, end - i);
+        const bool keyword = keywords.Contains(word);
+        if (keyword)
+            out.Put(kKeywordOpening);
+        PutListingText(out, word);
+        if (keyword)
+            out.Put(kKeywordClosing);
+        // The terminator (or the appended blank) is passed over with the word.
+        if (end < n)
+            out.Put(s[end]);
+        i = end + 1;
     }
-    out += ' ';
+    out.Put(' ');
+    const std::size_t codeEnd = out.Offset();
 
-    if (out.size() > 2 && out.size() + remarkHtml.size() < kFillWidth)
-        out.append(kFillWidth - out.size() - remarkHtml.size(), ' ');
+    if (apostrophe != std::string_view::npos) {
+        out.Put(kRemarkOpening);
+        PutListingText(out, line.substr(apostrophe));
+        out.Put(kRemarkClosing);
+    }
 
-    out += remarkHtml;
+    // The fill goes between the code part and the remark; when there is any,
+    // the whole line is shorter than the fill width, so moving the remark on
+    // costs next to nothing.
+    const std::size_t codeSize = codeEnd - start;
+    const std::size_t remarkSize = out.Offset() - codeEnd;
+    if (codeSize > 2 && codeSize + remarkSize < kFillWidth) {
+        const std::size_t fill = kFillWidth - codeSize - remarkSize;
+        out.Reserve(fill);
+        char *gap = out.At(codeEnd);
+        std::memmove(gap + fill, gap, remarkSize);
+        std::memset(gap, ' ', fill);
+        out.Advance(out.Cursor() + fill);
+    }
+    out.Finish();
+}
+
+std::string MarkupLine(std::string_view line, const KeywordList &keywords) {
+    std::string out;
+    MarkupLineTo(out, line, keywords);
     return out;
 }
 

@@ -25,4 +25,8 @@ void AppendListingText(std::string &out, std::string_view text);
 // characters; the fill counts the HTML text, entities included.
 std::string MarkupLine(std::string_view line, const KeywordList &keywords);
 
+// The same, appended to out: a caller that marks up many lines keeps one
+// buffer and allocates nothing per line.
+void MarkupLineTo(std::string &out, std::string_view line, const KeywordList &keywords);
+
 } // namespace quillon

@@ -162,9 +162,14 @@ void BuildPage(char mode, const LineSource &lines, const KeywordList &keywords,
     if (download && settings.downloadPlace == DownloadPlace::Top)
         page.AddLine(DownloadLink(taskFileName));
     page.AddLine("<pre>");
+    // Two buffers for the whole listing: no allocation per line.
     std::string line;
-    while (lines(line))
-        page.AddLine(MarkupLine(line, keywords));
+    std::string html;
+    while (lines(line)) {
+        html.clear();
+        MarkupLineTo(html, line, keywords);
+        page.AddLine(html);
+    }
     page.AddLine("</pre>");
     if (download && settings.downloadPlace == DownloadPlace::Bottom)
         page.AddLine(DownloadLink(taskFileName));
