@@ -71,9 +71,7 @@ void BM_FormatLine(benchmark::State &state) {
     std::size_t bytes = 0;
     for (auto _ : state) {
         for (const auto &line : Lines()) {
-            out.clear();
-            FormatLineTo(out, line, settings);
-            benchmark::DoNotOptimize(out.data());
+            benchmark::DoNotOptimize(FormatLineInto(out, line, settings).data());
             bytes += line.size();
         }
     }
@@ -88,9 +86,7 @@ void BM_MarkupLine(benchmark::State &state) {
     std::string out;
     for (auto _ : state) {
         for (const auto &line : Lines()) {
-            out.clear();
-            MarkupLineTo(out, line, keywords);
-            benchmark::DoNotOptimize(out.data());
+            benchmark::DoNotOptimize(MarkupLineInto(out, line, keywords).data());
         }
     }
     state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(Lines().size()));
@@ -119,9 +115,7 @@ void BM_MarkupLongLine(benchmark::State &state) {
     const std::string &line = LongLine(static_cast<int>(state.range(0)));
     std::string out;
     for (auto _ : state) {
-        out.clear();
-        MarkupLineTo(out, line, Keywords(10));
-        benchmark::DoNotOptimize(out.data());
+        benchmark::DoNotOptimize(MarkupLineInto(out, line, Keywords(10)).data());
     }
     state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(line.size()));
 }

@@ -65,12 +65,11 @@ LineSource ReadFrom(TextLineReader &reader) {
 // The task's lines as FormatLine leaves them; the line buffer is reused, so
 // nothing is allocated per line.
 LineSource FormattedFrom(TextLineReader &reader, const FormatSettings &settings) {
-    return [&reader, &settings](std::string &line) {
+    return [&reader, &settings, scratch = std::string()](std::string &line) mutable {
         std::string_view read;
         if (!reader.Next(read))
             return false;
-        line.clear();
-        FormatLineTo(line, read, settings);
+        line.assign(FormatLineInto(scratch, read, settings));
         return true;
     };
 }
@@ -99,12 +98,9 @@ bool WouldChange(const std::string &task, const FormatSettings &settings) {
     auto reader = OpenTask(task);
     std::string_view line;
     std::string formatted;
-    while (reader->Next(line)) {
-        formatted.clear();
-        FormatLineTo(formatted, line, settings);
-        if (formatted != line)
+    while (reader->Next(line))
+        if (FormatLineInto(formatted, line, settings) != line)
             return true;
-    }
     return false;
 }
 

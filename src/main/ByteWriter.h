@@ -1,9 +1,10 @@
-// Appending bytes to a std::string through a plain pointer: the hot line
-// routines reserve room for a piece, write it byte by byte without a size
-// check per byte, and give the string its true length at the end.
+// Writing a line into a scratch buffer through a plain pointer: the hot line
+// routines make room for the worst case of a piece once, then write byte by
+// byte without a size check per byte. The buffer is kept between lines and
+// only ever grows, so a task of millions of lines allocates (and clears) it a
+// handful of times.
 #pragma once
 
-#include <algorithm>
 #include <cstring>
 #include <string>
 #include <string_view>
@@ -12,12 +13,12 @@ namespace quillon {
 
 class ByteWriter {
 public:
-    // Appends to out, starting with room for about `guess` bytes.
-    ByteWriter(std::string &out, std::size_t guess) : out_(out) {
-        const std::size_t used = out_.size();
-        out_.resize(used + guess);
-        p_ = out_.data() + used;
-        limit_ = out_.data() + out_.size();
+    // Writes from the start of scratch, with room for `room` bytes.
+    ByteWriter(std::string &scratch, std::size_t room) : buffer_(scratch) {
+        if (buffer_.size() < room)
+            buffer_.resize(room < 256 ? 256 : room);
+        p_ = buffer_.data();
+        limit_ = p_ + buffer_.size();
     }
     ByteWriter(const ByteWriter &) = delete;
     ByteWriter &operator=(const ByteWriter &) = delete;
@@ -29,8 +30,8 @@ public:
     }
     char *Cursor() { return p_; }
     void Advance(char *to) { p_ = to; }
-    std::size_t Offset() const { return static_cast<std::size_t>(p_ - out_.data()); }
-    char *At(std::size_t offset) { return out_.data() + offset; }
+    std::size_t Offset() const { return static_cast<std::size_t>(p_ - buffer_.data()); }
+    char *At(std::size_t offset) { return buffer_.data() + offset; }
 
     void Put(char c) {
         Reserve(1);
@@ -46,18 +47,18 @@ public:
         std::memset(p_, ' ', n);
         p_ += n;
     }
-    // Gives the string its length; the writer is not used afterwards.
-    void Finish() { out_.resize(Offset()); }
+    // What was written.
+    std::string_view Written() const { return std::string_view(buffer_.data(), Offset()); }
 
 private:
     void Grow(std::size_t n) {
         const std::size_t used = Offset();
-        out_.resize(std::max(out_.size() * 2, used + n + 64));
-        p_ = out_.data() + used;
-        limit_ = out_.data() + out_.size();
+        buffer_.resize(buffer_.size() * 2 > used + n ? buffer_.size() * 2 : used + n + 64);
+        p_ = buffer_.data() + used;
+        limit_ = buffer_.data() + buffer_.size();
     }
 
-    std::string &out_;
+    std::string &buffer_;
     char *p_;
     char *limit_;
 };

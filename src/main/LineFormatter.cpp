@@ -91,7 +91,7 @@ constexpr std::array<unsigned char, 256> kFormatClass = [] {
 }();
 
 // Copies n bytes to p, a TAB as a blank when tabs is set; returns the end.
-char *CopyLine(char *p, const char *s, std::size_t n, bool tabs) {
+inline char *CopyLine(char *p, const char *s, std::size_t n, bool tabs) {
     std::memcpy(p, s, n);
     if (tabs) {
         char *end = p + n;
@@ -103,19 +103,26 @@ char *CopyLine(char *p, const char *s, std::size_t n, bool tabs) {
 
 // The code part with every operator group outside strings set off by blanks,
 // in one pass; the six passes of PadOperatorsBefore and PadOperatorsAfter
-// give the same.
+// give the same. Room for 3 * n bytes must be there.
 char *CopyPaddedCode(char *p, const char *s, std::size_t n, bool tabs) {
-    const auto at = [s, tabs](std::size_t i) { return tabs && s[i] == '\t' ? ' ' : s[i]; };
+    char *const start = p;
+    const char tab = tabs ? ' ' : '\t';
     std::size_t i = 0;
     while (i < n) {
         const char c = s[i];
         switch (kFormatClass[static_cast<unsigned char>(c)]) {
-        case kPlain:
-            *p++ = c;
-            ++i;
+        case kPlain: {
+            // Most bytes are plain: copy the run of them in a tight loop.
+            std::size_t j = i + 1;
+            while (j < n && kFormatClass[static_cast<unsigned char>(s[j])] == kPlain)
+                ++j;
+            std::memcpy(p, s + i, j - i);
+            p += j - i;
+            i = j;
             break;
+        }
         case kTab:
-            *p++ = tabs ? ' ' : '\t';
+            *p++ = tab;
             ++i;
             break;
         case kQuote: {
@@ -127,10 +134,12 @@ char *CopyPaddedCode(char *p, const char *s, std::size_t n, bool tabs) {
             break;
         }
         default:
-            if (i == 0 || !IsSeparator(at(i - 1)))
+            // What was written last is the left neighbour as the passes see
+            // it: no blank ever follows an operator that an operator follows.
+            if (p == start || !IsSeparator(p[-1]))
                 *p++ = ' ';
             *p++ = c;
-            if (i + 1 == n || !IsSeparator(at(i + 1)))
+            if (i + 1 == n || !IsSeparator(s[i + 1] == '\t' ? tab : s[i + 1]))
                 *p++ = ' ';
             ++i;
             break;
@@ -141,7 +150,8 @@ char *CopyPaddedCode(char *p, const char *s, std::size_t n, bool tabs) {
 
 } // namespace
 
-void FormatLineTo(std::string &result, std::string_view line, const FormatSettings &settings) {
+std::string_view FormatLineInto(std::string &scratch, std::string_view line,
+                                const FormatSettings &settings) {
     const bool tabs = settings.tabToSpace;
     const auto isBlank = [tabs](char c) { return c == ' ' || (tabs && c == '\t'); };
 
@@ -155,49 +165,46 @@ void FormatLineTo(std::string &result, std::string_view line, const FormatSettin
 
     const std::size_t column =
         settings.remarksFixed && settings.remarkColumn > 0 ? settings.remarkColumn : 0;
-    ByteWriter out(result, line.size() + 8 + column);
-    const std::size_t start = out.Offset();
-
-    out.Reserve(settings.spaceAround ? code.size() * 3 : code.size());
-    out.Advance(settings.spaceAround ? CopyPaddedCode(out.Cursor(), code.data(), code.size(), tabs)
-                                     : CopyLine(out.Cursor(), code.data(), code.size(), tabs));
+    ByteWriter out(scratch, line.size() * 3 + 4 + column);
+    char *const start = out.Cursor();
+    char *p = settings.spaceAround ? CopyPaddedCode(start, code.data(), code.size(), tabs)
+                                   : CopyLine(start, code.data(), code.size(), tabs);
 
     std::size_t remarkSize = hasRemark ? 1 + (blankAfterApostrophe ? 1 : 0) + body.size() : 0;
     if (settings.remarksFixed) {
         // Trailing blanks of both parts go; the code part keeps exactly one.
-        std::size_t end = out.Offset();
-        while (end > start && *out.At(end - 1) == ' ')
-            --end;
-        out.Advance(out.At(end));
-        out.Put(' ');
+        while (p > start && p[-1] == ' ')
+            --p;
+        *p++ = ' ';
         while (!body.empty() && isBlank(body.back()))
             body.remove_suffix(1);
         if (hasRemark) {
             // An apostrophe with nothing after it loses the blank it was given.
             remarkSize = body.empty() ? 1 : 1 + (blankAfterApostrophe ? 1 : 0) + body.size();
         }
-        const std::size_t codeSize = out.Offset() - start;
+        const auto codeSize = static_cast<std::size_t>(p - start);
         if (remarkSize > 2 && codeSize > 1) {
             const std::size_t used = settings.alignRight ? codeSize + remarkSize : codeSize;
-            if (used < column)
-                out.PutBlanks(column - used);
+            if (used < column) {
+                std::memset(p, ' ', column - used);
+                p += column - used;
+            }
         }
     }
 
     if (hasRemark) {
-        out.Put('\'');
+        *p++ = '\'';
         if (blankAfterApostrophe && remarkSize > 1)
-            out.Put(' ');
-        out.Reserve(body.size());
-        out.Advance(CopyLine(out.Cursor(), body.data(), body.size(), tabs));
+            *p++ = ' ';
+        p = CopyLine(p, body.data(), body.size(), tabs);
     }
-    out.Finish();
+    out.Advance(p);
+    return out.Written();
 }
 
 std::string FormatLine(std::string_view line, const FormatSettings &settings) {
-    std::string out;
-    FormatLineTo(out, line, settings);
-    return out;
+    std::string scratch;
+    return std::string(FormatLineInto(scratch, line, settings));
 }
 
 } // namespace quillon

@@ -11,7 +11,7 @@ namespace quillon {
 namespace {
 
 // What the scan of the code part does at a byte.
-enum Class : unsigned char { kOther, kWordStart, kQuote };
+enum Class : unsigned char { kPlain, kWordStart, kQuote, kEntity };
 
 constexpr std::array<unsigned char, 256> kClass = [] {
     std::array<unsigned char, 256> table{};
@@ -19,11 +19,11 @@ constexpr std::array<unsigned char, 256> kClass = [] {
         table[c] = table[c + 32] = kWordStart;
     table['#'] = table['$'] = kWordStart;
     table['"'] = kQuote;
+    table['&'] = table['<'] = table['>'] = kEntity;
     return table;
 }();
 
-// Nonzero for the bytes written as entities.
-constexpr std::array<unsigned char, 256> kEntity = [] {
+constexpr std::array<unsigned char, 256> kIsEntity = [] {
     std::array<unsigned char, 256> table{};
     table['&'] = table['<'] = table['>'] = 1;
     return table;
@@ -35,13 +35,8 @@ constexpr std::array<unsigned char, 256> kWordEnd = [] {
     return table;
 }();
 
-// Writes one byte, or its entity, at p; returns the position after it. Room
-// for five bytes must be there.
-inline char *PutListingByte(char *p, char c) {
-    if (!kEntity[static_cast<unsigned char>(c)]) {
-        *p++ = c;
-        return p;
-    }
+// Writes the entity of "&", "<" or ">" at p; returns the position after it.
+inline char *PutEntity(char *p, char c) {
     switch (c) {
     case '&':
         std::memcpy(p, "&amp;", 5);
@@ -55,99 +50,133 @@ inline char *PutListingByte(char *p, char c) {
     }
 }
 
-void PutListingText(ByteWriter &out, std::string_view text) {
-    out.Reserve(text.size() * 5);
-    char *p = out.Cursor();
-    for (const char c : text)
-        p = PutListingByte(p, c);
-    out.Advance(p);
+// Copies n bytes to p with "&", "<" and ">" as entities; room for 5 * n
+// bytes must be there.
+inline char *PutListingText(char *p, const char *s, std::size_t n) {
+    for (std::size_t i = 0; i < n; ++i) {
+        const char c = s[i];
+        if (kIsEntity[static_cast<unsigned char>(c)])
+            p = PutEntity(p, c);
+        else
+            *p++ = c;
+    }
+    return p;
 }
 
 } // namespace
 
 void AppendListingText(std::string &out, std::string_view text) {
-    ByteWriter writer(out, text.size() + 16);
-    PutListingText(writer, text);
-    writer.Finish();
+    std::string scratch;
+    ByteWriter writer(scratch, text.size() * 5);
+    writer.Advance(PutListingText(writer.Cursor(), text.data(), text.size()));
+    out += writer.Written();
 }
 
-void MarkupLineTo(std::string &result, std::string_view line, const KeywordList &keywords) {
+std::string_view MarkupLineInto(std::string &scratch, std::string_view line,
+                                const KeywordList &keywords) {
     const std::size_t apostrophe = line.find('\'');
     const std::string_view code = line.substr(0, apostrophe);
+    const char *const s = code.data();
+    const std::size_t n = code.size();
 
-    ByteWriter out(result, line.size() + line.size() / 2 + kFillWidth + kRemarkOpening.size() +
-                               kRemarkClosing.size() + 16);
-    const std::size_t start = out.Offset();
+    // Room for the worst case of the code part: every byte an entity and a
+    // keyword in every other byte; the scan below then checks nothing.
+    ByteWriter out(scratch, line.size() * 5 + (n / 2 + 1) * 7 + kFillWidth + kRemarkOpening.size() +
+                                kRemarkClosing.size() + 8);
+    char *p = out.Cursor();
+    char *const start = p;
 
     // The scan looks at the code part without its appended blank; that blank
     // ends every word that reaches the end of the code part.
-    const char *const s = code.data();
-    const std::size_t n = code.size();
     std::size_t i = 0;
     while (i < n) {
         const char c = s[i];
-        const unsigned char kind = kClass[static_cast<unsigned char>(c)];
-        if (kind == kOther) {
-            out.Reserve(5);
-            out.Advance(PutListingByte(out.Cursor(), c));
-            ++i;
-            continue;
+        switch (kClass[static_cast<unsigned char>(c)]) {
+        case kPlain: {
+            // Blanks, digits and brackets come in runs: copy a run at once.
+            std::size_t j = i + 1;
+            while (j < n && kClass[static_cast<unsigned char>(s[j])] == kPlain)
+                ++j;
+            std::memcpy(p, s + i, j - i);
+            p += j - i;
+            i = j;
+            break;
         }
-        if (kind == kQuote) {
+        case kEntity:
+            p = PutEntity(p, c);
+            ++i;
+            break;
+        case kQuote: {
             // A string is passed over whole; an unclosed one ends the scan.
             const void *close = std::memchr(s + i + 1, '"', n - i - 1);
             const std::size_t end =
                 close ? static_cast<std::size_t>(static_cast<const char *>(close) - s) + 1 : n;
-            PutListingText(out, code.substr(i, end - i));
-            i = end;
-            if (!close)
-                break;
-            continue;
+            p = PutListingText(p, s + i, end - i);
+            i = close ? end : n;
+            break;
         }
-        std::size_t end = i + 1;
-        while (end < n && !kWordEnd[static_cast<unsigned char>(s[end])])
-            ++end;
-        const std::string_view word = code.substr(i, end - i);
-        const bool keyword = keywords.Contains(word);
-        if (keyword)
-            out.Put(kKeywordOpening);
-        PutListingText(out, word);
-        if (keyword)
-            out.Put(kKeywordClosing);
-        // The terminator (or the appended blank) is passed over with the word.
-        if (end < n)
-            out.Put(s[end]);
-        i = end + 1;
+        default: {
+            // The word is copied while its end is looked for; only a keyword
+            // moves it on to make room for its opening tag.
+            std::size_t end = i;
+            char *w = p;
+            bool entities = false;
+            do {
+                const char b = s[end];
+                *w++ = b;
+                entities |= kIsEntity[static_cast<unsigned char>(b)] != 0;
+                ++end;
+            } while (end < n && !kWordEnd[static_cast<unsigned char>(s[end])]);
+            const bool keyword = keywords.Contains(code.substr(i, end - i));
+            if (keyword) {
+                std::memcpy(p, kKeywordOpening.data(), kKeywordOpening.size());
+                p += kKeywordOpening.size();
+            }
+            if (entities || keyword)
+                p = PutListingText(p, s + i, end - i);
+            else
+                p = w;
+            if (keyword) {
+                std::memcpy(p, kKeywordClosing.data(), kKeywordClosing.size());
+                p += kKeywordClosing.size();
+            }
+            // The terminator (or the appended blank) is passed over with the word.
+            if (end < n)
+                *p++ = s[end];
+            i = end + 1;
+            break;
+        }
+        }
     }
-    out.Put(' ');
-    const std::size_t codeEnd = out.Offset();
+    *p++ = ' ';
+    char *const codeEnd = p;
 
     if (apostrophe != std::string_view::npos) {
-        out.Put(kRemarkOpening);
-        PutListingText(out, line.substr(apostrophe));
-        out.Put(kRemarkClosing);
+        std::memcpy(p, kRemarkOpening.data(), kRemarkOpening.size());
+        p += kRemarkOpening.size();
+        p = PutListingText(p, line.data() + apostrophe, line.size() - apostrophe);
+        std::memcpy(p, kRemarkClosing.data(), kRemarkClosing.size());
+        p += kRemarkClosing.size();
     }
 
     // The fill goes between the code part and the remark; when there is any,
     // the whole line is shorter than the fill width, so moving the remark on
-    // costs next to nothing.
-    const std::size_t codeSize = codeEnd - start;
-    const std::size_t remarkSize = out.Offset() - codeEnd;
+    // costs next to nothing (and the room for it was counted above).
+    const auto codeSize = static_cast<std::size_t>(codeEnd - start);
+    const auto remarkSize = static_cast<std::size_t>(p - codeEnd);
     if (codeSize > 2 && codeSize + remarkSize < kFillWidth) {
         const std::size_t fill = kFillWidth - codeSize - remarkSize;
-        out.Reserve(fill);
-        char *gap = out.At(codeEnd);
-        std::memmove(gap + fill, gap, remarkSize);
-        std::memset(gap, ' ', fill);
-        out.Advance(out.Cursor() + fill);
+        std::memmove(codeEnd + fill, codeEnd, remarkSize);
+        std::memset(codeEnd, ' ', fill);
+        p += fill;
     }
-    out.Finish();
+    out.Advance(p);
+    return out.Written();
 }
 
 std::string MarkupLine(std::string_view line, const KeywordList &keywords) {
-    std::string out;
-    MarkupLineTo(out, line, keywords);
-    return out;
+    std::string scratch;
+    return std::string(MarkupLineInto(scratch, line, keywords));
 }
 
 } // namespace quillon

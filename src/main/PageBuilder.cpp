@@ -165,11 +165,8 @@ void BuildPage(char mode, const LineSource &lines, const KeywordList &keywords,
     // Two buffers for the whole listing: no allocation per line.
     std::string line;
     std::string html;
-    while (lines(line)) {
-        html.clear();
-        MarkupLineTo(html, line, keywords);
-        page.AddLine(html);
-    }
+    while (lines(line))
+        page.AddLine(MarkupLineInto(html, line, keywords));
     page.AddLine("</pre>");
     if (download && settings.downloadPlace == DownloadPlace::Bottom)
         page.AddLine(DownloadLink(taskFileName));
