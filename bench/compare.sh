@@ -10,8 +10,9 @@ cd "$(dirname "$0")/.."
 source scripts/deps.sh
 quillon_install_packages "${QUILLON_PACKAGES[@]}" hyperfine time highlight source-highlight \
   python3 python3-pygments
+# -Wno-restrict: GCC 12 at -O3 warns falsely inside std::string (GCC bug 105329).
 quillon_configure_and_build build-bench -DCMAKE_BUILD_TYPE=Release -DQUILLON_TESTS=OFF \
-  -DQUILLON_DESKTOP=OFF -DQUILLON_BENCH=ON >/dev/null
+  -DQUILLON_DESKTOP=OFF -DQUILLON_BENCH=ON -DCMAKE_CXX_FLAGS=-Wno-restrict >/dev/null
 
 rounds=${1:-5}
 shift || true
@@ -45,7 +46,8 @@ for size in "${sizes[@]}"; do
   for tool in "${tools[@]}"; do
     # Peak memory, once per tool and size.
     cmd=$(command_for "$tool" "$task" "$work/out.$tool")
-    mem=$( { /usr/bin/time -f '%M' $cmd >/dev/null 2>/dev/null; } 2>&1 | tail -n 1 )
+    /usr/bin/time -f '%M' -o "$work/mem" $cmd >/dev/null 2>/dev/null || true
+    mem=$(tail -n 1 "$work/mem")
     printf 'mem\t%s\t%s\t%s\t%s\n' "$size" "$bytes" "$tool" "$mem" >>"$results"
   done
   for ((r = 1; r <= rounds; r++)); do

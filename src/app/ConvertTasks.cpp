@@ -62,11 +62,14 @@ LineSource ReadFrom(TextLineReader &reader) {
     return [&reader](std::string &line) { return reader.Next(line); };
 }
 
+// The task's lines as FormatLine leaves them; the line buffer is reused, so
+// nothing is allocated per line.
 LineSource FormattedFrom(TextLineReader &reader, const FormatSettings &settings) {
-    return [&reader, &settings](std::string &line) {
-        if (!reader.Next(line))
+    return [&reader, &settings, scratch = std::string()](std::string &line) mutable {
+        std::string_view read;
+        if (!reader.Next(read))
             return false;
-        line = FormatLine(line, settings);
+        line.assign(FormatLineInto(scratch, read, settings));
         return true;
     };
 }
@@ -93,9 +96,10 @@ private:
 // True when formatting would change a line of the task.
 bool WouldChange(const std::string &task, const FormatSettings &settings) {
     auto reader = OpenTask(task);
-    std::string line;
+    std::string_view line;
+    std::string formatted;
     while (reader->Next(line))
-        if (FormatLine(line, settings) != line)
+        if (FormatLineInto(formatted, line, settings) != line)
             return true;
     return false;
 }
@@ -153,18 +157,20 @@ private:
             if (options_.inPlace && result.changed) {
                 auto reader = OpenTask(task);
                 AtomicTextWriter writer(task);
+                const LineSource formatted = FormattedFrom(*reader, inputs_.format);
                 std::string line;
-                while (reader->Next(line))
-                    writer.AddLine(FormatLine(line, inputs_.format));
+                while (formatted(line))
+                    writer.AddLine(line);
                 writer.Commit();
             }
             return;
         }
         auto reader = OpenTask(task);
         Output output(OutputPath("-"), out);
+        const LineSource formatted = FormattedFrom(*reader, inputs_.format);
         std::string line;
-        while (reader->Next(line))
-            output.Sink().AddLine(FormatLine(line, inputs_.format));
+        while (formatted(line))
+            output.Sink().AddLine(line);
         output.Finish();
     }
 

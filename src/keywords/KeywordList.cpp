@@ -2,9 +2,13 @@
 
 #include "platform/TextFile.h"
 
+#include <array>
+
 namespace quillon {
 
-unsigned char FoldCase(unsigned char c) {
+namespace {
+
+constexpr unsigned char FoldByte(unsigned char c) {
     if (c >= 'a' && c <= 'z')
         return static_cast<unsigned char>(c - 32);
     if (c >= 0xE0 && c <= 0xFE && c != 0xF7) // à..þ without ÷
@@ -18,24 +22,78 @@ unsigned char FoldCase(unsigned char c) {
     }
 }
 
+constexpr std::array<unsigned char, 256> kFold = [] {
+    std::array<unsigned char, 256> table{};
+    for (unsigned c = 0; c < 256; ++c)
+        table[c] = FoldByte(static_cast<unsigned char>(c));
+    return table;
+}();
+
+constexpr std::uint64_t LengthBit(std::size_t length) {
+    return std::uint64_t{1} << (length < 63 ? length : 63);
+}
+
+// FNV-1a over the folded bytes.
+constexpr std::uint32_t kHashStart = 2166136261u;
+constexpr std::uint32_t HashStep(std::uint32_t hash, unsigned char folded) {
+    return (hash ^ folded) * 16777619u;
+}
+
+} // namespace
+
+unsigned char FoldCase(unsigned char c) {
+    return kFold[c];
+}
+
 std::string FoldCase(std::string_view text) {
     std::string result(text);
     for (auto &ch : result)
-        ch = static_cast<char>(FoldCase(static_cast<unsigned char>(ch)));
+        ch = static_cast<char>(kFold[static_cast<unsigned char>(ch)]);
     return result;
+}
+
+void KeywordList::Insert(std::string_view folded, std::uint32_t hash) {
+    for (std::size_t i = hash & mask_;; i = (i + 1) & mask_) {
+        Slot &slot = slots_[i];
+        if (slot.length == 0) {
+            slot.hash = hash;
+            slot.offset = static_cast<std::uint32_t>(text_.size());
+            slot.length = static_cast<std::uint32_t>(folded.size());
+            text_.append(folded);
+            return;
+        }
+        if (slot.hash == hash && std::string_view(text_).substr(slot.offset, slot.length) == folded)
+            return; // already there
+    }
 }
 
 void KeywordList::Assign(std::vector<std::string> entries) {
     entries_ = std::move(entries);
-    folded_.clear();
+    text_.clear();
     longest_ = 0;
+    lengths_ = 0;
+    for (auto &bits : firsts_)
+        bits = 0;
+    std::size_t size = 16;
+    while (size < entries_.size() * 2)
+        size *= 2;
+    slots_.assign(size, Slot{});
+    mask_ = size - 1;
+    std::string folded;
     for (const auto &entry : entries_) {
         // An empty entry can never equal a word.
         if (entry.empty())
             continue;
-        folded_.insert(FoldCase(entry));
+        folded = FoldCase(entry);
+        std::uint32_t hash = kHashStart;
+        for (const char c : folded)
+            hash = HashStep(hash, static_cast<unsigned char>(c));
+        Insert(folded, hash);
         if (entry.size() > longest_)
             longest_ = entry.size();
+        lengths_ |= LengthBit(entry.size());
+        const auto first = static_cast<unsigned char>(folded[0]);
+        firsts_[first >> 6] |= std::uint64_t{1} << (first & 63);
     }
 }
 
@@ -44,19 +102,35 @@ void KeywordList::LoadFromFile(const std::string &path) {
 }
 
 bool KeywordList::Contains(std::string_view word) const {
-    if (word.empty() || word.size() > longest_)
+    const std::size_t n = word.size();
+    if (n == 0 || n > longest_ || !(lengths_ & LengthBit(n)))
+        return false;
+    const auto *bytes = reinterpret_cast<const unsigned char *>(word.data());
+    const unsigned char first = kFold[bytes[0]];
+    if (!(firsts_[first >> 6] & (std::uint64_t{1} << (first & 63))))
         return false;
     // Words are short; fold into a small buffer without touching the heap.
-    char small[64];
+    unsigned char small[64];
     std::string large;
-    char *out = small;
-    if (word.size() > sizeof small) {
-        large.resize(word.size());
-        out = large.data();
+    unsigned char *folded = small;
+    if (n > sizeof small) {
+        large.resize(n);
+        folded = reinterpret_cast<unsigned char *>(large.data());
     }
-    for (std::size_t i = 0; i < word.size(); ++i)
-        out[i] = static_cast<char>(FoldCase(static_cast<unsigned char>(word[i])));
-    return folded_.find(std::string_view(out, word.size())) != folded_.end();
+    std::uint32_t hash = kHashStart;
+    for (std::size_t i = 0; i < n; ++i) {
+        folded[i] = kFold[bytes[i]];
+        hash = HashStep(hash, folded[i]);
+    }
+    const std::string_view key(reinterpret_cast<const char *>(folded), n);
+    for (std::size_t i = hash & mask_;; i = (i + 1) & mask_) {
+        const Slot &slot = slots_[i];
+        if (slot.length == 0)
+            return false;
+        if (slot.hash == hash && slot.length == n &&
+            std::string_view(text_).substr(slot.offset, slot.length) == key)
+            return true;
+    }
 }
 
 } // namespace quillon

@@ -4,9 +4,9 @@
 // ten keywords as for ten thousand.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
-#include <unordered_set>
 #include <vector>
 
 namespace quillon {
@@ -34,13 +34,24 @@ public:
     bool Empty() const { return entries_.empty(); }
 
 private:
-    struct Hash {
-        using is_transparent = void;
-        std::size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+    // The folded entries, each once, in one block of text, found through an
+    // open-addressing table that is at most half full. A word is folded and
+    // hashed in the same pass, and most words that are no keyword are turned
+    // away by their length or their first letter before any hashing.
+    struct Slot {
+        std::uint32_t hash = 0;
+        std::uint32_t offset = 0;
+        std::uint32_t length = 0; // 0: empty slot
     };
+    void Insert(std::string_view folded, std::uint32_t hash);
+
     std::vector<std::string> entries_;
-    std::unordered_set<std::string, Hash, std::equal_to<>> folded_;
+    std::string text_;
+    std::vector<Slot> slots_;
+    std::size_t mask_ = 0;
     std::size_t longest_ = 0;
+    std::uint64_t lengths_ = 0;   // bit n: some entry has n bytes (bit 63: 63 or more)
+    std::uint64_t firsts_[4] = {}; // bit b: some entry starts with folded byte b
 };
 
 } // namespace quillon

@@ -1,6 +1,10 @@
 #include "main/LineFormatter.h"
 
+#include "main/ByteWriter.h"
+
 #include <algorithm>
+#include <array>
+#include <cstring>
 
 namespace quillon {
 
@@ -41,11 +45,6 @@ template <typename Pad> void CopyPadded(std::string_view text, std::string &out,
     }
 }
 
-void TrimInPlace(std::string &text) {
-    const std::size_t last = text.find_last_not_of(' ');
-    text.resize(last == std::string::npos ? 0 : last + 1);
-}
-
 } // namespace
 
 bool IsOperator(char c) {
@@ -78,63 +77,134 @@ std::string TrimTrailingSpaces(std::string_view text) {
                                                       : text.substr(0, last + 1));
 }
 
-std::string FormatLine(std::string_view line, const FormatSettings &settings) {
-    std::string tabless;
-    if (settings.tabToSpace && line.find('\t') != std::string_view::npos) {
-        tabless.assign(line);
-        std::replace(tabless.begin(), tabless.end(), '\t', ' ');
-        line = tabless;
+namespace {
+
+// What the padding pass does at a byte of the code part.
+enum FormatClass : unsigned char { kPlain, kTab, kQuote, kOperator };
+
+constexpr std::array<unsigned char, 256> kFormatClass = [] {
+    std::array<unsigned char, 256> table{};
+    table['\t'] = kTab;
+    table['"'] = kQuote;
+    table['='] = table['<'] = table['>'] = kOperator;
+    return table;
+}();
+
+// Copies n bytes to p, a TAB as a blank when tabs is set; returns the end.
+inline char *CopyLine(char *p, const char *s, std::size_t n, bool tabs) {
+    std::memcpy(p, s, n);
+    if (tabs) {
+        char *end = p + n;
+        for (char *t = p; (t = static_cast<char *>(std::memchr(t, '\t', end - t))) != nullptr;)
+            *t++ = ' ';
     }
+    return p + n;
+}
+
+// The code part with every operator group outside strings set off by blanks,
+// in one pass; the six passes of PadOperatorsBefore and PadOperatorsAfter
+// give the same. Room for 3 * n bytes must be there.
+char *CopyPaddedCode(char *p, const char *s, std::size_t n, bool tabs) {
+    char *const start = p;
+    const char tab = tabs ? ' ' : '\t';
+    std::size_t i = 0;
+    while (i < n) {
+        const char c = s[i];
+        switch (kFormatClass[static_cast<unsigned char>(c)]) {
+        case kPlain: {
+            // Most bytes are plain: copy the run of them in a tight loop.
+            std::size_t j = i + 1;
+            while (j < n && kFormatClass[static_cast<unsigned char>(s[j])] == kPlain)
+                ++j;
+            std::memcpy(p, s + i, j - i);
+            p += j - i;
+            i = j;
+            break;
+        }
+        case kTab:
+            *p++ = tab;
+            ++i;
+            break;
+        case kQuote: {
+            const void *close = std::memchr(s + i + 1, '"', n - i - 1);
+            const std::size_t end =
+                close ? static_cast<std::size_t>(static_cast<const char *>(close) - s) + 1 : n;
+            p = CopyLine(p, s + i, end - i, tabs);
+            i = end;
+            break;
+        }
+        default:
+            // What was written last is the left neighbour as the passes see
+            // it: no blank ever follows an operator that an operator follows.
+            if (p == start || !IsSeparator(p[-1]))
+                *p++ = ' ';
+            *p++ = c;
+            if (i + 1 == n || !IsSeparator(s[i + 1] == '\t' ? tab : s[i + 1]))
+                *p++ = ' ';
+            ++i;
+            break;
+        }
+    }
+    return p;
+}
+
+} // namespace
+
+std::string_view FormatLineInto(std::string &scratch, std::string_view line,
+                                const FormatSettings &settings) {
+    const bool tabs = settings.tabToSpace;
+    const auto isBlank = [tabs](char c) { return c == ' ' || (tabs && c == '\t'); };
 
     // The remark runs from the first apostrophe on, quotes or not, and always
     // has a blank after its apostrophe.
     const std::size_t apostrophe = line.find('\'');
-    std::string_view codeText = line;
-    std::string remark;
-    if (apostrophe != std::string_view::npos) {
-        codeText = line.substr(0, apostrophe);
-        const std::string_view rest = line.substr(apostrophe);
-        remark.reserve(rest.size() + 1);
-        remark += '\'';
-        if (rest.size() == 1 || rest[1] != ' ')
-            remark += ' ';
-        remark.append(rest.substr(1));
-    }
+    const bool hasRemark = apostrophe != std::string_view::npos;
+    const std::string_view code = line.substr(0, apostrophe);
+    std::string_view body = hasRemark ? line.substr(apostrophe + 1) : std::string_view();
+    const bool blankAfterApostrophe = body.empty() || !isBlank(body[0]);
 
-    // The six operator passes give the same as one pass that sets off every
-    // operator group (outside strings) at once.
-    std::string code;
-    if (settings.spaceAround) {
-        CopyPadded(codeText, code, [](char c, bool before, bool after, std::string &o) {
-            if (before)
-                o += ' ';
-            o += c;
-            if (after)
-                o += ' ';
-        });
-    } else {
-        code.assign(codeText);
-    }
+    const std::size_t column =
+        settings.remarksFixed && settings.remarkColumn > 0 ? settings.remarkColumn : 0;
+    ByteWriter out(scratch, line.size() * 3 + 4 + column);
+    char *const start = out.Cursor();
+    char *p = settings.spaceAround ? CopyPaddedCode(start, code.data(), code.size(), tabs)
+                                   : CopyLine(start, code.data(), code.size(), tabs);
 
+    std::size_t remarkSize = hasRemark ? 1 + (blankAfterApostrophe ? 1 : 0) + body.size() : 0;
     if (settings.remarksFixed) {
-        TrimInPlace(code);
-        code += ' ';
-        TrimInPlace(remark);
-        if (remark.size() > 2 && code.size() > 1) {
-            const long column = settings.remarkColumn;
-            if (!settings.alignRight) {
-                if (static_cast<long>(code.size()) < column)
-                    code.append(static_cast<std::size_t>(column) - code.size(), ' ');
-            } else {
-                const long used = static_cast<long>(code.size() + remark.size());
-                if (used < column)
-                    code.append(static_cast<std::size_t>(column - used), ' ');
+        // Trailing blanks of both parts go; the code part keeps exactly one.
+        while (p > start && p[-1] == ' ')
+            --p;
+        *p++ = ' ';
+        while (!body.empty() && isBlank(body.back()))
+            body.remove_suffix(1);
+        if (hasRemark) {
+            // An apostrophe with nothing after it loses the blank it was given.
+            remarkSize = body.empty() ? 1 : 1 + (blankAfterApostrophe ? 1 : 0) + body.size();
+        }
+        const auto codeSize = static_cast<std::size_t>(p - start);
+        if (remarkSize > 2 && codeSize > 1) {
+            const std::size_t used = settings.alignRight ? codeSize + remarkSize : codeSize;
+            if (used < column) {
+                std::memset(p, ' ', column - used);
+                p += column - used;
             }
         }
     }
 
-    code += remark;
-    return code;
+    if (hasRemark) {
+        *p++ = '\'';
+        if (blankAfterApostrophe && remarkSize > 1)
+            *p++ = ' ';
+        p = CopyLine(p, body.data(), body.size(), tabs);
+    }
+    out.Advance(p);
+    return out.Written();
+}
+
+std::string FormatLine(std::string_view line, const FormatSettings &settings) {
+    std::string scratch;
+    return std::string(FormatLineInto(scratch, line, settings));
 }
 
 } // namespace quillon

@@ -40,4 +40,10 @@ std::string TrimTrailingSpaces(std::string_view text);
 // result holds no line break that the line did not hold.
 std::string FormatLine(std::string_view line, const FormatSettings &settings);
 
+// The same, written into scratch (which only ever grows): a caller that
+// formats many lines keeps one buffer and allocates nothing per line. The
+// result stays valid until scratch is used again.
+std::string_view FormatLineInto(std::string &scratch, std::string_view line,
+                                const FormatSettings &settings);
+
 } // namespace quillon

@@ -25,4 +25,10 @@ void AppendListingText(std::string &out, std::string_view text);
 // characters; the fill counts the HTML text, entities included.
 std::string MarkupLine(std::string_view line, const KeywordList &keywords);
 
+// The same, written into scratch (which only ever grows): a caller that
+// marks up many lines keeps one buffer and allocates nothing per line. The
+// result stays valid until scratch is used again.
+std::string_view MarkupLineInto(std::string &scratch, std::string_view line,
+                                const KeywordList &keywords);
+
 } // namespace quillon

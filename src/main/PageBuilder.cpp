@@ -162,9 +162,11 @@ void BuildPage(char mode, const LineSource &lines, const KeywordList &keywords,
     if (download && settings.downloadPlace == DownloadPlace::Top)
         page.AddLine(DownloadLink(taskFileName));
     page.AddLine("<pre>");
+    // Two buffers for the whole listing: no allocation per line.
     std::string line;
+    std::string html;
     while (lines(line))
-        page.AddLine(MarkupLine(line, keywords));
+        page.AddLine(MarkupLineInto(html, line, keywords));
     page.AddLine("</pre>");
     if (download && settings.downloadPlace == DownloadPlace::Bottom)
         page.AddLine(DownloadLink(taskFileName));

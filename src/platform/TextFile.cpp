@@ -2,6 +2,7 @@
 
 #include "platform/Errors.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -11,7 +12,9 @@
 namespace quillon {
 
 namespace {
-constexpr std::size_t kBufferSize = 1 << 16;
+// Large enough that reading and writing cost a system call per few thousand
+// lines, small enough that the converter's memory stays a few megabytes.
+constexpr std::size_t kBufferSize = 1 << 18;
 }
 
 std::vector<std::string> SplitLines(std::string_view text) {
@@ -60,6 +63,14 @@ TextLineReader::~TextLineReader() {
         std::fclose(file_);
 }
 
+namespace {
+// The position of the next c at or after pos, or end when there is none.
+std::size_t FindFrom(const std::vector<char> &buffer, std::size_t pos, std::size_t end, char c) {
+    const void *found = std::memchr(buffer.data() + pos, c, end - pos);
+    return found ? static_cast<std::size_t>(static_cast<const char *>(found) - buffer.data()) : end;
+}
+} // namespace
+
 bool TextLineReader::Fill() {
     if (eof_)
         return false;
@@ -71,15 +82,21 @@ bool TextLineReader::Fill() {
         eof_ = true;
         return false;
     }
+    const void *nul = std::memchr(buffer_.data(), '\0', end_);
+    nul_ = nul ? static_cast<std::size_t>(static_cast<const char *>(nul) - buffer_.data()) : end_;
+    nextCr_ = FindFrom(buffer_, 0, end_, '\r');
+    nextLf_ = FindFrom(buffer_, 0, end_, '\n');
     return true;
 }
 
-bool TextLineReader::Next(std::string &line) {
-    line.clear();
+bool TextLineReader::Next(std::string_view &line) {
+    carry_.clear();
     bool any = false; // some character of this line, or its break, was seen
     for (;;) {
-        if (pos_ == end_ && !Fill())
+        if (pos_ == end_ && !Fill()) {
+            line = carry_;
             return any;
+        }
         if (skipLf_) {
             skipLf_ = false;
             if (buffer_[pos_] == '\n') {
@@ -87,32 +104,45 @@ bool TextLineReader::Next(std::string &line) {
                 continue;
             }
         }
+        if (nextCr_ < pos_)
+            nextCr_ = FindFrom(buffer_, pos_, end_, '\r');
+        if (nextLf_ < pos_)
+            nextLf_ = FindFrom(buffer_, pos_, end_, '\n');
+        const std::size_t stop = std::min({nextCr_, nextLf_, nul_});
         const char *begin = buffer_.data() + pos_;
-        const std::size_t avail = end_ - pos_;
-        std::size_t n = 0;
-        while (n < avail) {
-            const char c = begin[n];
-            if (c == '\r' || c == '\n' || c == '\0')
-                break;
-            ++n;
-        }
-        line.append(begin, n);
-        pos_ += n;
+        const std::size_t n = stop - pos_;
         if (n > 0)
             any = true;
-        if (pos_ == end_)
+        if (stop == end_) {
+            carry_.append(begin, n);
+            pos_ = end_;
             continue;
-        const char c = buffer_[pos_];
+        }
+        std::string_view piece(begin, n);
+        if (!carry_.empty()) {
+            carry_.append(begin, n);
+            piece = carry_;
+        }
+        const char c = buffer_[stop];
+        line = piece;
         if (c == '\0') {
-            // The text ends here; what follows is not read.
+            // The text ends here; what follows is not read. The buffer is
+            // not filled again, so the line stays where it is.
             eof_ = true;
             pos_ = end_ = 0;
             return any;
         }
-        ++pos_;
+        pos_ = stop + 1;
         skipLf_ = (c == '\r');
         return true;
     }
+}
+
+bool TextLineReader::Next(std::string &line) {
+    std::string_view view;
+    const bool more = Next(view);
+    line.assign(view);
+    return more;
 }
 
 std::vector<std::string> ReadTextLines(const std::string &path) {
@@ -126,8 +156,8 @@ std::vector<std::string> ReadTextLines(const std::string &path) {
 
 AtomicTextWriter::AtomicTextWriter(const std::string &path) : path_(path) {
     std::string templ = path + ".~XXXXXX";
-    int fd = mkstemp(templ.data());
-    if (fd < 0)
+    fd_ = mkstemp(templ.data());
+    if (fd_ < 0)
         throw FileCreateError(path);
     tempPath_ = templ;
     // mkstemp creates the file private; give it the mode an ordinary new file
@@ -141,13 +171,8 @@ AtomicTextWriter::AtomicTextWriter(const std::string &path) : path_(path) {
         umask(mask);
         mode = 0666 & ~mask;
     }
-    (void)fchmod(fd, mode);
-    file_ = fdopen(fd, "wb");
-    if (!file_) {
-        ::close(fd);
-        Discard();
-        throw FileCreateError(path);
-    }
+    (void)fchmod(fd_, mode);
+    buffer_.resize(kBufferSize);
 }
 
 AtomicTextWriter::~AtomicTextWriter() {
@@ -156,9 +181,9 @@ AtomicTextWriter::~AtomicTextWriter() {
 }
 
 void AtomicTextWriter::Discard() {
-    if (file_) {
-        std::fclose(file_);
-        file_ = nullptr;
+    if (fd_ >= 0) {
+        ::close(fd_);
+        fd_ = -1;
     }
     if (!tempPath_.empty()) {
         ::unlink(tempPath_.c_str());
@@ -172,28 +197,65 @@ void AtomicTextWriter::Fail() {
     throw FileCreateError(path_);
 }
 
+void AtomicTextWriter::WriteOut(const char *data, std::size_t size) {
+    while (size > 0) {
+        const ssize_t written = ::write(fd_, data, size);
+        if (written < 0 && errno == EINTR)
+            continue;
+        if (written <= 0)
+            Fail();
+        data += written;
+        size -= static_cast<std::size_t>(written);
+    }
+}
+
+void AtomicTextWriter::Flush() {
+    const std::size_t used = used_;
+    used_ = 0;
+    WriteOut(buffer_.data(), used);
+}
+
 void AtomicTextWriter::Write(std::string_view bytes) {
-    if (failed_ || !file_)
+    if (failed_ || fd_ < 0)
         Fail();
-    if (!bytes.empty() && std::fwrite(bytes.data(), 1, bytes.size(), file_) != bytes.size())
-        Fail();
+    if (bytes.size() > buffer_.size() - used_) {
+        Flush();
+        if (bytes.size() >= buffer_.size()) {
+            WriteOut(bytes.data(), bytes.size());
+            return;
+        }
+    }
+    std::memcpy(buffer_.data() + used_, bytes.data(), bytes.size());
+    used_ += bytes.size();
 }
 
 void AtomicTextWriter::AddLine(std::string_view line) {
+    if (failed_ || fd_ < 0)
+        Fail();
+    if (line.size() + 2 <= buffer_.size() - used_) {
+        char *out = buffer_.data() + used_;
+        std::memcpy(out, line.data(), line.size());
+        out[line.size()] = '\r';
+        out[line.size() + 1] = '\n';
+        used_ += line.size() + 2;
+        return;
+    }
     Write(line);
     Write("\r\n");
 }
 
 void AtomicTextWriter::Commit() {
-    if (failed_ || !file_)
+    if (failed_ || fd_ < 0)
         Fail();
-    if (std::fflush(file_) != 0 || ::fsync(fileno(file_)) != 0)
+    Flush();
+    // The bytes reach the disk before the name does, so a crash leaves the
+    // earlier file or the whole new one, never a part.
+    if (::fsync(fd_) != 0)
         Fail();
-    if (std::fclose(file_) != 0) {
-        file_ = nullptr;
+    const int fd = fd_;
+    fd_ = -1;
+    if (::close(fd) != 0)
         Fail();
-    }
-    file_ = nullptr;
     if (std::rename(tempPath_.c_str(), path_.c_str()) != 0)
         Fail();
     tempPath_.clear();

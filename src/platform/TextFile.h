@@ -49,6 +49,8 @@ public:
     // The next line into line; false at the end of the text. Throws
     // FileOpenError when the file cannot be read.
     bool Next(std::string &line);
+    // The same without a copy: line stays valid until the next call.
+    bool Next(std::string_view &line);
 
 private:
     bool Fill();
@@ -57,8 +59,15 @@ private:
     bool owns_ = false;
     std::string path_;
     std::vector<char> buffer_;
+    std::string carry_; // a line that runs over the end of the buffer
     std::size_t pos_ = 0;
     std::size_t end_ = 0;
+    // Where in the buffer the next CR, LF and NUL stand (end_ when nowhere);
+    // each is looked for again only once the reading has passed it, so every
+    // byte is searched once per kind.
+    std::size_t nextCr_ = 0;
+    std::size_t nextLf_ = 0;
+    std::size_t nul_ = 0;
     bool eof_ = false;
     bool skipLf_ = false;
 };
@@ -85,10 +94,15 @@ public:
 private:
     void Fail();
     void Discard();
+    void Flush();
+    void WriteOut(const char *data, std::size_t size);
 
     std::string path_;
     std::string tempPath_;
-    std::FILE *file_ = nullptr;
+    int fd_ = -1;
+    // Lines gather here and reach the file in large writes.
+    std::vector<char> buffer_;
+    std::size_t used_ = 0;
     bool failed_ = false;
     bool committed_ = false;
 };
