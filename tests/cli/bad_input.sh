@@ -4,15 +4,11 @@
 # files with blank lines and a NUL, header and footer files that are missing
 # or cannot be read. Each gives what the program promises and nothing else.
 set -u
+source "$(dirname "$0")/common.bash"
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 chmod 755 "$work"
-fail=0
-check() { # description, then the condition's exit status
-  if [ "$2" -eq 0 ]; then echo "ok   $1"; else echo "FAIL $1"; fail=1; fi
-}
 status_is() { [ "$1" -eq "$2" ] && echo 0 || echo 1; }
-crlf() { printf '%s\r\n' "$@"; }
 
 mkdir "$work/bin"
 cp "$QUILLON_BIN/quillon-convert" "$work/bin/"

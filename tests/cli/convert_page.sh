@@ -2,14 +2,9 @@
 # --convert and --page: the listing and the whole page of a task, to standard
 # output or a file, with messages on standard error.
 set -u
-convert="$QUILLON_BIN/quillon-convert"
+source "$(dirname "$0")/common.bash"
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-fail=0
-check() { # description, then the condition's exit status
-  if [ "$2" -eq 0 ]; then echo "ok   $1"; else echo "FAIL $1"; fail=1; fi
-}
-crlf() { printf '%s\r\n' "$@"; }
 
 crlf IF THEN MOVE >"$work/K.TXT"
 # Standard header and footer, download paragraph at the bottom, picture.

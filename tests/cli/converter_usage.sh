@@ -1,11 +1,7 @@
 #!/usr/bin/env bash
 # The converter's command line: help, version, usage errors.
 set -u
-convert="$QUILLON_BIN/quillon-convert"
-fail=0
-check() { # description, then the condition's exit status
-  if [ "$2" -eq 0 ]; then echo "ok   $1"; else echo "FAIL $1"; fail=1; fi
-}
+source "$(dirname "$0")/common.bash"
 
 help=$("$convert" --help); rc=$?
 check "--help exits 0" $rc

@@ -4,14 +4,10 @@
 # large write. The earlier file stays byte for byte, the failed task is named,
 # the others are converted, and the exit status is 1.
 set -u
+source "$(dirname "$0")/common.bash"
 work=$(mktemp -d)
 trap 'chmod -R u+w "$work" 2>/dev/null; rm -rf "$work"' EXIT
 chmod 755 "$work"
-fail=0
-check() { # description, then the condition's exit status
-  if [ "$2" -eq 0 ]; then echo "ok   $1"; else echo "FAIL $1"; fail=1; fi
-}
-crlf() { printf '%s\r\n' "$@"; }
 
 # A copy of the program that any user may run (the build folder may be private).
 mkdir "$work/bin"

@@ -1,14 +1,9 @@
 #!/usr/bin/env bash
 # --format (-i, --check) and --auto over tasks and folders, in parallel too.
 set -u
-convert="$QUILLON_BIN/quillon-convert"
+source "$(dirname "$0")/common.bash"
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-fail=0
-check() { # description, then the condition's exit status
-  if [ "$2" -eq 0 ]; then echo "ok   $1"; else echo "FAIL $1"; fail=1; fi
-}
-crlf() { printf '%s\r\n' "$@"; }
 
 crlf MOVE IF THEN >"$work/K.TXT"
 # Space around, TAB to space, remarks fixed at 20 (Left); standard head and foot.

@@ -2,7 +2,7 @@
 # A whole page opened in a real browser (headless Chromium): the listing shows
 # every character of the task, whatever "<", "&", ">" or quotes it holds.
 set -u
-convert="$QUILLON_BIN/quillon-convert"
+source "$(dirname "$0")/common.bash"
 browser=$(command -v chromium || command -v chromium-browser || command -v google-chrome || true)
 if [ -z "$browser" ]; then
   echo "skip: no Chromium on this machine (apt-get install chromium)"
@@ -11,11 +11,6 @@ fi
 command -v python3 >/dev/null || { echo "skip: no python3"; exit 0; }
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-fail=0
-check() { # description, then the condition's exit status
-  if [ "$2" -eq 0 ]; then echo "ok   $1"; else echo "FAIL $1"; fail=1; fi
-}
-crlf() { printf '%s\r\n' "$@"; }
 
 crlf IF THEN PRINT B >"$work/K.TXT"
 crlf 'Edit3=A "quoted" & <odd> company' 'Edit4=Brellik' 'Edit5=0' 'Edit2=xxDTxSSPB0x' \
