@@ -482,8 +482,8 @@ TEST(Colours, HtmlToColorReportsATextThatIsNotAColour) {
         {"Background", "'$00rokgac' is not a valid integer value"},
         {"#GG0000", "'$000000GG' is not a valid integer value"},
         {"#12 456", "'$0056 412' is not a valid integer value"}};
-    for (auto [text, error] : cases)
-        EXPECT_EQ(ErrorText([&] { HtmlToColor(text); }), error) << text;
+    for (const auto &c : cases)
+        EXPECT_EQ(ErrorText([&] { HtmlToColor(c.first); }), c.second) << c.first;
 }
 
 TEST(Colours, EveryHtmlTextComesBackUnchanged) {
