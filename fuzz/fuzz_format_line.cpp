@@ -1,5 +1,6 @@
-// The line formatter on any bytes, under all sixteen combinations of its four
-// switches and the remark column the first byte picks (0 to 100): formatting
+// The line formatter on any bytes, under the combination of its four switches
+// the first byte picks and the remark column (0 to 100) the second byte picks,
+// so the run goes through every combination and column: formatting
 // twice gives what formatting once gave; formatting changes only blanks (and
 // TABs when asked); a line stays one line.
 #include "FuzzSupport.h"
@@ -24,11 +25,12 @@ std::string WithoutBlanks(std::string_view text) {
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const unsigned char *data, std::size_t size) {
-    if (size < 1)
+    if (size < 2)
         return 0;
-    const int column = data[0] % 101;
+    const unsigned flags = data[0] & 15;
+    const int column = data[1] % 101;
     // A task line as the reader gives it: no CR, LF or NUL.
-    std::string line(reinterpret_cast<const char *>(data + 1), size - 1);
+    std::string line(reinterpret_cast<const char *>(data + 2), size - 2);
     for (auto &c : line)
         if (c == '\r' || c == '\n' || c == '\0')
             c = ' ';
@@ -37,18 +39,16 @@ extern "C" int LLVMFuzzerTestOneInput(const unsigned char *data, std::size_t siz
         if (c == '\t')
             c = ' ';
 
-    for (unsigned flags = 0; flags < 16; ++flags) {
-        FormatSettings settings;
-        settings.tabToSpace = flags & 1;
-        settings.spaceAround = flags & 2;
-        settings.remarksFixed = flags & 4;
-        settings.alignRight = flags & 8;
-        settings.remarkColumn = column;
-        const std::string once = FormatLine(line, settings);
-        Check(FormatLine(once, settings) == once, "formatting twice changes the line");
-        Check(WithoutBlanks(once) == WithoutBlanks(settings.tabToSpace ? withoutTabs : line),
-              "formatting changed more than blanks");
-        Check(once.find_first_of("\r\n") == std::string::npos, "a formatted line holds a line end");
-    }
+    FormatSettings settings;
+    settings.tabToSpace = flags & 1;
+    settings.spaceAround = flags & 2;
+    settings.remarksFixed = flags & 4;
+    settings.alignRight = flags & 8;
+    settings.remarkColumn = column;
+    const std::string once = FormatLine(line, settings);
+    Check(FormatLine(once, settings) == once, "formatting twice changes the line");
+    Check(WithoutBlanks(once) == WithoutBlanks(settings.tabToSpace ? withoutTabs : line),
+          "formatting changed more than blanks");
+    Check(once.find_first_of("\r\n") == std::string::npos, "a formatted line holds a line end");
     return 0;
 }

@@ -8,6 +8,8 @@
 #include "main/LineMarkup.h"
 #include "platform/TextFile.h"
 
+#include <algorithm>
+#include <iterator>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -27,33 +29,33 @@ std::string WithoutBlanks(std::string_view text) {
 
 // The text a browser shows for a marked-up line.
 std::string ShownText(std::string_view html) {
+    static constexpr std::string_view kTags[] = {kRemarkOpening, kRemarkClosing, kKeywordOpening,
+                                                 kKeywordClosing};
+    static constexpr std::pair<std::string_view, char> kEntities[] = {
+        {"&lt;", '<'}, {"&gt;", '>'}, {"&amp;", '&'}};
     std::string out;
     std::size_t i = 0;
     while (i < html.size()) {
-        bool tag = false;
-        for (const std::string_view piece :
-             {kRemarkOpening, kRemarkClosing, kKeywordOpening, kKeywordClosing}) {
-            if (html.substr(i, piece.size()) == piece) {
-                i += piece.size();
-                tag = true;
-                break;
-            }
-        }
-        if (tag)
+        const std::string_view rest = html.substr(i);
+        if (rest[0] == '<') {
+            const auto tag = std::find_if(std::begin(kTags), std::end(kTags),
+                                          [&](std::string_view t) { return rest.starts_with(t); });
+            Check(tag != std::end(kTags), "a bracket of the task reached the page");
+            i += tag->size();
             continue;
-        Check(html[i] != '<' && html[i] != '>', "a bracket of the task reached the page");
-        bool entity = false;
-        for (const auto &[name, c] :
-             {std::pair<std::string_view, char>{"&lt;", '<'}, {"&gt;", '>'}, {"&amp;", '&'}}) {
-            if (html.substr(i, name.size()) == name) {
-                out += c;
-                i += name.size();
-                entity = true;
-                break;
+        }
+        Check(rest[0] != '>', "a bracket of the task reached the page");
+        if (rest[0] == '&') {
+            const auto entity =
+                std::find_if(std::begin(kEntities), std::end(kEntities),
+                             [&](const auto &e) { return rest.starts_with(e.first); });
+            if (entity != std::end(kEntities)) {
+                out += entity->second;
+                i += entity->first.size();
+                continue;
             }
         }
-        if (!entity)
-            out += html[i++];
+        out += html[i++];
     }
     return out;
 }

@@ -28,5 +28,5 @@ quillon_configure_and_build build-asan -DQUILLON_TESTS=ON -DQUILLON_SANITIZE=add
 echo "== bounded fuzz runs"
 CC=clang CXX=clang++ quillon_configure_and_build build-fuzz -DQUILLON_TESTS=ON \
   -DQUILLON_DESKTOP=OFF -DQUILLON_FUZZ=ON -DQUILLON_SANITIZE=address,undefined \
-  -DCMAKE_CXX_FLAGS=-fsanitize=fuzzer-no-link -DQUILLON_FUZZ_SECONDS="${QUILLON_FUZZ_SECONDS:-60}"
+  -DQUILLON_FUZZ_SECONDS="${QUILLON_FUZZ_SECONDS:-60}"
 (cd build-fuzz && ctest --output-on-failure -j 2 -L fuzz)

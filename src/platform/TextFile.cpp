@@ -51,11 +51,11 @@ TextLineReader::TextLineReader(const std::string &path) : path_(path) {
         throw FileOpenError(path);
     }
     owns_ = true;
-    buffer_.resize(kBufferSize);
+    buffer_ = std::make_unique_for_overwrite<char[]>(kBufferSize);
 }
 
 TextLineReader::TextLineReader(std::FILE *stream) : file_(stream), path_("-") {
-    buffer_.resize(kBufferSize);
+    buffer_ = std::make_unique_for_overwrite<char[]>(kBufferSize);
 }
 
 TextLineReader::~TextLineReader() {
@@ -65,16 +65,16 @@ TextLineReader::~TextLineReader() {
 
 namespace {
 // The position of the next c at or after pos, or end when there is none.
-std::size_t FindFrom(const std::vector<char> &buffer, std::size_t pos, std::size_t end, char c) {
-    const void *found = std::memchr(buffer.data() + pos, c, end - pos);
-    return found ? static_cast<std::size_t>(static_cast<const char *>(found) - buffer.data()) : end;
+std::size_t FindFrom(const char *buffer, std::size_t pos, std::size_t end, char c) {
+    const void *found = std::memchr(buffer + pos, c, end - pos);
+    return found ? static_cast<std::size_t>(static_cast<const char *>(found) - buffer) : end;
 }
 } // namespace
 
 bool TextLineReader::Fill() {
     if (eof_)
         return false;
-    end_ = std::fread(buffer_.data(), 1, buffer_.size(), file_);
+    end_ = std::fread(buffer_.get(), 1, kBufferSize, file_);
     pos_ = 0;
     if (end_ == 0) {
         if (std::ferror(file_))
@@ -82,10 +82,10 @@ bool TextLineReader::Fill() {
         eof_ = true;
         return false;
     }
-    const void *nul = std::memchr(buffer_.data(), '\0', end_);
-    nul_ = nul ? static_cast<std::size_t>(static_cast<const char *>(nul) - buffer_.data()) : end_;
-    nextCr_ = FindFrom(buffer_, 0, end_, '\r');
-    nextLf_ = FindFrom(buffer_, 0, end_, '\n');
+    const void *nul = std::memchr(buffer_.get(), '\0', end_);
+    nul_ = nul ? static_cast<std::size_t>(static_cast<const char *>(nul) - buffer_.get()) : end_;
+    nextCr_ = FindFrom(buffer_.get(), 0, end_, '\r');
+    nextLf_ = FindFrom(buffer_.get(), 0, end_, '\n');
     return true;
 }
 
@@ -105,11 +105,11 @@ bool TextLineReader::Next(std::string_view &line) {
             }
         }
         if (nextCr_ < pos_)
-            nextCr_ = FindFrom(buffer_, pos_, end_, '\r');
+            nextCr_ = FindFrom(buffer_.get(), pos_, end_, '\r');
         if (nextLf_ < pos_)
-            nextLf_ = FindFrom(buffer_, pos_, end_, '\n');
+            nextLf_ = FindFrom(buffer_.get(), pos_, end_, '\n');
         const std::size_t stop = std::min({nextCr_, nextLf_, nul_});
-        const char *begin = buffer_.data() + pos_;
+        const char *begin = buffer_.get() + pos_;
         const std::size_t n = stop - pos_;
         if (n > 0)
             any = true;
@@ -172,7 +172,7 @@ AtomicTextWriter::AtomicTextWriter(const std::string &path) : path_(path) {
         mode = 0666 & ~mask;
     }
     (void)fchmod(fd_, mode);
-    buffer_.resize(kBufferSize);
+    buffer_ = std::make_unique_for_overwrite<char[]>(kBufferSize);
 }
 
 AtomicTextWriter::~AtomicTextWriter() {
@@ -212,28 +212,28 @@ void AtomicTextWriter::WriteOut(const char *data, std::size_t size) {
 void AtomicTextWriter::Flush() {
     const std::size_t used = used_;
     used_ = 0;
-    WriteOut(buffer_.data(), used);
+    WriteOut(buffer_.get(), used);
 }
 
 void AtomicTextWriter::Write(std::string_view bytes) {
     if (failed_ || fd_ < 0)
         Fail();
-    if (bytes.size() > buffer_.size() - used_) {
+    if (bytes.size() > kBufferSize - used_) {
         Flush();
-        if (bytes.size() >= buffer_.size()) {
+        if (bytes.size() >= kBufferSize) {
             WriteOut(bytes.data(), bytes.size());
             return;
         }
     }
-    std::memcpy(buffer_.data() + used_, bytes.data(), bytes.size());
+    std::memcpy(buffer_.get() + used_, bytes.data(), bytes.size());
     used_ += bytes.size();
 }
 
 void AtomicTextWriter::AddLine(std::string_view line) {
     if (failed_ || fd_ < 0)
         Fail();
-    if (line.size() + 2 <= buffer_.size() - used_) {
-        char *out = buffer_.data() + used_;
+    if (line.size() + 2 <= kBufferSize - used_) {
+        char *out = buffer_.get() + used_;
         std::memcpy(out, line.data(), line.size());
         out[line.size()] = '\r';
         out[line.size() + 1] = '\n';

@@ -8,6 +8,7 @@
 #pragma once
 
 #include <cstdio>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -58,7 +59,7 @@ private:
     std::FILE *file_ = nullptr;
     bool owns_ = false;
     std::string path_;
-    std::vector<char> buffer_;
+    std::unique_ptr<char[]> buffer_; // not zeroed: only what was read is looked at
     std::string carry_; // a line that runs over the end of the buffer
     std::size_t pos_ = 0;
     std::size_t end_ = 0;
@@ -101,7 +102,7 @@ private:
     std::string tempPath_;
     int fd_ = -1;
     // Lines gather here and reach the file in large writes.
-    std::vector<char> buffer_;
+    std::unique_ptr<char[]> buffer_;
     std::size_t used_ = 0;
     bool failed_ = false;
     bool committed_ = false;
