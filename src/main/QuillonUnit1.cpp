@@ -220,23 +220,11 @@ void TForm1::SetCaption(const std::string &caption) {
 std::vector<std::string> TForm1::WorkText() const {
     // The raw text keeps every character as typed (plain text would turn a
     // no-break space into a blank); paragraphs are separated by U+2029.
-    QString text = Memo1->document()->toRawText();
-    text.replace(QChar(0x2029), QLatin1Char('\n'));
-    text.replace(QChar(0x2028), QLatin1Char('\n'));
-    return SplitLines(ToCp1252(text));
+    return TextToLines(Memo1->document()->toRawText());
 }
 
 void TForm1::SetWorkText(const std::vector<std::string> &lines) {
-    std::size_t size = 0;
-    for (const auto &line : lines)
-        size += line.size() + 1;
-    std::string bytes;
-    bytes.reserve(size);
-    for (const auto &line : lines) {
-        bytes += line;
-        bytes += '\n';
-    }
-    Memo1->setPlainText(FromCp1252(bytes));
+    Memo1->setPlainText(LinesToText(lines));
 }
 
 void TForm1::LoadWorkText(const std::string &fileName) {
