@@ -49,9 +49,13 @@ int main(int argc, char **argv) {
         ->type_name("PATH");
     app.add_flag("-i,--in-place", options.inPlace, "with --format: rewrite each TASK");
     app.add_flag("--check", options.check, "with --format: write nothing, exit 1 if a TASK would change");
-    app.add_option("-j,--jobs", options.jobs, "tasks converted at once")
+    app.add_option("-j,--jobs", options.jobs,
+                   "threads: tasks converted at once, or the parts of a single task "
+                   "(default: one per core)")
         ->type_name("N")
         ->check(CLI::Range(1, 1024));
+    app.add_flag("--sync", options.sync,
+                 "wait until each output is on the disk before it replaces the earlier file");
     app.add_flag("-q,--quiet", options.quiet, "no progress or summary on standard error");
     app.add_option("TASK", options.tasks, "task files, folders or - for standard input");
 

@@ -1,5 +1,8 @@
 #include "app/ConvertTasks.h"
 
+#include "app/ChunkedLines.h"
+#include "main/LineMarkup.h"
+
 #include "platform/Errors.h"
 #include "platform/Paths.h"
 #include "platform/TextFile.h"
@@ -42,6 +45,9 @@ public:
         out_.write(line.data(), static_cast<std::streamsize>(line.size()));
         out_.write("\r\n", 2);
     }
+    void AddBlock(std::string_view lines) override {
+        out_.write(lines.data(), static_cast<std::streamsize>(lines.size()));
+    }
 
 private:
     std::ostream &out_;
@@ -58,30 +64,34 @@ std::unique_ptr<TextLineReader> OpenTask(const std::string &task) {
     return std::make_unique<TextLineReader>(task);
 }
 
-LineSource ReadFrom(TextLineReader &reader) {
-    return [&reader](std::string &line) { return reader.Next(line); };
+// What each task line becomes in each mode.
+LineTurn Formatted(const FormatSettings &settings) {
+    return [&settings](LineScratch &scratch, std::string_view line) {
+        return FormatLineInto(scratch.first, line, settings);
+    };
 }
 
-// The task's lines as FormatLine leaves them; the line buffer is reused, so
-// nothing is allocated per line.
-LineSource FormattedFrom(TextLineReader &reader, const FormatSettings &settings) {
-    return [&reader, &settings, scratch = std::string()](std::string &line) mutable {
-        std::string_view read;
-        if (!reader.Next(read))
-            return false;
-        line.assign(FormatLineInto(scratch, read, settings));
-        return true;
+LineTurn MarkedUp(const KeywordList &keywords) {
+    return [&keywords](LineScratch &scratch, std::string_view line) {
+        return MarkupLineInto(scratch.second, line, keywords);
+    };
+}
+
+LineTurn FormattedAndMarkedUp(const FormatSettings &settings, const KeywordList &keywords) {
+    return [&settings, &keywords](LineScratch &scratch, std::string_view line) {
+        return MarkupLineInto(scratch.second, FormatLineInto(scratch.first, line, settings),
+                              keywords);
     };
 }
 
 // Where a task's result goes: standard output, or a file written atomically.
 class Output {
 public:
-    Output(const std::string &path, std::ostream &out) {
+    Output(const std::string &path, std::ostream &out, bool sync) {
         if (IsStandardStream(path))
             sink_ = std::make_unique<StreamLineSink>(out);
         else
-            sink_ = std::make_unique<AtomicTextWriter>(path);
+            sink_ = std::make_unique<AtomicTextWriter>(path, sync);
     }
     LineSink &Sink() { return *sink_; }
     void Finish() {
@@ -111,8 +121,9 @@ struct TaskResult {
 
 class TaskRunner {
 public:
-    TaskRunner(const ConvertOptions &options, const ConvertInputs &inputs)
-        : options_(options), inputs_(inputs) {}
+    // threads: how many share out the lines of each task.
+    TaskRunner(const ConvertOptions &options, const ConvertInputs &inputs, unsigned threads)
+        : options_(options), inputs_(inputs), threads_(threads) {}
 
     TaskResult Run(const std::string &task, std::ostream &out, std::ostream &err) const {
         TaskResult result;
@@ -156,21 +167,15 @@ private:
                 err << kProgram << task << " would change\n";
             if (options_.inPlace && result.changed) {
                 auto reader = OpenTask(task);
-                AtomicTextWriter writer(task);
-                const LineSource formatted = FormattedFrom(*reader, inputs_.format);
-                std::string line;
-                while (formatted(line))
-                    writer.AddLine(line);
+                AtomicTextWriter writer(task, options_.sync);
+                TurnLines(*reader, Formatted(inputs_.format), writer, threads_);
                 writer.Commit();
             }
             return;
         }
         auto reader = OpenTask(task);
-        Output output(OutputPath("-"), out);
-        const LineSource formatted = FormattedFrom(*reader, inputs_.format);
-        std::string line;
-        while (formatted(line))
-            output.Sink().AddLine(line);
+        Output output(OutputPath("-"), out, options_.sync);
+        TurnLines(*reader, Formatted(inputs_.format), output.Sink(), threads_);
         output.Finish();
     }
 
@@ -183,9 +188,12 @@ private:
             return;
         }
         auto reader = OpenTask(task);
-        Output output(OutputPath("-"), out);
-        BuildPage(whole ? 'M' : 'C', ReadFrom(*reader), inputs_.keywords, ExtractFileName(task),
-                  task, inputs_.page, messages, output.Sink());
+        Output output(OutputPath("-"), out, options_.sync);
+        const char mode = whole ? 'M' : 'C';
+        const std::string name = ExtractFileName(task);
+        BeginPage(mode, name, task, inputs_.page, messages, output.Sink());
+        TurnLines(*reader, MarkedUp(inputs_.keywords), output.Sink(), threads_);
+        EndPage(mode, name, inputs_.page, messages, output.Sink());
         output.Finish();
     }
 
@@ -196,15 +204,15 @@ private:
         const std::string target =
             OutputPath(IsStandardStream(task) ? std::string("-") : ChangeFileExt(task, ".HTML"));
         auto reader = OpenTask(task);
-        Output output(target, out);
-        const LineSource formatted = FormattedFrom(*reader, inputs_.format);
+        Output output(target, out, options_.sync);
         if (PageSetupChosen(inputs_.page, messages)) {
-            BuildPage('M', formatted, inputs_.keywords, ExtractFileName(task), task, inputs_.page,
-                      messages, output.Sink());
+            const std::string name = ExtractFileName(task);
+            BeginPage('M', name, task, inputs_.page, messages, output.Sink());
+            TurnLines(*reader, FormattedAndMarkedUp(inputs_.format, inputs_.keywords),
+                      output.Sink(), threads_);
+            EndPage('M', name, inputs_.page, messages, output.Sink());
         } else {
-            std::string line;
-            while (formatted(line))
-                output.Sink().AddLine(line);
+            TurnLines(*reader, Formatted(inputs_.format), output.Sink(), threads_);
         }
         output.Finish();
         if (!IsStandardStream(target) && !options_.quiet)
@@ -213,6 +221,7 @@ private:
 
     const ConvertOptions &options_;
     const ConvertInputs &inputs_;
+    unsigned threads_;
 };
 
 bool HasTskExtension(const std::filesystem::path &path) {
@@ -302,9 +311,17 @@ int ConvertTasks(const ConvertOptions &options, const ConvertInputs &inputs, std
         return kExitUsage;
     }
 
-    const TaskRunner runner(options, inputs);
-    const std::size_t jobs =
-        std::min<std::size_t>(static_cast<std::size_t>(std::max(options.jobs, 1)), tasks.size());
+    // The threads go to the tasks, several at once, or share out the lines of
+    // one task at a time: of a single task, and of tasks printed to standard
+    // output without -j, so each page streams out as it is made instead of
+    // waiting in memory for the pages before it.
+    const unsigned threads = options.jobs > 0
+                                 ? static_cast<unsigned>(options.jobs)
+                                 : std::max(1u, std::thread::hardware_concurrency());
+    const bool oneAtATime =
+        tasks.size() == 1 || (options.jobs == 0 && PrintsTasksToStandardOutput(options));
+    const std::size_t jobs = oneAtATime ? 1 : std::min<std::size_t>(threads, tasks.size());
+    const TaskRunner runner(options, inputs, jobs == 1 ? threads : 1);
     Progress line(err, progress && !options.quiet && tasks.size() > 1, tasks.size());
 
     std::vector<TaskResult> results(tasks.size());

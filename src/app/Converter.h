@@ -21,7 +21,8 @@ struct ConvertOptions {
     std::string output;       // -o; empty: the mode's default
     bool inPlace = false;     // -i with --format
     bool check = false;       // --check with --format
-    int jobs = 1;             // -j
+    int jobs = 0;             // -j; 0: one per core
+    bool sync = false;        // --sync: wait for the disk before each rename
     bool quiet = false;       // -q
     std::vector<std::string> tasks;
     std::string exeFolder; // where KEYWORDS.TXT and DefaultSetup.THS are looked for

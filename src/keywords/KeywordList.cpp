@@ -109,27 +109,23 @@ bool KeywordList::Contains(std::string_view word) const {
     const unsigned char first = kFold[bytes[0]];
     if (!(firsts_[first >> 6] & (std::uint64_t{1} << (first & 63))))
         return false;
-    // Words are short; fold into a small buffer without touching the heap.
-    unsigned char small[64];
-    std::string large;
-    unsigned char *folded = small;
-    if (n > sizeof small) {
-        large.resize(n);
-        folded = reinterpret_cast<unsigned char *>(large.data());
-    }
     std::uint32_t hash = kHashStart;
-    for (std::size_t i = 0; i < n; ++i) {
-        folded[i] = kFold[bytes[i]];
-        hash = HashStep(hash, folded[i]);
-    }
-    const std::string_view key(reinterpret_cast<const char *>(folded), n);
+    for (std::size_t i = 0; i < n; ++i)
+        hash = HashStep(hash, kFold[bytes[i]]);
+    // The stored entries are folded already; the word is folded as it is compared.
+    const auto *text = reinterpret_cast<const unsigned char *>(text_.data());
     for (std::size_t i = hash & mask_;; i = (i + 1) & mask_) {
         const Slot &slot = slots_[i];
         if (slot.length == 0)
             return false;
-        if (slot.hash == hash && slot.length == n &&
-            std::string_view(text_).substr(slot.offset, slot.length) == key)
-            return true;
+        if (slot.hash == hash && slot.length == n) {
+            const unsigned char *entry = text + slot.offset;
+            std::size_t k = 0;
+            while (k < n && kFold[bytes[k]] == entry[k])
+                ++k;
+            if (k == n)
+                return true;
+        }
     }
 }
 

@@ -111,16 +111,12 @@ char *CopyPaddedCode(char *p, const char *s, std::size_t n, bool tabs) {
     while (i < n) {
         const char c = s[i];
         switch (kFormatClass[static_cast<unsigned char>(c)]) {
-        case kPlain: {
-            // Most bytes are plain: copy the run of them in a tight loop.
-            std::size_t j = i + 1;
-            while (j < n && kFormatClass[static_cast<unsigned char>(s[j])] == kPlain)
-                ++j;
-            std::memcpy(p, s + i, j - i);
-            p += j - i;
-            i = j;
+        case kPlain:
+            // Most bytes are plain: copied as they are scanned.
+            do
+                *p++ = s[i++];
+            while (i < n && kFormatClass[static_cast<unsigned char>(s[i])] == kPlain);
             break;
-        }
         case kTab:
             *p++ = tab;
             ++i;

@@ -92,16 +92,13 @@ std::string_view MarkupLineInto(std::string &scratch, std::string_view line,
     while (i < n) {
         const char c = s[i];
         switch (kClass[static_cast<unsigned char>(c)]) {
-        case kPlain: {
-            // Blanks, digits and brackets come in runs: copy a run at once.
-            std::size_t j = i + 1;
-            while (j < n && kClass[static_cast<unsigned char>(s[j])] == kPlain)
-                ++j;
-            std::memcpy(p, s + i, j - i);
-            p += j - i;
-            i = j;
+        case kPlain:
+            // Blanks, digits and brackets come in short runs: copied as they
+            // are scanned.
+            do
+                *p++ = s[i++];
+            while (i < n && kClass[static_cast<unsigned char>(s[i])] == kPlain);
             break;
-        }
         case kEntity:
             p = PutEntity(p, c);
             ++i;

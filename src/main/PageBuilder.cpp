@@ -141,8 +141,7 @@ bool PageSetupChosen(const PageSettings &settings, MessageSink &messages) {
     return false;
 }
 
-void BuildPage(char mode, const LineSource &lines, const KeywordList &keywords,
-               std::string_view taskFileName, std::string_view currentName,
+void BeginPage(char mode, std::string_view taskFileName, std::string_view currentName,
                const PageSettings &settings, MessageSink &messages, LineSink &page) {
     const bool whole = mode == 'M';
     if (whole)
@@ -158,26 +157,36 @@ void BuildPage(char mode, const LineSource &lines, const KeywordList &keywords,
     }
 
     page.AddLine("<blockquote>");
-    const bool download = settings.downloadButton;
-    if (download && settings.downloadPlace == DownloadPlace::Top)
+    if (settings.downloadButton && settings.downloadPlace == DownloadPlace::Top)
         page.AddLine(DownloadLink(taskFileName));
     page.AddLine("<pre>");
-    // Two buffers for the whole listing: no allocation per line.
-    std::string line;
-    std::string html;
-    while (lines(line))
-        page.AddLine(MarkupLineInto(html, line, keywords));
+}
+
+void EndPage(char mode, std::string_view taskFileName, const PageSettings &settings,
+             MessageSink &messages, LineSink &page) {
     page.AddLine("</pre>");
-    if (download && settings.downloadPlace == DownloadPlace::Bottom)
+    if (settings.downloadButton && settings.downloadPlace == DownloadPlace::Bottom)
         page.AddLine(DownloadLink(taskFileName));
     page.AddLine("</blockquote>");
 
-    if (whole) {
+    if (mode == 'M') {
         if (settings.footerLetter == 'S')
             AddStandardFooter(settings, page);
         else
             AddFile(settings.footerFile, "Footer", messages, page);
     }
+}
+
+void BuildPage(char mode, const LineSource &lines, const KeywordList &keywords,
+               std::string_view taskFileName, std::string_view currentName,
+               const PageSettings &settings, MessageSink &messages, LineSink &page) {
+    BeginPage(mode, taskFileName, currentName, settings, messages, page);
+    // Two buffers for the whole listing: no allocation per line.
+    std::string line;
+    std::string html;
+    while (lines(line))
+        page.AddLine(MarkupLineInto(html, line, keywords));
+    EndPage(mode, taskFileName, settings, messages, page);
 }
 
 } // namespace quillon

@@ -62,4 +62,12 @@ void BuildPage(char mode, const LineSource &lines, const KeywordList &keywords,
                std::string_view taskFileName, std::string_view currentName,
                const PageSettings &settings, MessageSink &messages, LineSink &page);
 
+// BuildPage in three steps, for a caller that marks up the listing's lines
+// itself (each task line becomes MarkupLine of it): the page up to the
+// listing's first line, then after its last.
+void BeginPage(char mode, std::string_view taskFileName, std::string_view currentName,
+               const PageSettings &settings, MessageSink &messages, LineSink &page);
+void EndPage(char mode, std::string_view taskFileName, const PageSettings &settings,
+             MessageSink &messages, LineSink &page);
+
 } // namespace quillon

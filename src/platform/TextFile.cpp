@@ -17,6 +17,18 @@ namespace {
 constexpr std::size_t kBufferSize = 1 << 18;
 }
 
+void LineSink::AddBlock(std::string_view lines) {
+    while (!lines.empty()) {
+        const std::size_t end = lines.find("\r\n");
+        if (end == std::string_view::npos) {
+            AddLine(lines);
+            return;
+        }
+        AddLine(lines.substr(0, end));
+        lines.remove_prefix(end + 2);
+    }
+}
+
 std::vector<std::string> SplitLines(std::string_view text) {
     std::vector<std::string> lines;
     const auto nul = text.find('\0');
@@ -154,7 +166,8 @@ std::vector<std::string> ReadTextLines(const std::string &path) {
     return lines;
 }
 
-AtomicTextWriter::AtomicTextWriter(const std::string &path) : path_(path) {
+AtomicTextWriter::AtomicTextWriter(const std::string &path, bool sync)
+    : path_(path), sync_(sync) {
     std::string templ = path + ".~XXXXXX";
     fd_ = mkstemp(templ.data());
     if (fd_ < 0)
@@ -250,7 +263,7 @@ void AtomicTextWriter::Commit() {
     Flush();
     // The bytes reach the disk before the name does, so a crash leaves the
     // earlier file or the whole new one, never a part.
-    if (::fsync(fd_) != 0)
+    if (sync_ && ::fsync(fd_) != 0)
         Fail();
     const int fd = fd_;
     fd_ = -1;

@@ -21,6 +21,9 @@ class LineSink {
 public:
     virtual ~LineSink() = default;
     virtual void AddLine(std::string_view line) = 0;
+    // Whole lines at once, each followed by CR LF (and holding no other CR
+    // or LF); the same as adding them one by one.
+    virtual void AddBlock(std::string_view lines);
 };
 
 class VectorLineSink : public LineSink {
@@ -80,13 +83,18 @@ std::vector<std::string> ReadTextLines(const std::string &path);
 // FileCreateError; the earlier file is then unchanged.
 class AtomicTextWriter : public LineSink {
 public:
-    // Creates the temporary file beside path; throws FileCreateError.
-    explicit AtomicTextWriter(const std::string &path);
+    // Creates the temporary file beside path; throws FileCreateError. With
+    // sync, Commit waits until the bytes are on the disk before it renames,
+    // so even a power cut leaves the earlier file or the whole new one;
+    // without, a crash of the program still does, and the kernel writes the
+    // bytes out in its own time.
+    explicit AtomicTextWriter(const std::string &path, bool sync = true);
     ~AtomicTextWriter() override; // discards the temporary file unless committed
     AtomicTextWriter(const AtomicTextWriter &) = delete;
     AtomicTextWriter &operator=(const AtomicTextWriter &) = delete;
 
     void AddLine(std::string_view line) override;
+    void AddBlock(std::string_view lines) override { Write(lines); }
     // Raw bytes, no line end added.
     void Write(std::string_view bytes);
     // Flushes, syncs and renames over the target. Throws FileCreateError.
@@ -101,6 +109,7 @@ private:
     std::string path_;
     std::string tempPath_;
     int fd_ = -1;
+    bool sync_ = true;
     // Lines gather here and reach the file in large writes.
     std::unique_ptr<char[]> buffer_;
     std::size_t used_ = 0;

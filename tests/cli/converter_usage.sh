@@ -6,7 +6,7 @@ source "$(dirname "$0")/common.bash"
 help=$("$convert" --help); rc=$?
 check "--help exits 0" $rc
 for word in --auto --format --convert --page --print-setup --setup --no-setup --keywords \
-            --output --in-place --check --jobs --quiet --version; do
+            --output --in-place --check --jobs --sync --quiet --version; do
   grep -q -- "$word" <<<"$help"; check "--help names $word" $?
 done
 

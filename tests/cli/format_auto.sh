@@ -71,6 +71,25 @@ for page in "$work"/serial/*.HTML; do
 done
 [ $same -eq 0 ]; check "-j 3 writes the same pages" $?
 
+# One task long enough to be shared out among threads in many parts: every
+# thread count gives the same bytes in every mode, from a file or from
+# standard input, synced or not.
+for i in $(seq 300); do cat "$work"/examples/*.[Tt][Ss][Kk]; done >"$work/long.tsk"
+for mode in --auto --page --convert --format; do
+  "$convert" -q -j 1 "${opts[@]}" $mode -o "$work/long.1" "$work/long.tsk"
+  same=0
+  for j in 2 5; do
+    "$convert" -q -j $j "${opts[@]}" $mode -o "$work/long.$j" "$work/long.tsk" &&
+      cmp -s "$work/long.1" "$work/long.$j" || same=1
+  done
+  "$convert" -q -j 1 "${opts[@]}" $mode -o - - <"$work/long.tsk" >"$work/long.in1"
+  "$convert" -q -j 2 "${opts[@]}" $mode -o - - <"$work/long.tsk" | cmp -s - "$work/long.in1" || same=1
+  "$convert" -q --sync "${opts[@]}" $mode -o "$work/long.s" "$work/long.tsk" &&
+    cmp -s "$work/long.1" "$work/long.s" || same=1
+  [ $same -eq 0 ] && [ "$(wc -c <"$work/long.1")" -gt 300000 ]
+  check "$mode on a long task: the same bytes with 1, 2 and 5 threads, from standard input and with --sync" $?
+done
+
 # A failed task is reported, the others convert, exit 1; summary without -q.
 rm "$work"/examples/*.HTML
 "$convert" "${opts[@]}" "$work/examples" "$work/gone.tsk" >"$work/out" 2>"$work/err"
