@@ -25,11 +25,12 @@ trap 'rm -rf "$work"' EXIT
 results=$work/results.tsv
 : >"$results"
 
-tools=(quillon-auto quillon-convert quillon-format highlight source-highlight pygmentize cp)
+tools=(quillon-auto quillon-auto-sync quillon-convert quillon-format highlight source-highlight pygmentize cp)
 command_for() { # tool task out
   local task=$2 out=$3
   case $1 in
     quillon-auto) echo "$bin/quillon-convert --auto -q $task" ;;
+    quillon-auto-sync) echo "$bin/quillon-convert --auto --sync -q $task" ;;
     quillon-convert) echo "$bin/quillon-convert --convert $task -o $out" ;;
     quillon-format) echo "$bin/quillon-convert --format $task -o $out" ;;
     highlight) echo "highlight --syntax=vb --out-format=html --input=$task --output=$out" ;;
@@ -68,7 +69,7 @@ for line in open(sys.argv[1]):
     size_bytes[int(size)] = int(nbytes)
     if kind == "time": times[(int(size), tool)].append(float(value))
     else: mem[(int(size), tool)] = int(value) if value.isdigit() else 0
-order = ["quillon-auto", "quillon-convert", "quillon-format", "highlight", "source-highlight", "pygmentize", "cp"]
+order = ["quillon-auto", "quillon-auto-sync", "quillon-convert", "quillon-format", "highlight", "source-highlight", "pygmentize", "cp"]
 print("| lines | tool | seconds (median) | MB/s | peak MB | time / quillon --auto |")
 print("|---:|---|---:|---:|---:|---:|")
 for size in sorted(size_bytes):

@@ -63,7 +63,8 @@ void TurnLines(TextLineReader &reader, const LineTurn &turn, LineSink &sink, uns
     }
 
     using State = Chunk::State;
-    std::vector<Chunk> chunks(2 * static_cast<std::size_t>(threads));
+    // One chunk for each thread, one being read in and one being written out.
+    std::vector<Chunk> chunks(static_cast<std::size_t>(threads) + 2);
     std::mutex mutex;
     std::condition_variable changed; // a chunk was queued or finished, or the run stops
     std::deque<std::size_t> queue;    // chunks ready to be turned, in order

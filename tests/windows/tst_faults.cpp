@@ -13,6 +13,8 @@
 #include <QAction>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -196,6 +198,47 @@ class FaultsTest : public QObject {
             QVERIFY(kept.size() > text.size() && kept.back() == "</HTML>");
         else
             QCOMPARE(kept, text);
+    }
+
+    // The program killed in the middle of a large HTML save: this test runs
+    // itself again as the program that saves, and kills it once the temporary
+    // file has begun to fill. The earlier page is still there byte for byte.
+    void killedDuringSaveKeepsFile() {
+        const QByteArray childTarget = qgetenv("QUILLON_KILLED_SAVE_TARGET");
+        if (!childTarget.isEmpty()) {
+            // The program that saves: 30 MB of work text, then HTML save.
+            form().SetWorkText(std::vector<std::string>(1000, std::string(30000, 'x')));
+            platform.fileAnswers.push_back(childTarget.toStdString());
+            trigger("HTMLsave1");
+            return;
+        }
+        const std::string folder = work("killed");
+        QDir().mkpath(QString::fromStdString(folder));
+        const std::string target = folder + "/big.HTML";
+        const std::string earlier = "<p>the earlier page</p>\r\n";
+        WriteAll(target, earlier);
+
+        QProcess child;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("QUILLON_KILLED_SAVE_TARGET"), QString::fromStdString(target));
+        child.setProcessEnvironment(env);
+        child.start(QCoreApplication::applicationFilePath(),
+                    {QStringLiteral("killedDuringSaveKeepsFile")});
+        QVERIFY(child.waitForStarted());
+        qint64 seen = 0;
+        for (int i = 0; i < 600000 && seen == 0 && child.state() == QProcess::Running; ++i) {
+            for (const QFileInfo &entry :
+                 QDir(QString::fromStdString(folder)).entryInfoList(QDir::Files | QDir::Hidden))
+                if (entry.fileName().startsWith(QStringLiteral("big.HTML.~")))
+                    seen = entry.size();
+            if (seen == 0)
+                usleep(100);
+        }
+        ::kill(static_cast<pid_t>(child.processId()), SIGKILL);
+        child.waitForFinished();
+        QVERIFY2(seen > 0, "the save never began to write");
+        QVERIFY2(seen < 1000 * 30002, "the save was not caught part-way");
+        QCOMPARE(ReadAll(target), earlier);
     }
 
     // ---- task files of every kind -------------------------------------------------
