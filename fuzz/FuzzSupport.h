@@ -53,6 +53,15 @@ inline std::vector<std::string> Parts(const unsigned char *data, std::size_t siz
     return parts;
 }
 
+// The text with its blanks taken out.
+inline std::string WithoutBlanks(std::string_view text) {
+    std::string out;
+    for (const char c : text)
+        if (c != ' ')
+            out += c;
+    return out;
+}
+
 [[noreturn]] inline void Fail(const char *what) {
     std::fprintf(stderr, "property broken: %s\n", what);
     std::abort();

@@ -13,14 +13,7 @@ namespace {
 
 using namespace quillon;
 using fuzzsupport::Check;
-
-std::string WithoutBlanks(std::string_view text) {
-    std::string out;
-    for (const char c : text)
-        if (c != ' ')
-            out += c;
-    return out;
-}
+using fuzzsupport::WithoutBlanks;
 
 } // namespace
 

@@ -18,14 +18,7 @@ namespace {
 
 using namespace quillon;
 using fuzzsupport::Check;
-
-std::string WithoutBlanks(std::string_view text) {
-    std::string out;
-    for (const char c : text)
-        if (c != ' ')
-            out += c;
-    return out;
-}
+using fuzzsupport::WithoutBlanks;
 
 // The text a browser shows for a marked-up line.
 std::string ShownText(std::string_view html) {
