@@ -7,6 +7,7 @@
 #include "main/QuillonUnit1.h"
 #include "platform/qt/ScriptedPlatform.h"
 #include "setup/SetupUnit2.h"
+#include "TestFiles.h"
 
 #include <QAction>
 #include <QFile>
@@ -17,14 +18,9 @@
 #include <string>
 
 using namespace quillon;
+using test::WriteAll;
 
 namespace {
-
-void WriteAll(const std::string &path, const std::string &bytes) {
-    QFile file(QString::fromStdString(path));
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write(bytes.data(), static_cast<qint64>(bytes.size()));
-}
 
 std::size_t Lines() {
     const QByteArray lines = qgetenv("QUILLON_BENCH_LINES");

@@ -7,6 +7,7 @@
 #include "platform/qt/QtText.h"
 #include "platform/qt/ScriptedPlatform.h"
 #include "setup/SetupUnit2.h"
+#include "TestFiles.h"
 
 #include <QAction>
 #include <QDir>
@@ -19,21 +20,10 @@
 #include <unistd.h>
 
 using namespace quillon;
+using test::ReadAll;
+using test::WriteAll;
 
 namespace {
-
-std::string ReadAll(const std::string &path) {
-    QFile file(QString::fromStdString(path));
-    if (!file.open(QIODevice::ReadOnly))
-        return "<unreadable>";
-    return file.readAll().toStdString();
-}
-
-void WriteAll(const std::string &path, const std::string &bytes) {
-    QFile file(QString::fromStdString(path));
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write(bytes.data(), static_cast<qint64>(bytes.size()));
-}
 
 std::string Blanks(std::size_t n) {
     return std::string(n, ' ');

@@ -9,6 +9,7 @@
 #include "main/QuillonUnit1.h"
 #include "platform/qt/ScriptedPlatform.h"
 #include "setup/SetupUnit2.h"
+#include "TestFiles.h"
 
 #include <QAction>
 #include <QDir>
@@ -26,21 +27,10 @@
 #include <unistd.h>
 
 using namespace quillon;
+using test::ReadAll;
+using test::WriteAll;
 
 namespace {
-
-std::string ReadAll(const std::string &path) {
-    QFile file(QString::fromStdString(path));
-    if (!file.open(QIODevice::ReadOnly))
-        return "<unreadable>";
-    return file.readAll().toStdString();
-}
-
-void WriteAll(const std::string &path, const std::string &bytes) {
-    QFile file(QString::fromStdString(path));
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write(bytes.data(), static_cast<qint64>(bytes.size()));
-}
 
 constexpr uid_t kNobody = 65534;
 

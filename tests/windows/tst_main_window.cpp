@@ -5,6 +5,7 @@
 #include "main/QuillonUnit1.h"
 #include "platform/qt/QtText.h"
 #include "platform/qt/ScriptedPlatform.h"
+#include "TestFiles.h"
 
 #include <QAction>
 #include <QDir>
@@ -18,22 +19,8 @@
 #include <memory>
 
 using namespace quillon;
-
-namespace {
-
-std::string ReadAll(const QString &path) {
-    QFile file(path);
-    file.open(QIODevice::ReadOnly);
-    return file.readAll().toStdString();
-}
-
-void WriteAll(const QString &path, const QByteArray &bytes) {
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write(bytes);
-}
-
-} // namespace
+using test::ReadAll;
+using test::WriteAll;
 
 class MainWindowTest : public QObject {
     Q_OBJECT

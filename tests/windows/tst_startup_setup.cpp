@@ -5,6 +5,7 @@
 #include "platform/qt/QtText.h"
 #include "platform/qt/ScriptedPlatform.h"
 #include "setup/SetupUnit2.h"
+#include "TestFiles.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -13,17 +14,8 @@
 #include <memory>
 
 using namespace quillon;
+using test::WriteAll;
 using C = SetupControl;
-
-namespace {
-
-void WriteAll(const QString &path, const QByteArray &bytes) {
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write(bytes);
-}
-
-} // namespace
 
 class StartupSetupTest : public QObject {
     Q_OBJECT
