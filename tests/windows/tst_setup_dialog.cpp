@@ -7,6 +7,7 @@
 #include "platform/qt/QtText.h"
 #include "platform/qt/ScriptedPlatform.h"
 #include "setup/SetupUnit2.h"
+#include "TestFiles.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -27,22 +28,11 @@
 #include <memory>
 
 using namespace quillon;
+using test::ReadAll;
+using test::WriteAll;
 using C = SetupControl;
 
 namespace {
-
-std::string ReadAll(const QString &path) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return "(missing)";
-    return file.readAll().toStdString();
-}
-
-void WriteAll(const QString &path, const QByteArray &bytes) {
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write(bytes);
-}
 
 // The text of a control as the user sees it.
 QString Shown(const QWidget *widget) {
