@@ -191,14 +191,27 @@ class FaultsTest : public QObject {
     }
 
     // The program killed in the middle of a large HTML save: this test runs
-    // itself again as the program that saves, and kills it once the temporary
-    // file has begun to fill. The earlier page is still there byte for byte.
+    // itself again as the program that saves. That program meets a file size
+    // limit part-way through the temporary file; instead of failing the write
+    // it says so on its output and waits there, and this side kills it with
+    // SIGKILL. The kill so always lands part-way, however fast the machine,
+    // and the earlier page is still there byte for byte.
     void killedDuringSaveKeepsFile() {
+        static constexpr rlim_t kHeldAt = 4 * 1024 * 1024;
+        static constexpr char kHeld[] = "QUILLON-SAVE-HELD-PART-WAY\n";
         const QByteArray childTarget = qgetenv("QUILLON_KILLED_SAVE_TARGET");
         if (!childTarget.isEmpty()) {
             // The program that saves: 30 MB of work text, then HTML save.
             form().SetWorkText(std::vector<std::string>(1000, std::string(30000, 'x')));
             platform.fileAnswers.push_back(childTarget.toStdString());
+            rlimit noCore{0, 0};
+            setrlimit(RLIMIT_CORE, &noCore);
+            std::signal(SIGXFSZ, [](int) {
+                (void)!::write(STDOUT_FILENO, kHeld, sizeof kHeld - 1);
+                for (;;)
+                    ::pause();
+            });
+            FileSizeLimit limit(kHeldAt);
             trigger("HTMLsave1");
             return;
         }
@@ -212,22 +225,26 @@ class FaultsTest : public QObject {
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QStringLiteral("QUILLON_KILLED_SAVE_TARGET"), QString::fromStdString(target));
         child.setProcessEnvironment(env);
+        child.setProcessChannelMode(QProcess::SeparateChannels);
         child.start(QCoreApplication::applicationFilePath(),
                     {QStringLiteral("killedDuringSaveKeepsFile")});
         QVERIFY(child.waitForStarted());
+        QByteArray output;
+        while (!output.contains(kHeld) && child.state() == QProcess::Running &&
+               child.waitForReadyRead(120000))
+            output += child.readAllStandardOutput();
+        const bool held = output.contains(kHeld);
         qint64 seen = 0;
-        for (int i = 0; i < 600000 && seen == 0 && child.state() == QProcess::Running; ++i) {
-            for (const QFileInfo &entry :
-                 QDir(QString::fromStdString(folder)).entryInfoList(QDir::Files | QDir::Hidden))
-                if (entry.fileName().startsWith(QStringLiteral("big.HTML.~")))
-                    seen = entry.size();
-            if (seen == 0)
-                usleep(100);
-        }
+        for (const QFileInfo &entry :
+             QDir(QString::fromStdString(folder)).entryInfoList(QDir::Files | QDir::Hidden))
+            if (entry.fileName().startsWith(QStringLiteral("big.HTML.~")))
+                seen = entry.size();
         ::kill(static_cast<pid_t>(child.processId()), SIGKILL);
         child.waitForFinished();
-        QVERIFY2(seen > 0, "the save never began to write");
-        QVERIFY2(seen < 1000 * 30002, "the save was not caught part-way");
+        QVERIFY2(held, qPrintable("the save never reached the limit: " + output +
+                                  child.readAllStandardError()));
+        QCOMPARE(child.exitStatus(), QProcess::CrashExit);
+        QCOMPARE(seen, static_cast<qint64>(kHeldAt));
         QCOMPARE(ReadAll(target), earlier);
     }
 
