@@ -225,7 +225,6 @@ class FaultsTest : public QObject {
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QStringLiteral("QUILLON_KILLED_SAVE_TARGET"), QString::fromStdString(target));
         child.setProcessEnvironment(env);
-        child.setProcessChannelMode(QProcess::SeparateChannels);
         child.start(QCoreApplication::applicationFilePath(),
                     {QStringLiteral("killedDuringSaveKeepsFile")});
         QVERIFY(child.waitForStarted());
