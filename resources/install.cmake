@@ -1,7 +1,8 @@
 # cmake --install: the programs with the files they keep beside themselves
 # (KEYWORDS.TXT, DefaultSetup.THS, QUILLON.HLP) in one folder,
-# <prefix>/lib/quillon, with links to the programs in <prefix>/bin; and the
-# desktop's menu entry, icon and file type.
+# <prefix>/lib/quillon, with links to the programs in <prefix>/bin; their
+# manual pages and the converter's bash completion; and the desktop's menu
+# entry, icon, file type and AppStream metadata.
 #
 # That folder belongs to whoever installed the program; its users' own
 # KEYWORDS.TXT and DefaultSetup.THS then live in ~/.config/quillon (see
@@ -33,9 +34,31 @@ foreach(program ${QUILLON_PROGRAMS})
   ")
 endforeach()
 
+# Manual pages, gzipped as Debian has them (-n: no name or time inside, so
+# the same page gives the same bytes).
+find_program(QUILLON_GZIP gzip REQUIRED)
+set(QUILLON_MAN_PAGES "")
+foreach(program ${QUILLON_PROGRAMS})
+  set(page ${CMAKE_BINARY_DIR}/man/${program}.1.gz)
+  add_custom_command(
+    OUTPUT ${page}
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/man
+    COMMAND ${QUILLON_GZIP} -9n -c ${CMAKE_SOURCE_DIR}/resources/man/${program}.1 > ${page}
+    DEPENDS ${CMAKE_SOURCE_DIR}/resources/man/${program}.1
+    VERBATIM)
+  list(APPEND QUILLON_MAN_PAGES ${page})
+endforeach()
+add_custom_target(quillon_man_pages ALL DEPENDS ${QUILLON_MAN_PAGES})
+install(FILES ${QUILLON_MAN_PAGES} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+
+install(FILES ${CMAKE_SOURCE_DIR}/resources/completion/quillon-convert
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/bash-completion/completions)
+
 if(QUILLON_DESKTOP)
   install(FILES ${CMAKE_SOURCE_DIR}/resources/desktop/quillon.desktop
           DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
+  install(FILES ${CMAKE_SOURCE_DIR}/resources/desktop/example.quillon.Quillon.metainfo.xml
+          DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
   install(FILES ${CMAKE_SOURCE_DIR}/resources/desktop/quillon-mime.xml
           DESTINATION ${CMAKE_INSTALL_DATADIR}/mime/packages RENAME quillon.xml)
   foreach(size 32 48 64 128)
