@@ -4,7 +4,7 @@ QUILLON_PACKAGES=(
   g++ cmake ninja-build pkg-config
   qt6-base-dev qt6-base-dev-tools libgl-dev
   libcli11-dev libgtest-dev libgmock-dev libbenchmark-dev
-  fonts-dejavu-core desktop-file-utils shared-mime-info chromium
+  fonts-liberation2 fonts-dejavu-core desktop-file-utils shared-mime-info chromium
 )
 
 quillon_install_packages() {

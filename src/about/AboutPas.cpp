@@ -3,6 +3,7 @@
 #include "about/Aboutvars.h"
 #include "platform/qt/Bitmaps.h"
 #include "platform/qt/QtText.h"
+#include "platform/qt/WindowFonts.h"
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -21,19 +22,6 @@ constexpr int kClientWidth = 401;
 constexpr int kClientHeight = 222;
 constexpr int kFrameCount = 16;
 constexpr int kTimerInterval = 300;
-
-QFont PixelFont(const char *family, int pixels, bool bold, bool italic) {
-    QFont font{QString::fromLatin1(family)};
-    // Where the named face is missing, one of the same widths, so the lines
-    // keep their length beside the picture.
-    font.setFamilies(
-        {QString::fromLatin1(family), QStringLiteral("Liberation Sans"), QStringLiteral("Arial")});
-    font.setPixelSize(pixels);
-    font.setBold(bold);
-    font.setItalic(italic);
-    font.setStyleHint(QFont::SansSerif);
-    return font;
-}
 
 QLabel *MakeLabel(QWidget *parent, const char *name, int x, int y, const QFont &font) {
     auto *label = new QLabel(parent);
@@ -97,7 +85,7 @@ TAboutForm::TAboutForm(Platform &platform, QWidget *parent)
       platform_(platform) {
     setObjectName(QStringLiteral("AboutForm"));
     setWindowTitle(QStringLiteral("About this Program"));
-    setFont(PixelFont("MS Sans Serif", 11, false, false));
+    setFont(DialogFont());
     QPalette colours = palette();
     colours.setColor(QPalette::WindowText, Qt::black);
     setPalette(colours);
@@ -116,12 +104,12 @@ TAboutForm::TAboutForm(Platform &platform, QWidget *parent)
     Timer1->setInterval(kTimerInterval);
     connect(Timer1, &QTimer::timeout, this, &TAboutForm::Timer1Timer);
 
-    Label1 = MakeLabel(this, "Label1", 73, 142, PixelFont("Arial", 27, true, true));
+    Label1 = MakeLabel(this, "Label1", 73, 142, SansFont(27, {.bold = true, .italic = true}));
     PaintBox1 = new TPaintBox(this);
     PaintBox1->setObjectName(QStringLiteral("PaintBox1"));
     PaintBox1->setGeometry(14, 151, 49, 49);
-    Label2 = MakeLabel(this, "Label2", 76, 176, PixelFont("Arial", 16, false, true));
-    Label3 = MakeLabel(this, "Label3", 12, 16, PixelFont("Arial", 23, true, true));
+    Label2 = MakeLabel(this, "Label2", 76, 176, SansFont(16, {.italic = true}));
+    Label3 = MakeLabel(this, "Label3", 12, 16, SansFont(23, {.bold = true, .italic = true}));
     Label4 = MakeLabel(this, "Label4", 24, 80, font());
     Label5 = MakeLabel(this, "Label5", 25, 112, font());
 

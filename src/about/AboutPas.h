@@ -37,6 +37,8 @@ class TPaintBox : public QWidget {
 class TCaptionButton : public QPushButton {
   public:
     TCaptionButton(const QString &caption, int captionLeft, QWidget *parent);
+    // Where the caption starts, from the button's left edge.
+    int CaptionLeft() const { return captionLeft_; }
 
   protected:
     void paintEvent(QPaintEvent *event) override;

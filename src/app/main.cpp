@@ -13,6 +13,10 @@ int main(int argc, char *argv[]) {
     // A write past the file size limit must fail like a full disk, not end the program.
     std::signal(SIGXFSZ, SIG_IGN);
     QApplication app(argc, argv);
+    // The windows' fixed places are measured with this style's check marks
+    // and frames, as the window tests see them; a desktop theme's wider ones
+    // would cut captions.
+    QApplication::setStyle(QStringLiteral("Fusion"));
     QApplication::setWindowIcon(quillon::ProgramIcon());
     // Ties our windows to quillon.desktop (its icon and name on the desktop).
     QGuiApplication::setDesktopFileName(QStringLiteral("quillon"));

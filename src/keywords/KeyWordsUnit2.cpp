@@ -6,6 +6,7 @@
 #include "platform/Paths.h"
 #include "platform/qt/CommandDispatcher.h"
 #include "platform/qt/QtText.h"
+#include "platform/qt/WindowFonts.h"
 #include "ui_KeyWordsUnit2.h"
 
 #include <QAction>
@@ -51,13 +52,6 @@ std::string FolderOf(QWidget *parent) {
     return ExecutableFolder();
 }
 
-QFont PixelFont(const char *family, int pixels, QFont::StyleHint hint) {
-    QFont font(QString::fromLatin1(family));
-    font.setPixelSize(pixels);
-    font.setStyleHint(hint);
-    return font;
-}
-
 } // namespace
 
 TKeyWordForm::TKeyWordForm(Platform &platform, QWidget *parent)
@@ -76,10 +70,10 @@ TKeyWordForm::TKeyWordForm(Platform &platform, std::string exeFolder, QWidget *p
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                    Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                    Qt::WindowCloseButtonHint);
-    setFont(PixelFont("MS Sans Serif", 11, QFont::SansSerif));
+    setFont(DialogFont());
     move(343, 97);
 
-    const QFont courier = PixelFont("Courier New", 13, QFont::TypeWriter);
+    const QFont courier = MonoFont(13);
     StringGrid1->setFont(courier);
     StringGrid1->horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     StringGrid1->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
@@ -90,7 +84,7 @@ TKeyWordForm::TKeyWordForm(Platform &platform, std::string exeFolder, QWidget *p
     StringGrid1->setAttribute(Qt::WA_Hover, false);
     StringGrid1->viewport()->setAttribute(Qt::WA_Hover, false);
     Edit1->setFont(courier);
-    // The label sizes itself to its caption, so a substitute font never cuts it.
+    // The label sizes itself to its caption.
     Label1->adjustSize();
     Edit1->setMaxLength(std::numeric_limits<int>::max());
 

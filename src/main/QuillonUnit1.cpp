@@ -11,6 +11,7 @@
 #include "platform/TextFile.h"
 #include "platform/qt/CommandDispatcher.h"
 #include "platform/qt/QtText.h"
+#include "platform/qt/WindowFonts.h"
 #include "setup/SetupUnit2.h"
 
 #include <QAction>
@@ -36,10 +37,7 @@ TForm1::TForm1(Platform &platform, Startup startup, QWidget *parent)
     : QMainWindow(parent), platform_(platform), startup_(std::move(startup)) {
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(QStringLiteral("Quillon Conversion"));
-    QFont windowFont(QStringLiteral("MS Sans Serif"));
-    windowFont.setPointSize(8);
-    windowFont.setStyleHint(QFont::SansSerif);
-    setFont(windowFont);
+    setFont(DialogFont());
     resize(590, 375);
     if (const QScreen *screen = QApplication::primaryScreen()) {
         const QRect area = screen->availableGeometry();
@@ -48,10 +46,8 @@ TForm1::TForm1(Platform &platform, Startup startup, QWidget *parent)
 
     Memo1 = new QPlainTextEdit(this);
     Memo1->setObjectName(QStringLiteral("Memo1"));
-    QFont memoFont(QStringLiteral("Courier New"));
-    memoFont.setPointSize(9);
-    memoFont.setStyleHint(QFont::TypeWriter);
-    memoFont.setFixedPitch(true);
+    // Courier New at 9 points.
+    const QFont memoFont = MonoFont(12);
     Memo1->setFont(memoFont);
     Memo1->setLineWrapMode(QPlainTextEdit::NoWrap);
     // Tab stops every eight characters, as in the controller's own editors.
@@ -68,7 +64,8 @@ TForm1::TForm1(Platform &platform, Startup startup, QWidget *parent)
 
     OpenDialog1.filter = "Task Files (*.TSK)|*.TSK";
     SaveDialog1.filter = "HTLM File (*.HTML)|*.HTML|Text File (*.TXT)|*.TXT";
-    SaveDialog2.filter = "Task Files (*.TSK)|*.TSK|Text File (*.TXT)|*.TXT|HTLM File (*.HTML)|*.HTML";
+    SaveDialog2.filter =
+        "Task Files (*.TSK)|*.TSK|Text File (*.TXT)|*.TXT|HTLM File (*.HTML)|*.HTML";
     SaveDialog2.defaultExt = "TSK";
 
     BuildMenu();
@@ -94,8 +91,9 @@ QAction *TForm1::AddItem(QMenu *menu, const char *name, const char *caption, int
     action->setObjectName(QString::fromLatin1(name));
     action->setProperty(kHelpContextProperty, helpContext);
     if (handler)
-        connect(action, &QAction::triggered, this,
-                [this, handler] { RunCommand(platform_, this, [this, handler] { (this->*handler)(); }); });
+        connect(action, &QAction::triggered, this, [this, handler] {
+            RunCommand(platform_, this, [this, handler] { (this->*handler)(); });
+        });
     return action;
 }
 

@@ -9,4 +9,5 @@ list(APPEND QUILLON_WINDOW_SOURCES
   src/platform/qt/CommandDispatcher.cpp
   src/platform/qt/HelpWindow.cpp
   src/platform/qt/QtPlatform.cpp
-  src/platform/qt/QtText.cpp)
+  src/platform/qt/QtText.cpp
+  src/platform/qt/WindowFonts.cpp)

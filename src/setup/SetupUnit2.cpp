@@ -2,6 +2,7 @@
 
 #include "platform/qt/CommandDispatcher.h"
 #include "platform/qt/QtText.h"
+#include "platform/qt/WindowFonts.h"
 #include "ui_SetupUnit2.h"
 
 #include <QApplication>
@@ -87,14 +88,14 @@ TSetupForm::TSetupForm(Platform &platform, const std::string &exeFolder, QWidget
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                    Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint |
                    Qt::MSWindowsFixedSizeDialogHint);
-    // The dialog font is "MS Sans Serif"; where it is missing, a face of
-    // about its width keeps the captions inside their fixed places.
-    if (QFont::substitutes(QStringLiteral("MS Sans Serif")).isEmpty())
-        QFont::insertSubstitutions(QStringLiteral("MS Sans Serif"),
-                                   {QStringLiteral("Microsoft Sans Serif"), QStringLiteral("Arial"),
-                                    QStringLiteral("Liberation Sans"),
-                                    QStringLiteral("Helvetica")});
     ui_->setupUi(this);
+    // The dialog face; the company, designer and exit-link captions at 10
+    // points, and the layout code in the fixed-pitch face.
+    setFont(DialogFont());
+    ui_->Label3->setFont(SansFont(13));
+    ui_->Label4->setFont(SansFont(13));
+    ui_->Label2->setFont(SansFont(13, {.underline = true}));
+    ui_->Edit2->setFont(MonoFont(kDialogFontPixels));
     layout()->setMenuBar(ui_->MainMenu1);
 
     OpenDialog1.filter = "Quillon Setup Files (*.THS)|*.THS";
