@@ -49,6 +49,7 @@ home="$work/home"
 mkdir -p "$home"
 chown "$user:$user" "$home"
 as_user() { setpriv --reuid="$user" --regid="$user" --clear-groups env HOME="$home" XDG_CONFIG_HOME= "$@"; }
+as_user test -x "$work" || fail "the user cannot reach the work folder $work (set TMPDIR elsewhere)"
 as_user test ! -w "$prefix/lib/quillon" || fail "the program's folder is writable for the user"
 
 # The program starts and stays up (no error at start-up) until stopped.
@@ -60,9 +61,12 @@ set -e
 
 # A save of the default setup goes to the user's configuration folder, and
 # is read back from there; the installed file stays as it was.
+# The test program is copied beside the prefix: the build folder may lie
+# where the user cannot go (a clone under /root, say).
 before=$(md5sum < "$prefix/lib/quillon/DefaultSetup.THS")
+install -m 755 "$build/tests/core_tests" "$work/core_tests"
 as_user env QUILLON_INSTALLED_PROGRAM_FOLDER="$prefix/lib/quillon" \
-  "$build/tests/core_tests" --gtest_filter='DataFilesInstalled.*' --gtest_brief=1 ||
+  "$work/core_tests" --gtest_filter='DataFilesInstalled.*' --gtest_brief=1 ||
   fail "data files as another user"
 [ -f "$home/.config/quillon/DefaultSetup.THS" ] || fail "no DefaultSetup.THS in ~/.config/quillon"
 [ "$(stat -c %u "$home/.config/quillon/DefaultSetup.THS")" = "$user" ] || fail "owner of the saved file"
