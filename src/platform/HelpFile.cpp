@@ -3,6 +3,8 @@
 #include "platform/TextFile.h"
 
 #include <cctype>
+#include <initializer_list>
+#include <string_view>
 
 namespace quillon {
 
@@ -26,14 +28,23 @@ std::size_t FindNoCase(std::string_view text, std::string_view needle, std::size
 }
 
 // The text between <tag ...> and </tag>, or empty.
+// Texts are joined with append, not "literal" + string: GCC 12 at -O3 warns
+// falsely (-Wrestrict) inside the latter's insert at the front.
+std::string Joined(std::initializer_list<std::string_view> parts) {
+    std::string joined;
+    for (std::string_view part : parts)
+        joined.append(part);
+    return joined;
+}
+
 std::string Element(std::string_view text, std::string_view tag) {
-    const std::size_t open = FindNoCase(text, "<" + std::string(tag));
+    const std::size_t open = FindNoCase(text, Joined({"<", tag}));
     if (open == std::string_view::npos)
         return {};
     const std::size_t start = text.find('>', open);
     if (start == std::string_view::npos)
         return {};
-    const std::size_t end = FindNoCase(text, "</" + std::string(tag), start);
+    const std::size_t end = FindNoCase(text, Joined({"</", tag}), start);
     if (end == std::string_view::npos)
         return {};
     return std::string(text.substr(start + 1, end - start - 1));
@@ -50,7 +61,7 @@ std::string Trim(std::string_view text) {
 
 // The value of attribute name inside a start tag, or empty.
 std::string Attribute(std::string_view tag, std::string_view name) {
-    const std::string key = " " + std::string(name) + "=\"";
+    const std::string key = Joined({" ", name, "=\""});
     const std::size_t at = FindNoCase(tag, key);
     if (at == std::string_view::npos)
         return {};

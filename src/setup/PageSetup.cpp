@@ -147,19 +147,28 @@ const char *ControlName(SetupControl control) {
 
 PageSetup::PageSetup(std::string exeFolder) : exeFolder_(std::move(exeFolder)) {
     // The dialog's design state.
-    State(C::Edit1).text = "Choose a file....";
-    State(C::Edit1).hint = "Background  picture";
-    State(C::Edit2).text = "xxxxxxxxxx";
-    State(C::Edit3).text = "Corvanth";
-    State(C::Edit4).text = "Brellik";
-    State(C::Edit5).text = "0";
-    State(C::Edit6).text = "../index.html";
-    State(C::Edit6).hint = "HTML file for page exit link";
-    State(C::Edit7).text = "Header";
-    State(C::Edit7).hint = "Page Header";
-    State(C::Edit8).text = "Footer";
-    State(C::Edit8).hint = "Page Footer";
-    State(C::Edit9).text = "Background";
+    struct DesignText {
+        SetupControl control;
+        std::string_view text;
+        std::string_view hint;
+    };
+    static constexpr DesignText kDesignTexts[] = {
+        {C::Edit1, "Choose a file....", "Background  picture"},
+        {C::Edit2, "xxxxxxxxxx", {}},
+        {C::Edit3, "Corvanth", {}},
+        {C::Edit4, "Brellik", {}},
+        {C::Edit5, "0", {}},
+        {C::Edit6, "../index.html", "HTML file for page exit link"},
+        {C::Edit7, "Header", "Page Header"},
+        {C::Edit8, "Footer", "Page Footer"},
+        {C::Edit9, "Background", {}},
+    };
+    // Built whole and moved in: GCC 12 at -O3 takes an assignment from a
+    // literal here for an overlapping copy (-Wrestrict) and warns falsely.
+    for (const DesignText &row : kDesignTexts) {
+        State(row.control).text = std::string(row.text);
+        State(row.control).hint = std::string(row.hint);
+    }
     for (SetupControl hidden : {C::Edit2, C::Edit5, C::CheckBox5})
         State(hidden).visible = false;
     State(C::Edit2).enabled = false;
