@@ -14,7 +14,10 @@ cmake --install "$build" --prefix "$prefix" >/dev/null
 for f in bin/quillon bin/quillon-convert lib/quillon/quillon lib/quillon/quillon-convert \
          lib/quillon/KEYWORDS.TXT lib/quillon/DefaultSetup.THS lib/quillon/QUILLON.HLP \
          share/applications/quillon.desktop share/mime/packages/quillon.xml \
-         share/icons/hicolor/48x48/apps/quillon.png share/icons/hicolor/128x128/apps/quillon.png; do
+         share/icons/hicolor/48x48/apps/quillon.png share/icons/hicolor/128x128/apps/quillon.png \
+         share/man/man1/quillon.1.gz share/man/man1/quillon-convert.1.gz \
+         share/bash-completion/completions/quillon-convert \
+         share/metainfo/example.quillon.Quillon.metainfo.xml; do
   [ -e "$prefix/$f" ] || fail "$f not installed"
 done
 # The links in bin lead to the folder with the data files.
