@@ -37,6 +37,8 @@ bool Save(QWidget *window, const QString &path) {
 
 int main(int argc, char *argv[]) {
     QApplication app(argc, argv);
+    // The desktop program's own style.
+    QApplication::setStyle(QStringLiteral("Fusion"));
     QApplication::setWindowIcon(quillon::ProgramIcon());
     const QString folder = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral(".");
     bool ok = true;
