@@ -28,6 +28,8 @@
 #   --mirror URL    Debian mirror (default $QUILLON_FRESH_MIRROR, else
 #                   http://deb.debian.org/debian)
 #   --security-mirror URL   (default http://deb.debian.org/debian-security)
+#   --deb FILE      check only that package on a fresh root (step 4's second
+#                   half), without the README's commands and package.sh
 # Must run as root.
 set -euo pipefail
 
@@ -36,6 +38,7 @@ say() { printf '%s [%s] %s\n' "$me" "$(date +%H:%M:%S)" "$*"; }
 die() { printf '%s: %s\n' "$me" "$*" >&2; exit 2; }
 
 keep=${QUILLON_FRESH_KEEP:-0}
+given_deb=""
 base_dir=${QUILLON_FRESH_DIR:-${TMPDIR:-/var/tmp}}
 repo=${QUILLON_FRESH_REPO:-$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)}
 mirror=${QUILLON_FRESH_MIRROR:-http://deb.debian.org/debian}
@@ -44,6 +47,7 @@ security_mirror=${QUILLON_FRESH_SECURITY_MIRROR:-http://deb.debian.org/debian-se
 while [ $# -gt 0 ]; do
   case "$1" in
     --keep) keep=1 ;;
+    --deb) [ $# -ge 2 ] || die "--deb needs a file"; given_deb=$2; shift ;;
     --work-dir) [ $# -ge 2 ] || die "--work-dir needs a folder"; base_dir=$2; shift ;;
     --repo) [ $# -ge 2 ] || die "--repo needs a folder"; repo=$2; shift ;;
     --mirror) [ $# -ge 2 ] || die "--mirror needs a URL"; mirror=$2; shift ;;
@@ -79,6 +83,11 @@ if [ ${#host_missing[@]} -gt 0 ]; then
 fi
 
 repo=$(cd "$repo" && pwd)
+if [ -n "$given_deb" ]; then
+  [ -f "$given_deb" ] || die "no such package: $given_deb"
+  [[ "$(basename -- "$given_deb")" == quillon_*_amd64.deb ]] || die "not a quillon_<version>_amd64.deb: $given_deb"
+  given_deb=$(cd "$(dirname -- "$given_deb")" && pwd)/$(basename -- "$given_deb")
+fi
 head=$(git -c safe.directory="$repo" -C "$repo" rev-parse HEAD) || die "$repo is not a git repository"
 [ -d "$base_dir" ] || die "work folder base $base_dir does not exist"
 base_dir=$(cd "$base_dir" && pwd)
@@ -282,13 +291,22 @@ export -f in_root namespaced chrooted make_base new_root clone_root1 package_ste
 export work root1 root2 logs repo mirror security_mirror package_out deb
 
 root1_ok=0
-if step debootstrap "$limit_debootstrap" make_base; then
-  step root1 600 clone_root1 && root1_ok=1
-else
+base_ok=0
+step debootstrap "$limit_debootstrap" make_base && base_ok=1
+if [ "$base_ok" = 0 ]; then
   skip root1 "no base system"
+elif [ -n "$given_deb" ]; then
+  say "checking the given package $given_deb only"
+  deb=$work/$(basename -- "$given_deb")
+  cp -- "$given_deb" "$deb"
+  export deb
+else
+  step root1 600 clone_root1 && root1_ok=1
 fi
 
-if [ "$root1_ok" = 1 ]; then
+if [ -n "$given_deb" ]; then
+  :
+elif [ "$root1_ok" = 1 ]; then
   step run "$limit_run" chrooted "$root1" 'cd /root/quillon && bash scripts/run.sh' || true
   step test "$limit_test" chrooted "$root1" 'cd /root/quillon && QUILLON_QUICK=1 bash scripts/test.sh' || true
 else
@@ -297,7 +315,9 @@ else
 fi
 
 # ---- the package on a second fresh machine ---------------------------------------
-if [ "$root1_ok" = 1 ]; then
+if [ -n "$given_deb" ]; then
+  :
+elif [ "$root1_ok" = 1 ]; then
   if [ ! -f "$root1/root/quillon/scripts/package.sh" ]; then
     say "package: scripts/package.sh is not in the commit under check"
     record package 0 "FAILED (no scripts/package.sh)"
@@ -385,6 +405,7 @@ if [ "$installed" = 1 ]; then
     printf "%s\n" "$titles" | sed "s/^/  /"
     printf "%s\n" "$titles" | grep -qxF "\"$want\"" || { echo "no window titled \"$want\""; cat /tmp/quillon.log; exit 1; }
     echo "main window: \"$want\""
+    echo "its output:"; sed "s/^/  /" /tmp/quillon.log
     kill $pid; wait $pid 2>/dev/null || true' || true
 
   step man "$limit_check" chrooted "$root2" '
@@ -406,7 +427,7 @@ printf '  %-12s %8s  %s\n' step seconds result
 failed=0
 for i in "${!names[@]}"; do
   printf '  %-12s %8s  %s\n' "${names[$i]}" "${secs[$i]}" "${results[$i]}"
-  [ "${results[$i]}" = passed ] || failed=1
+  case "${results[$i]}" in passed) ;; *) failed=1 ;; esac
 done
 printf '  %-12s %8s\n' total "$total"
 if [ "$failed" = 0 ]; then
