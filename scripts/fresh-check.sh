@@ -32,7 +32,9 @@
 #                   half), without the README's commands and package.sh
 # Must run as root.
 set -euo pipefail
-
+# The whole script is one block, read before it starts: editing the file (or
+# checking out another commit) while it runs changes nothing in this run.
+{
 me=fresh-check
 say() { printf '%s [%s] %s\n' "$me" "$(date +%H:%M:%S)" "$*"; }
 die() { printf '%s: %s\n' "$me" "$*" >&2; exit 2; }
@@ -217,6 +219,17 @@ step() {
   timeout --kill-after=60 "$limit" bash -c 'set -euo pipefail; "$@"' "$name" "$@" \
     >"$log" 2>&1 </dev/null &
   step_pid=$!
+  # Every five minutes a line, so a long step shows it is alive.
+  local next=$((start + 300)) last
+  while kill -0 "$step_pid" 2>/dev/null; do
+    sleep 2 &
+    wait $! || true
+    if [ "$(date +%s)" -ge "$next" ]; then
+      next=$((next + 300))
+      last=$(tail -n 1 "$log" 2>/dev/null | tr -d '\r' | cut -c1-100)
+      say "$name: running for $(( $(date +%s) - start ))s: $last"
+    fi
+  done
   rc=0
   wait "$step_pid" || rc=$?
   step_pid=""
@@ -437,3 +450,4 @@ if [ "$failed" = 0 ]; then
 fi
 echo "fresh-machine check: FAILED (logs in $logs)"
 exit 1
+}
