@@ -75,7 +75,7 @@ limit_check=600
 # ---- what the host needs ------------------------------------------------------
 host_missing=()
 for tool in mmdebstrap:mmdebstrap unshare:util-linux findmnt:util-linux \
-            mountpoint:util-linux timeout:coreutils git:git tar:tar; do
+            timeout:coreutils git:git tar:tar; do
   command -v "${tool%%:*}" >/dev/null 2>&1 || host_missing+=("${tool#*:}")
 done
 if [ ${#host_missing[@]} -gt 0 ]; then
@@ -124,7 +124,8 @@ cleanup() {
     say "stopping the running step"
     kill -TERM "$step_pid" 2>/dev/null || true
     for _ in $(seq 60); do kill -0 "$step_pid" 2>/dev/null || break; sleep 1; done
-    kill -KILL "$step_pid" 2>/dev/null || true
+    # timeout leads a process group of its own: the step and all it started.
+    kill -KILL -- "-$step_pid" 2>/dev/null || kill -KILL "$step_pid" 2>/dev/null || true
     wait "$step_pid" 2>/dev/null || true
   fi
   # Every mount is made in a private namespace that ends with its step, so
