@@ -420,7 +420,8 @@ if [ "$installed" = 1 ]; then
     printf "%s\n" "$titles" | grep -qxF "\"$want\"" || { echo "no window titled \"$want\""; cat /tmp/quillon.log; exit 1; }
     echo "main window: \"$want\""
     echo "its output:"; sed "s/^/  /" /tmp/quillon.log
-    kill $pid; wait $pid 2>/dev/null || true' || true
+    kill $pid; wait $pid 2>/dev/null || true' &&
+    say "window: read the title $(grep -m1 '^main window: ' "$logs/window.log" | cut -d' ' -f3-)"
 
   step man "$limit_check" chrooted "$root2" '
     set -e
@@ -428,7 +429,8 @@ if [ "$installed" = 1 ]; then
     apt-get install -y --no-install-recommends man-db
     man -P cat quillon-convert >/tmp/man.txt
     head -n 30 /tmp/man.txt
-    grep -q "quillon-convert" /tmp/man.txt || { echo "the page does not mention quillon-convert"; exit 1; }' || true
+    grep -q "quillon-convert" /tmp/man.txt || { echo "the page does not mention quillon-convert"; exit 1; }' &&
+    say "man: $(grep -m1 -A1 '^NAME' "$logs/man.log" | tail -n 1 | sed 's/^ *//')"
 else
   for s in convert window man; do skip $s "package not installed"; done
 fi
