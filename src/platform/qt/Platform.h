@@ -30,11 +30,12 @@ struct FileDialogSettings {
     std::string filter;
     std::string defaultExt; // appended by the dialog to a name typed without one
     std::string fileName;   // the proposed name
+    std::string folder;     // where the dialog opens; empty: where it opened last
     std::string title;
 };
 
 class Platform : public MessageSink {
-public:
+  public:
     ~Platform() override = default;
 
     // The application object's title: the caption of the standard error box.
@@ -46,14 +47,15 @@ public:
     virtual MessageResult MessageBox(QWidget *parent, const std::string &title,
                                      const std::string &text, MessageIcon icon,
                                      MessageButtons buttons) = 0;
-    void ShowMessage(const std::string &title, const std::string &text,
-                     MessageIcon icon) override {
+    void ShowMessage(const std::string &title, const std::string &text, MessageIcon icon) override {
         MessageBox(nullptr, title, text, icon, MessageButtons::Ok);
     }
 
     // The chosen full path, or nothing when the user cancels.
-    virtual std::optional<std::string> OpenFileDialog(QWidget *parent, const FileDialogSettings &settings) = 0;
-    virtual std::optional<std::string> SaveFileDialog(QWidget *parent, const FileDialogSettings &settings) = 0;
+    virtual std::optional<std::string> OpenFileDialog(QWidget *parent,
+                                                      const FileDialogSettings &settings) = 0;
+    virtual std::optional<std::string> SaveFileDialog(QWidget *parent,
+                                                      const FileDialogSettings &settings) = 0;
     // Colour as 0x00BBGGRR; nothing when the user cancels.
     virtual std::optional<std::uint32_t> ColorDialog(QWidget *parent, std::uint32_t initial) = 0;
 
@@ -67,7 +69,7 @@ public:
     // Shows one of our own dialogs modally; returns its result code.
     virtual int RunModal(QDialog *dialog) = 0;
 
-private:
+  private:
     std::string applicationTitle_;
     std::string helpFile_;
 };

@@ -37,29 +37,52 @@ QString QtNameFilters(const std::string &filter) {
 MessageResult QtPlatform::MessageBox(QWidget *parent, const std::string &title,
                                      const std::string &text, MessageIcon icon,
                                      MessageButtons buttons) {
-    QMessageBox box(parent);
+    // A box is centred on its parent's window, or on the screen while that
+    // window is not shown yet (the start-up boxes): centring on a hidden
+    // window would put the box at the screen's corner.
+    QWidget *owner = parent && parent->window()->isVisible() ? parent : nullptr;
+    QMessageBox box(owner);
     box.setWindowTitle(FromUtf8(title));
     box.setText(FromUtf8(text));
     switch (icon) {
-    case MessageIcon::Error: box.setIcon(QMessageBox::Critical); break;
-    case MessageIcon::Warning: box.setIcon(QMessageBox::Warning); break;
-    case MessageIcon::Information: box.setIcon(QMessageBox::Information); break;
-    case MessageIcon::Question: box.setIcon(QMessageBox::Question); break;
-    case MessageIcon::None: break;
+    case MessageIcon::Error:
+        box.setIcon(QMessageBox::Critical);
+        break;
+    case MessageIcon::Warning:
+        box.setIcon(QMessageBox::Warning);
+        break;
+    case MessageIcon::Information:
+        box.setIcon(QMessageBox::Information);
+        break;
+    case MessageIcon::Question:
+        box.setIcon(QMessageBox::Question);
+        break;
+    case MessageIcon::None:
+        break;
     }
     switch (buttons) {
-    case MessageButtons::Ok: box.setStandardButtons(QMessageBox::Ok); break;
-    case MessageButtons::OkCancel: box.setStandardButtons(QMessageBox::Ok | QMessageBox::Cancel); break;
-    case MessageButtons::YesNo: box.setStandardButtons(QMessageBox::Yes | QMessageBox::No); break;
+    case MessageButtons::Ok:
+        box.setStandardButtons(QMessageBox::Ok);
+        break;
+    case MessageButtons::OkCancel:
+        box.setStandardButtons(QMessageBox::Ok | QMessageBox::Cancel);
+        break;
+    case MessageButtons::YesNo:
+        box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
+        break;
     case MessageButtons::YesNoCancel:
         box.setStandardButtons(QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
         break;
     }
     switch (box.exec()) {
-    case QMessageBox::Yes: return MessageResult::Yes;
-    case QMessageBox::No: return MessageResult::No;
-    case QMessageBox::Cancel: return MessageResult::Cancel;
-    default: return MessageResult::Ok;
+    case QMessageBox::Yes:
+        return MessageResult::Yes;
+    case QMessageBox::No:
+        return MessageResult::No;
+    case QMessageBox::Cancel:
+        return MessageResult::Cancel;
+    default:
+        return MessageResult::Ok;
     }
 }
 
@@ -73,6 +96,8 @@ std::optional<std::string> RunFileDialog(QWidget *parent, const FileDialogSettin
     dialog.setNameFilter(QtNameFilters(settings.filter));
     if (!settings.defaultExt.empty())
         dialog.setDefaultSuffix(FromUtf8(settings.defaultExt));
+    if (!settings.folder.empty())
+        dialog.setDirectory(FromUtf8(settings.folder));
     if (!settings.fileName.empty())
         dialog.selectFile(FromUtf8(settings.fileName));
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
@@ -81,11 +106,13 @@ std::optional<std::string> RunFileDialog(QWidget *parent, const FileDialogSettin
 }
 } // namespace
 
-std::optional<std::string> QtPlatform::OpenFileDialog(QWidget *parent, const FileDialogSettings &settings) {
+std::optional<std::string> QtPlatform::OpenFileDialog(QWidget *parent,
+                                                      const FileDialogSettings &settings) {
     return RunFileDialog(parent, settings, QFileDialog::AcceptOpen);
 }
 
-std::optional<std::string> QtPlatform::SaveFileDialog(QWidget *parent, const FileDialogSettings &settings) {
+std::optional<std::string> QtPlatform::SaveFileDialog(QWidget *parent,
+                                                      const FileDialogSettings &settings) {
     return RunFileDialog(parent, settings, QFileDialog::AcceptSave);
 }
 
