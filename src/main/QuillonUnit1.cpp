@@ -16,14 +16,20 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QCloseEvent>
+#include <QDropEvent>
+#include <QFileInfo>
 #include <QFontMetricsF>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMimeData>
 #include <QPlainTextEdit>
 #include <QScreen>
 #include <QStatusBar>
 #include <QTextDocument>
+#include <QTimer>
+#include <QUrl>
 
 namespace quillon {
 
@@ -31,6 +37,7 @@ namespace {
 const char *const kHelpContextProperty = "helpContext";
 constexpr int kMainHelpContext = 10;
 constexpr int kProgramHistoryContext = 9500;
+constexpr QSize kOuterSize(590, 375);
 } // namespace
 
 TForm1::TForm1(Platform &platform, Startup startup, QWidget *parent)
@@ -55,6 +62,10 @@ TForm1::TForm1(Platform &platform, Startup startup, QWidget *parent)
     Memo1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     Memo1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     setCentralWidget(Memo1);
+    // A file dropped on the text opens like one dropped on the window; the
+    // text area keeps its own drops of text.
+    Memo1->viewport()->installEventFilter(this);
+    setAcceptDrops(true);
 
     StatusBar1 = new QStatusBar(this);
     StatusBar1->setObjectName(QStringLiteral("StatusBar1"));
@@ -92,7 +103,9 @@ QAction *TForm1::AddItem(QMenu *menu, const char *name, const char *caption, int
     action->setProperty(kHelpContextProperty, helpContext);
     if (handler)
         connect(action, &QAction::triggered, this, [this, handler] {
+            ++commandsRunning_;
             RunCommand(platform_, this, [this, handler] { (this->*handler)(); });
+            --commandsRunning_;
         });
     return action;
 }
@@ -160,6 +173,8 @@ int TForm1::HelpContextOf(const QAction *action) {
 }
 
 bool TForm1::eventFilter(QObject *watched, QEvent *event) {
+    if (watched == Memo1->viewport() && HandleDrag(event))
+        return true;
     if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent *>(event)->key() == Qt::Key_F1) {
         if (auto *menu = qobject_cast<QMenu *>(watched)) {
             // F1 on a highlighted entry: its own context, else its menu's.
@@ -195,6 +210,7 @@ void TForm1::FormCreate() {
         SetCaption(CaptionPrefix + CurrentName);
         LoadWorkText(CurrentName);
         TaskFileName = ExtractFileName(CurrentName);
+        taskFolder_ = ExtractFilePath(CurrentName);
     }
 }
 
@@ -203,7 +219,126 @@ void TForm1::showEvent(QShowEvent *event) {
     if (!shown_) {
         shown_ = true;
         RunCommand(platform_, this, [this] { FormShow(); });
+        QTimer::singleShot(0, this, [this] { FitOuterSize(0); });
     }
+}
+
+void TForm1::FitOuterSize(int attempt) {
+    // The window manager reports the frame a little after the window is
+    // mapped; without one (offscreen) 590 by 375 stays the client size.
+    const QSize frame = frameGeometry().size() - geometry().size();
+    if (frame.width() <= 0 && frame.height() <= 0) {
+        if (attempt < 20)
+            QTimer::singleShot(50, this, [this, attempt] { FitOuterSize(attempt + 1); });
+        return;
+    }
+    resize(kOuterSize - frame);
+    if (const QScreen *screen = this->screen()) {
+        const QRect area = screen->availableGeometry();
+        move(area.center() - QPoint(kOuterSize.width() / 2, kOuterSize.height() / 2));
+    }
+}
+
+void TForm1::closeEvent(QCloseEvent *event) {
+    bool mayClose = false;
+    RunCommand(platform_, this, [this, &mayClose] { mayClose = MayDiscardTypedWork(); });
+    if (mayClose)
+        QMainWindow::closeEvent(event);
+    else
+        event->ignore();
+}
+
+bool TForm1::HasTypedChanges() const {
+    return Memo1->document()->isModified();
+}
+
+void TForm1::TextIsUnchanged() {
+    Memo1->document()->setModified(false);
+}
+
+bool TForm1::MayDiscardTypedWork() {
+    if (!HasTypedChanges())
+        return true;
+    switch (platform_.MessageBox(this, platform_.ApplicationTitle(),
+                                 "The text has changed. Do you want to save it?",
+                                 MessageIcon::Question, MessageButtons::YesNoCancel)) {
+    case MessageResult::Yes:
+        return SaveTask();
+    case MessageResult::No:
+        return true;
+    default:
+        return false;
+    }
+}
+
+void TForm1::NoteTaskFolder(const std::string &path) {
+    taskFolder_ = ExtractFilePath(path);
+    // The open dialogs go on in the folder last used by either of them.
+    OpenDialog1.folder = taskFolder_;
+}
+
+std::string TForm1::DroppedFile(const QMimeData *data) const {
+    if (commandsRunning_ > 0 || QApplication::activeModalWidget() || !data || !data->hasUrls())
+        return {};
+    const QList<QUrl> urls = data->urls();
+    if (urls.isEmpty() || !urls.first().isLocalFile())
+        return {};
+    const QString path = urls.first().toLocalFile();
+    // A file that cannot be read opens as far as Open TSK would and reports it.
+    if (QFileInfo(path).isDir())
+        return {};
+    return ToUtf8(path);
+}
+
+bool TForm1::HandleDrag(QEvent *event) {
+    switch (event->type()) {
+    case QEvent::DragEnter:
+    case QEvent::DragMove: {
+        auto *drag = static_cast<QDragMoveEvent *>(event);
+        if (!drag->mimeData()->hasUrls())
+            return false; // text for the text area
+        if (DroppedFile(drag->mimeData()).empty())
+            drag->ignore();
+        else
+            drag->acceptProposedAction();
+        return true;
+    }
+    case QEvent::Drop: {
+        auto *drop = static_cast<QDropEvent *>(event);
+        if (!drop->mimeData()->hasUrls())
+            return false;
+        const std::string file = DroppedFile(drop->mimeData());
+        if (file.empty()) {
+            drop->ignore();
+            return true;
+        }
+        drop->acceptProposedAction();
+        ++commandsRunning_;
+        RunCommand(platform_, this, [this, &file] {
+            if (MayDiscardTypedWork())
+                OpenTask(file);
+        });
+        --commandsRunning_;
+        return true;
+    }
+    default:
+        return false;
+    }
+}
+
+void TForm1::dragEnterEvent(QDragEnterEvent *event) {
+    if (!HandleDrag(event))
+        event->ignore();
+}
+
+void TForm1::dragMoveEvent(QDragMoveEvent *event) {
+    if (!HandleDrag(event))
+        event->ignore();
+}
+
+void TForm1::dropEvent(QDropEvent *event) {
+    if (!HandleDrag(event))
+        event->ignore();
 }
 
 void TForm1::FormShow() {
@@ -223,6 +358,7 @@ std::vector<std::string> TForm1::WorkText() const {
 
 void TForm1::SetWorkText(const std::vector<std::string> &lines) {
     Memo1->setPlainText(LinesToText(lines));
+    TextIsUnchanged();
 }
 
 void TForm1::LoadWorkText(const std::string &fileName) {
@@ -232,6 +368,7 @@ void TForm1::LoadWorkText(const std::string &fileName) {
 void TForm1::SaveWorkText(const std::string &fileName) {
     SetCaption(CaptionPrefix + fileName);
     WriteTextLines(fileName, WorkText());
+    TextIsUnchanged();
 }
 
 void TForm1::ReloadKeywords(const std::string &fileName) {
@@ -243,15 +380,22 @@ void TForm1::ReloadKeywords(const std::string &fileName) {
 }
 
 void TForm1::New1Click() {
+    if (!MayDiscardTypedWork())
+        return;
     SetWorkText({});
 }
 
 void TForm1::Open1Click() {
     const auto chosen = platform_.OpenFileDialog(this, OpenDialog1);
-    if (!chosen)
+    if (!chosen || !MayDiscardTypedWork())
         return;
-    OpenDialog1.fileName = *chosen;
-    CurrentName = *chosen;
+    OpenTask(*chosen);
+}
+
+void TForm1::OpenTask(const std::string &fileName) {
+    OpenDialog1.fileName = fileName;
+    NoteTaskFolder(fileName);
+    CurrentName = fileName;
     SetCaption(CaptionPrefix + " -- " + CurrentName);
     LoadWorkText(CurrentName);
     CurrentName = ExtractFileName(CurrentName);
@@ -261,18 +405,26 @@ void TForm1::Open1Click() {
 }
 
 void TForm1::SaveTSK1Click() {
+    SaveTask();
+}
+
+bool TForm1::SaveTask() {
     SaveDialog2.fileName = OpenDialog1.fileName;
+    SaveDialog2.folder = taskFolder_;
     const auto chosen = platform_.SaveFileDialog(this, SaveDialog2);
     if (!chosen)
-        return;
+        return false;
     SaveDialog2.fileName = *chosen;
     CurrentName = *chosen;
     SetCaption(CaptionPrefix + CurrentName);
     WriteTextLines(CurrentName, WorkText());
+    TextIsUnchanged();
+    return true;
 }
 
 void TForm1::HTMLsave1Click() {
     SaveDialog1.fileName = CurrentName;
+    SaveDialog1.folder = taskFolder_;
     const auto chosen = platform_.SaveFileDialog(this, SaveDialog1);
     if (!chosen)
         return;
@@ -328,9 +480,10 @@ void TForm1::Makewholepage1Click() {
 
 void TForm1::AutomaticOFPS1Click() {
     const auto chosen = platform_.OpenFileDialog(this, OpenDialog1);
-    if (!chosen)
+    if (!chosen || !MayDiscardTypedWork())
         return;
     OpenDialog1.fileName = *chosen;
+    NoteTaskFolder(*chosen);
     // The full path stays for the whole run: the output is named from it.
     CurrentName = *chosen;
     SetCaption(CaptionPrefix + " -- " + CurrentName);

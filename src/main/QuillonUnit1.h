@@ -11,6 +11,7 @@
 
 class QAction;
 class QMenu;
+class QMimeData;
 class QPlainTextEdit;
 class QStatusBar;
 
@@ -23,7 +24,7 @@ class TKeyWordForm;
 class TForm1 : public QMainWindow {
     Q_OBJECT
 
-public:
+  public:
     struct Startup {
         std::string exeFolder;         // where KEYWORDS.TXT and DefaultSetup.THS are looked for
         std::vector<std::string> args; // command-line arguments after the program's name
@@ -46,6 +47,12 @@ public:
     // After the keyword editor saved a file: the list becomes that file's
     // lines. A file that cannot be read leaves the list as it was.
     void ReloadKeywords(const std::string &fileName);
+
+    // True when the user typed in the work text since it was last loaded,
+    // saved or produced by a command.
+    bool HasTypedChanges() const;
+    // Opens a file as Open TSK opens the one chosen in its dialog.
+    void OpenTask(const std::string &fileName);
 
     // Commands of the menu, wrapped so that an error shows the standard box.
     void New1Click();
@@ -85,15 +92,31 @@ public:
     Platform &platform() { return platform_; }
     const std::string &ExeFolder() const { return startup_.exeFolder; }
 
-protected:
+  protected:
     void showEvent(QShowEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
+    void dragEnterEvent(QDragEnterEvent *event) override;
+    void dragMoveEvent(QDragMoveEvent *event) override;
+    void dropEvent(QDropEvent *event) override;
 
-private:
+  private:
     void BuildMenu();
     void FormCreate();
     void FormShow();
     void SetCaption(const std::string &caption);
+    // Asks before typed changes would be lost; false when the command must stop.
+    bool MayDiscardTypedWork();
+    // TSK save; false when its dialog was cancelled.
+    bool SaveTask();
+    void TextIsUnchanged();
+    void NoteTaskFolder(const std::string &path);
+    // The file a drop would open: the first one dropped, when it is not a
+    // folder and no dialog is open; empty otherwise.
+    std::string DroppedFile(const QMimeData *data) const;
+    bool HandleDrag(QEvent *event);
+    // Makes the outer size 590 by 375 once the window system reports the frame.
+    void FitOuterSize(int attempt);
     // The one live page setup, read by the formatter and the page builder.
     const PageSetup &LiveSetup() const;
     // Replaces the work text by the page of PageMode.
@@ -106,6 +129,8 @@ private:
     TSetupForm *setupForm_ = nullptr;
     TKeyWordForm *keyWordForm_ = nullptr;
     bool shown_ = false;
+    int commandsRunning_ = 0;
+    std::string taskFolder_; // folder of the task last opened or converted
 };
 
 } // namespace quillon

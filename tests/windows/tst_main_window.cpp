@@ -126,7 +126,13 @@ class MainWindowTest : public QObject {
         // Courier New's widths at 9 points, in the face the machine really has.
         QCOMPARE(QFontInfo(form().Memo1->font()).family(), QStringLiteral("Liberation Mono"));
         QCOMPARE(QFontInfo(form().Memo1->font()).pixelSize(), 12);
-        QCOMPARE(form().size(), QSize(590, 375));
+        // The outer size, once the window system reports a frame; the client
+        // size where it reports none.
+        const auto outer = [this] {
+            return form().frameGeometry().size() == form().size() ? form().size()
+                                                                  : form().frameGeometry().size();
+        };
+        QTRY_COMPARE(outer(), QSize(590, 375));
         QVERIFY(platform.Messages().empty());
         QVERIFY(form().KeywordList.Contains("move"));
     }
