@@ -17,7 +17,9 @@
 #include <QRadioButton>
 #include <QScreen>
 #include <QSpinBox>
+#include <QTimer>
 #include <algorithm>
+#include <initializer_list>
 #include <utility>
 
 namespace quillon {
@@ -61,12 +63,12 @@ bool IsEditBox(C control) {
     }
 }
 
-// What the spin box says: its text as a number, 0 for a text that is not one
-// (the user may have emptied it).
+// What the spin box says: its text as a number within the box's range, 0 for
+// a text that is not one (the user may have emptied it).
 int SpinReading(const QSpinBox *spin) {
     bool ok = false;
     const int value = spin->text().trimmed().toInt(&ok);
-    return ok ? value : 0;
+    return ok ? std::clamp(value, spin->minimum(), spin->maximum()) : 0;
 }
 
 QColor ToQColor(Color color) {
@@ -95,6 +97,11 @@ TSetupForm::TSetupForm(Platform &platform, const std::string &exeFolder, QWidget
     ui_->Label3->setFont(SansFont(13));
     ui_->Label4->setFont(SansFont(13));
     ui_->Label2->setFont(SansFont(13, {.underline = true}));
+    // Blue like a link. A palette rather than a style sheet: the hint would
+    // take the style sheet's colour too.
+    QPalette link = ui_->Label2->palette();
+    link.setColor(QPalette::WindowText, QColor(0, 0, 255));
+    ui_->Label2->setPalette(link);
     ui_->Edit2->setFont(MonoFont(kDialogFontPixels));
     layout()->setMenuBar(ui_->MainMenu1);
 
@@ -280,6 +287,20 @@ void TSetupForm::RefreshFromSetup() {
     if (windowTitle() != caption)
         setWindowTitle(caption);
 
+    // Tab enters a strip of radio buttons at its selected button; the arrow
+    // keys still move within the strip.
+    const auto tabAtSelected = [](std::initializer_list<QAbstractButton *> strip) {
+        const bool anySelected = std::any_of(
+            strip.begin(), strip.end(), [](const QAbstractButton *b) { return b->isChecked(); });
+        for (QAbstractButton *button : strip)
+            button->setFocusPolicy(!anySelected || button->isChecked() ? Qt::StrongFocus
+                                                                       : Qt::ClickFocus);
+    };
+    for (const auto &[first, second] : kRadioPairs)
+        tabAtSelected({static_cast<QAbstractButton *>(Control(first)),
+                       static_cast<QAbstractButton *>(Control(second))});
+    tabAtSelected({alignItems_[0], alignItems_[1]});
+
     if (outer)
         refreshing_ = false;
 }
@@ -412,7 +433,17 @@ void TSetupForm::closeEvent(QCloseEvent *event) {
 
 void TSetupForm::showEvent(QShowEvent *event) {
     QDialog::showEvent(event);
-    // Centred on the desktop at every showing.
+    // Centred on the desktop at every showing. The window manager may place
+    // a window shown again by its old frame and so shift it by the title's
+    // height; centring once more after it has done so undoes that.
+    CentreOnDesktop();
+    QTimer::singleShot(0, this, [this] {
+        if (isVisible())
+            CentreOnDesktop();
+    });
+}
+
+void TSetupForm::CentreOnDesktop() {
     if (QScreen *screen = this->screen()) {
         const QRect desk = screen->availableGeometry();
         const QSize frame = frameGeometry().size();

@@ -24,6 +24,7 @@
 #include <QSpinBox>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QToolTip>
 
 #include <algorithm>
 #include <memory>
@@ -699,6 +700,92 @@ class SetupDialogTest : public QObject {
         QCOMPARE(platform.Messages().size(), std::size_t(2));
         QVERIFY(form->isVisible());
     }
+
+    // ---- keyboard -----------------------------------------------------------------
+
+    void aTypedSpinValueOutsideTheRangeClampsWhenTypingEnds_data() {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<bool>("byEnter"); // else by leaving the box
+        QTest::addColumn<int>("value");
+        QTest::newRow("250, Enter") << QStringLiteral("250") << true << 100;
+        QTest::newRow("250, focus out") << QStringLiteral("250") << false << 100;
+        QTest::newRow("-5, Enter") << QStringLiteral("-5") << true << 0;
+        QTest::newRow("-5, focus out") << QStringLiteral("-5") << false << 0;
+        QTest::newRow("within the range") << QStringLiteral("42") << true << 42;
+    }
+    void aTypedSpinValueOutsideTheRangeClampsWhenTypingEnds() {
+        QFETCH(QString, typed);
+        QFETCH(bool, byEnter);
+        QFETCH(int, value);
+        auto *spin = widget<QSpinBox>("SpinEdit1");
+        spin->setFocus();
+        QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget *>(spin));
+        spin->selectAll();
+        QTest::keyClicks(spin, typed);
+        QCOMPARE(spin->text(), typed); // no key refused
+        if (byEnter)
+            QTest::keyClick(spin, Qt::Key_Return);
+        else
+            edit("Edit6")->setFocus();
+        QCOMPARE(spin->value(), value);
+        QCOMPARE(spin->text(), QString::number(value));
+        QCOMPARE(setup().SpinEdit1Value(), value);
+    }
+
+    void tabEntersARadioStripAtItsSelectedButton_data() {
+        QTest::addColumn<QString>("first"); // the strip's buttons in the Tab order
+        QTest::addColumn<QString>("second");
+        QTest::addColumn<QString>("select");
+        QTest::addColumn<bool>("back");
+        const QString pict = QStringLiteral("RBBackgrPict"),
+                      colour = QStringLiteral("RBBackgrColor");
+        QTest::newRow("colour selected") << pict << colour << colour << false;
+        QTest::newRow("picture selected") << pict << colour << pict << false;
+        QTest::newRow("colour, backwards") << pict << colour << colour << true;
+        QTest::newRow("picture, backwards") << pict << colour << pict << true;
+        QTest::newRow("file header") << QStringLiteral("RBTopS") << QStringLiteral("RBTopF")
+                                     << QStringLiteral("RBTopF") << false;
+        QTest::newRow("right align")
+            << QStringLiteral("RadioGroup1Left") << QStringLiteral("RadioGroup1Right")
+            << QStringLiteral("RadioGroup1Right") << false;
+    }
+    void tabEntersARadioStripAtItsSelectedButton() {
+        QFETCH(QString, first);
+        QFETCH(QString, second);
+        QFETCH(QString, select);
+        QFETCH(bool, back);
+        click(select.toLatin1().constData());
+        QVERIFY(ticked(select.toLatin1().constData()));
+        // The control Tab (or Shift+Tab) leaves to reach the strip.
+        const auto takesTab = [](QWidget *w) {
+            return w->isEnabled() && w->isVisible() && (w->focusPolicy() & Qt::TabFocus);
+        };
+        QWidget *start =
+            widget(back ? second.toLatin1().constData() : first.toLatin1().constData());
+        do
+            start = back ? start->nextInFocusChain() : start->previousInFocusChain();
+        while (!takesTab(start));
+        start->setFocus();
+        QTRY_COMPARE(QApplication::focusWidget(), start);
+        QTest::keyClick(start, back ? Qt::Key_Backtab : Qt::Key_Tab,
+                        back ? Qt::ShiftModifier : Qt::NoModifier);
+        QCOMPARE(QApplication::focusWidget()->objectName(), select);
+    }
+
+    void theExitLinksHintHasTheHintColours() {
+        QWidget *link = widget("Label2");
+        QToolTip::showText(link->mapToGlobal(QPoint(4, 4)), link->toolTip(), link);
+        QWidget *tip = nullptr;
+        for (QWidget *top : QApplication::topLevelWidgets())
+            if (top->inherits("QTipLabel") && top->isVisible())
+                tip = top;
+        QVERIFY(tip);
+        QCOMPARE(tip->palette().color(QPalette::WindowText),
+                 QToolTip::palette().color(QPalette::ToolTipText));
+        QToolTip::hideText();
+        // The link itself stays blue.
+        QCOMPARE(link->palette().color(QPalette::WindowText), QColor(0, 0, 255));
+    }
 };
 
 // The dialog shown from the main window's menu.
@@ -788,6 +875,26 @@ class SetupDialogModalTest : public QObject {
         QVERIFY(std::find(page.begin(), page.end(), "<BODY bgcolor=\"#FFFFCC\">") != page.end());
         QVERIFY(!QFile::exists(exeDir.path() + "/DefaultSetup.THS"));
         QVERIFY(platform.Messages().empty());
+    }
+
+    void centredAgainAtEveryShowing() {
+        TSetupForm *dialog = app->SetupForm.get();
+        const QPoint centre = dialog->screen()->availableGeometry().center();
+        std::vector<QPoint> offsets;
+        platform.modalHandler = [&](QDialog *) {
+            QCoreApplication::processEvents();
+            offsets.push_back(dialog->frameGeometry().center() - centre);
+            dialog->move(dialog->pos() + QPoint(40, 60)); // the user moves it away
+            return 0;
+        };
+        trigger(app->Form1.get(), "Pagesetup2");
+        trigger(app->Form1.get(), "Pagesetup2");
+        trigger(app->Form1.get(), "Pagesetup2");
+        platform.modalHandler = nullptr;
+        QCOMPARE(offsets.size(), std::size_t(3));
+        for (const QPoint &off : offsets)
+            QVERIFY2(off.manhattanLength() <= 2,
+                     qPrintable(QStringLiteral("%1,%2").arg(off.x()).arg(off.y())));
     }
 };
 
