@@ -8,6 +8,7 @@
 #include <QDialog>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QScrollBar>
 #include <QTabWidget>
 #include <QTextBrowser>
 #include <QtTest>
@@ -202,6 +203,26 @@ class TestHelp : public QObject {
         const std::vector<std::tuple<int, int, std::string>> expected = {
             {HELP_CONTEXT, 300, ""}, {HELP_FINDER, 0, "0"}, {HELP_COMMAND, 0, "SEARCH()"}};
         QVERIFY(seen == expected);
+    }
+
+    void indexEntriesCanBeReadWhole() {
+        help->Handle(HELP_FORCEFILE, 0, "0");
+        help->Handle(HELP_COMMAND, 0, "SEARCH()");
+        QVERIFY(QTest::qWaitForWindowExposed(help.get()));
+        QListWidget *index = help->Index;
+        QVERIFY(index->count() > 0);
+        const QFontMetrics metrics(index->font());
+        int widest = 0;
+        for (int i = 0; i < index->count(); ++i) {
+            const QString text = index->item(i)->text();
+            widest = std::max(widest, metrics.horizontalAdvance(text));
+            // Not elided: the row is as wide as its text.
+            QVERIFY2(index->visualItemRect(index->item(i)).width() >=
+                         metrics.horizontalAdvance(text),
+                     qPrintable(text));
+        }
+        // What the panel cannot show, the list scrolls to.
+        QVERIFY(index->viewport()->width() + index->horizontalScrollBar()->maximum() >= widest);
     }
 };
 

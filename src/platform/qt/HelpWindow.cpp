@@ -35,6 +35,8 @@ HelpWindow::HelpWindow(Platform &platform, QWidget *parent)
     Tabs = new QTabWidget;
     Contents = new QListWidget;
     Contents->setObjectName(QStringLiteral("Contents"));
+    Contents->setTextElideMode(Qt::ElideNone);
+    Contents->setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
     Tabs->addTab(Contents, QStringLiteral("&Contents"));
 
     auto *indexPage = new QWidget;
@@ -44,6 +46,11 @@ HelpWindow::HelpWindow(Platform &platform, QWidget *parent)
     SearchBox->setClearButtonEnabled(true);
     Index = new QListWidget;
     Index->setObjectName(QStringLiteral("Index"));
+    // Entries are shown whole: long ones scroll sideways instead of being cut.
+    Index->setTextElideMode(Qt::ElideNone);
+    Index->setWordWrap(false);
+    Index->setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
+    Index->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     auto *indexLayout = new QVBoxLayout(indexPage);
     indexLayout->setContentsMargins(4, 4, 4, 4);
     indexLayout->addWidget(SearchBox);
@@ -58,7 +65,7 @@ HelpWindow::HelpWindow(Platform &platform, QWidget *parent)
     splitter->addWidget(Tabs);
     splitter->addWidget(Text);
     splitter->setStretchFactor(1, 1);
-    splitter->setSizes({220, 540});
+    splitter->setSizes({300, 460});
     auto *layout = new QHBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(splitter);
