@@ -10,4 +10,5 @@ list(APPEND QUILLON_WINDOW_SOURCES
   src/platform/qt/HelpWindow.cpp
   src/platform/qt/QtPlatform.cpp
   src/platform/qt/QtText.cpp
-  src/platform/qt/WindowFonts.cpp)
+  src/platform/qt/WindowFonts.cpp
+  src/platform/qt/WindowPlacement.cpp)

@@ -3,6 +3,7 @@
 #include "platform/qt/CommandDispatcher.h"
 #include "platform/qt/QtText.h"
 #include "platform/qt/WindowFonts.h"
+#include "platform/qt/WindowPlacement.h"
 #include "ui_SetupUnit2.h"
 
 #include <QApplication>
@@ -15,9 +16,7 @@
 #include <QPalette>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QScreen>
 #include <QSpinBox>
-#include <QTimer>
 #include <algorithm>
 #include <initializer_list>
 #include <utility>
@@ -433,23 +432,8 @@ void TSetupForm::closeEvent(QCloseEvent *event) {
 
 void TSetupForm::showEvent(QShowEvent *event) {
     QDialog::showEvent(event);
-    // Centred on the desktop at every showing. The window manager may place
-    // a window shown again by its old frame and so shift it by the title's
-    // height; centring once more after it has done so undoes that.
-    CentreOnDesktop();
-    QTimer::singleShot(0, this, [this] {
-        if (isVisible())
-            CentreOnDesktop();
-    });
-}
-
-void TSetupForm::CentreOnDesktop() {
-    if (QScreen *screen = this->screen()) {
-        const QRect desk = screen->availableGeometry();
-        const QSize frame = frameGeometry().size();
-        move(desk.x() + (desk.width() - frame.width()) / 2,
-             desk.y() + (desk.height() - frame.height()) / 2);
-    }
+    // Centred on the desktop at every showing.
+    CentreWhenFramed(*this);
 }
 
 // ---- commands -----------------------------------------------------------------

@@ -82,7 +82,6 @@ class TSetupForm : public QDialog {
     void WireControls();
     void WireMenu();
     void RefreshFromSetup();
-    void CentreOnDesktop();
     // Runs a handler; an error shows the standard error box. True when it
     // ran to its end.
     bool Run(const std::function<void()> &command);

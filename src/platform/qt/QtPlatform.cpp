@@ -1,6 +1,7 @@
 #include "platform/qt/QtPlatform.h"
 
 #include "platform/qt/QtText.h"
+#include "platform/qt/WindowPlacement.h"
 
 #include <QColorDialog>
 #include <QDesktopServices>
@@ -8,6 +9,7 @@
 #include <QFileDialog>
 #include <QMessageBox>
 #include <QStringList>
+#include <QTimer>
 #include <QUrl>
 
 namespace quillon {
@@ -74,6 +76,8 @@ MessageResult QtPlatform::MessageBox(QWidget *parent, const std::string &title,
         box.setStandardButtons(QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
         break;
     }
+    // The box takes its final size only as it is shown; centre it then.
+    QTimer::singleShot(0, &box, [&box, owner] { CentreWhenFramed(box, owner); });
     switch (box.exec()) {
     case QMessageBox::Yes:
         return MessageResult::Yes;
