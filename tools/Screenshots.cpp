@@ -15,7 +15,6 @@
 #include <QDialog>
 #include <QElapsedTimer>
 #include <QLineEdit>
-#include <QTest>
 #include <cstdio>
 
 namespace {
@@ -75,9 +74,8 @@ int main(int argc, char *argv[]) {
     Wait(300);
     ok &= Save(&help, folder + QStringLiteral("/help.png"));
 
+    // The whole index, its first entries among the longest.
     help.Handle(quillon::HELP_COMMAND, 0, "SEARCH()");
-    QTest::keyClicks(help.SearchBox, QStringLiteral("keyword"));
-    QTest::keyClick(help.SearchBox, Qt::Key_Return);
     Wait(300);
     ok &= Save(&help, folder + QStringLiteral("/help-index.png"));
     return ok ? 0 : 1;

@@ -4,10 +4,12 @@
 #include "platform/qt/QtText.h"
 
 #include <QApplication>
+#include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QSplitter>
+#include <QStyle>
 #include <QTabWidget>
 #include <QTextBrowser>
 #include <QUrl>
@@ -61,7 +63,7 @@ HelpWindow::HelpWindow(Platform &platform, QWidget *parent)
     Text->setObjectName(QStringLiteral("Text"));
     Text->setOpenLinks(false);
 
-    auto *splitter = new QSplitter;
+    auto *splitter = splitter_ = new QSplitter;
     splitter->addWidget(Tabs);
     splitter->addWidget(Text);
     splitter->setStretchFactor(1, 1);
@@ -114,6 +116,7 @@ bool HelpWindow::Load() {
         return false;
     }
     FillLists();
+    FitListPanel();
     setWindowTitle(book_.title.empty() ? QStringLiteral("Help") : FromUtf8(book_.title));
     return true;
 }
@@ -156,6 +159,24 @@ void HelpWindow::FillLists() {
         item->setData(kTitleRole, entry.title);
     }
     FilterIndex(SearchBox->text());
+}
+
+void HelpWindow::FitListPanel() {
+    int widest = 0;
+    for (const QListWidget *list : {Contents, Index}) {
+        const QFontMetrics metrics(list->font());
+        for (int i = 0; i < list->count(); ++i)
+            widest = std::max(widest, metrics.horizontalAdvance(list->item(i)->text()));
+    }
+    // The list's frame, the item's margins and the vertical scroll bar.
+    const int wanted = widest + 2 * Index->frameWidth() + 12 +
+                       style()->pixelMetric(QStyle::PM_ScrollBarExtent) + 8;
+    const QList<int> sizes = splitter_->sizes();
+    const int sum = sizes.value(0) + sizes.value(1);
+    const int total = sum > 0 ? sum : width(); // not laid out yet
+    const int panel = std::min(wanted, total / 2);
+    if (panel > sizes.value(0))
+        splitter_->setSizes({panel, total - panel});
 }
 
 // The entries whose word holds the term; when none does, the titles of the

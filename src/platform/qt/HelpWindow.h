@@ -12,6 +12,7 @@
 class QLineEdit;
 class QListWidget;
 class QListWidgetItem;
+class QSplitter;
 class QTabWidget;
 class QTextBrowser;
 
@@ -45,12 +46,15 @@ class HelpWindow : public QWidget {
     bool Load();
     void Present();
     void FillLists();
+    // Widens the lists' panel to their widest entry, up to half the window.
+    void FitListPanel();
     void FilterIndex(const QString &term);
     void OpenItem(QListWidgetItem *item);
 
     Platform &platform_;
     HelpBook book_;
     int current_ = 0;
+    QSplitter *splitter_ = nullptr;
 };
 
 } // namespace quillon
