@@ -12,6 +12,7 @@
 #include "platform/qt/CommandDispatcher.h"
 #include "platform/qt/QtText.h"
 #include "platform/qt/WindowFonts.h"
+#include "platform/qt/WindowPlacement.h"
 #include "setup/SetupUnit2.h"
 
 #include <QAction>
@@ -28,7 +29,6 @@
 #include <QScreen>
 #include <QStatusBar>
 #include <QTextDocument>
-#include <QTimer>
 #include <QUrl>
 
 namespace quillon {
@@ -219,19 +219,13 @@ void TForm1::showEvent(QShowEvent *event) {
     if (!shown_) {
         shown_ = true;
         RunCommand(platform_, this, [this] { FormShow(); });
-        QTimer::singleShot(0, this, [this] { FitOuterSize(0); });
+        WhenFramed(*this, [this] { FitOuterSize(); });
     }
 }
 
-void TForm1::FitOuterSize(int attempt) {
-    // The window manager reports the frame a little after the window is
-    // mapped; without one (offscreen) 590 by 375 stays the client size.
+void TForm1::FitOuterSize() {
+    // Without a frame (offscreen) 590 by 375 stays the client size.
     const QSize frame = frameGeometry().size() - geometry().size();
-    if (frame.width() <= 0 && frame.height() <= 0) {
-        if (attempt < 20)
-            QTimer::singleShot(50, this, [this, attempt] { FitOuterSize(attempt + 1); });
-        return;
-    }
     resize(kOuterSize - frame);
     if (const QScreen *screen = this->screen()) {
         const QRect area = screen->availableGeometry();

@@ -116,7 +116,7 @@ class TForm1 : public QMainWindow {
     std::string DroppedFile(const QMimeData *data) const;
     bool HandleDrag(QEvent *event);
     // Makes the outer size 590 by 375 once the window system reports the frame.
-    void FitOuterSize(int attempt);
+    void FitOuterSize();
     // The one live page setup, read by the formatter and the page builder.
     const PageSetup &LiveSetup() const;
     // Replaces the work text by the page of PageMode.

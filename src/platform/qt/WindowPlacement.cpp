@@ -5,6 +5,8 @@
 #include <QTimer>
 #include <QWidget>
 
+#include <utility>
+
 namespace quillon {
 
 namespace {
@@ -15,16 +17,16 @@ bool Framed(const QWidget &window) {
     return window.frameGeometry().size() != window.size();
 }
 
-void CentreOnceFramed(QPointer<QWidget> window, QPointer<const QWidget> owner, int checksLeft) {
+void CheckFrame(QPointer<QWidget> window, std::function<void()> then, int checksLeft) {
     if (!window || !window->isVisible())
         return;
     if (Framed(*window)) {
-        CentreWindow(*window, owner);
+        then();
         return;
     }
     if (checksLeft > 0)
-        QTimer::singleShot(kFrameCheckMs, window, [window, owner, checksLeft] {
-            CentreOnceFramed(window, owner, checksLeft - 1);
+        QTimer::singleShot(kFrameCheckMs, window, [window, then = std::move(then), checksLeft] {
+            CheckFrame(window, then, checksLeft - 1);
         });
 }
 } // namespace
@@ -42,14 +44,21 @@ void CentreWindow(QWidget &window, const QWidget *owner) {
                 area.y() + (area.height() - frame.height()) / 2);
 }
 
-void CentreWhenFramed(QWidget &window, const QWidget *owner) {
-    CentreWindow(window, owner);
+void WhenFramed(QWidget &window, std::function<void()> then) {
     // Without a window manager there is no frame to wait for: the checks
     // simply run out.
-    QTimer::singleShot(
-        0, &window, [target = QPointer<QWidget>(&window), from = QPointer<const QWidget>(owner)] {
-            CentreOnceFramed(target, from, kFrameChecks);
-        });
+    QTimer::singleShot(0, &window, [target = QPointer<QWidget>(&window), then = std::move(then)] {
+        CheckFrame(target, then, kFrameChecks);
+    });
+}
+
+void CentreWhenFramed(QWidget &window, const QWidget *owner) {
+    CentreWindow(window, owner);
+    WhenFramed(window,
+               [target = QPointer<QWidget>(&window), from = QPointer<const QWidget>(owner)] {
+                   if (target)
+                       CentreWindow(*target, from);
+               });
 }
 
 } // namespace quillon

@@ -3,6 +3,8 @@
 // its client area alone sits half a title bar too low or too high.
 #pragma once
 
+#include <functional>
+
 class QWidget;
 
 namespace quillon {
@@ -10,6 +12,10 @@ namespace quillon {
 // Centres the window's frame on the owner's window, or on the available area
 // of the window's screen when there is no owner.
 void CentreWindow(QWidget &window, const QWidget *owner = nullptr);
+
+// Runs `then` once the window manager has put its frame around the shown
+// window; never, where no frame comes (no window manager).
+void WhenFramed(QWidget &window, std::function<void()> then);
 
 // Centres now, and once more when the window manager has put its frame
 // around the window. For a window that is being shown.
