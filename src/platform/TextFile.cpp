@@ -86,6 +86,7 @@ std::size_t FindFrom(const char *buffer, std::size_t pos, std::size_t end, char 
 bool TextLineReader::Fill() {
     if (eof_)
         return false;
+    consumed_ += end_;
     end_ = std::fread(buffer_.get(), 1, kBufferSize, file_);
     pos_ = 0;
     if (end_ == 0) {
@@ -140,6 +141,7 @@ bool TextLineReader::Next(std::string_view &line) {
         if (c == '\0') {
             // The text ends here; what follows is not read. The buffer is
             // not filled again, so the line stays where it is.
+            nulOffset_ = consumed_ + stop;
             eof_ = true;
             pos_ = end_ = 0;
             return any;
@@ -157,12 +159,15 @@ bool TextLineReader::Next(std::string &line) {
     return more;
 }
 
-std::vector<std::string> ReadTextLines(const std::string &path) {
+std::vector<std::string> ReadTextLines(const std::string &path,
+                                       std::optional<std::uint64_t> *nulOffset) {
     TextLineReader reader(path);
     std::vector<std::string> lines;
     std::string line;
     while (reader.Next(line))
         lines.push_back(line);
+    if (nulOffset)
+        *nulOffset = reader.NulOffset();
     return lines;
 }
 

@@ -7,8 +7,10 @@
 // or interrupted save leaves the earlier file whole.
 #pragma once
 
+#include <cstdint>
 #include <cstdio>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -56,6 +58,11 @@ public:
     // The same without a copy: line stays valid until the next call.
     bool Next(std::string_view &line);
 
+    // Where the NUL byte that ended the text stands in the file, counted
+    // from 0; empty while none has been met. Known once Next has returned
+    // false, or has returned the line the NUL cut.
+    std::optional<std::uint64_t> NulOffset() const { return nulOffset_; }
+
 private:
     bool Fill();
 
@@ -74,10 +81,14 @@ private:
     std::size_t nul_ = 0;
     bool eof_ = false;
     bool skipLf_ = false;
+    std::uint64_t consumed_ = 0; // bytes of the file before the buffer
+    std::optional<std::uint64_t> nulOffset_;
 };
 
-// Reads a whole text file as lines. Throws FileOpenError.
-std::vector<std::string> ReadTextLines(const std::string &path);
+// Reads a whole text file as lines. Throws FileOpenError. When nulOffset is
+// given, it receives where a NUL byte cut the text, if one did.
+std::vector<std::string> ReadTextLines(const std::string &path,
+                                       std::optional<std::uint64_t> *nulOffset = nullptr);
 
 // Writes lines to path with CR LF after each, atomically. Throws
 // FileCreateError; the earlier file is then unchanged.

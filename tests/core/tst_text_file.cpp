@@ -8,6 +8,7 @@
 #include <sys/stat.h>
 #include <csignal>
 #include <filesystem>
+#include <optional>
 
 using namespace quillon;
 using quillon::test::ReadBytes;
@@ -158,3 +159,23 @@ TEST(TextWriting, UncommittedWriterLeavesTheOldFile) {
 }
 
 } // namespace
+
+TEST(TextReading, TellsWhereTheNulCutTheText) {
+    struct Case {
+        std::string bytes;
+        std::optional<std::uint64_t> offset;
+    };
+    const std::string far(300000, 'x'); // past the first read buffer
+    const Case cases[] = {
+        {"a\r\nb\r\n", std::nullopt},
+        {std::string("ab\r\ncd\0ef", 9), 6},
+        {std::string("\0", 1), 0},
+        {far + std::string("\r\nab\0", 5), far.size() + 4},
+    };
+    TempDir dir;
+    for (const auto &c : cases) {
+        std::optional<std::uint64_t> offset = 12345;
+        ReadTextLines(dir.Write("t.TSK", c.bytes), &offset);
+        EXPECT_EQ(offset, c.offset) << c.bytes.size();
+    }
+}

@@ -1,0 +1,7 @@
+#include "platform/System.h"
+
+namespace quillon {
+
+void RemoveTemporariesOnSignals(const char *) {}
+
+} // namespace quillon
