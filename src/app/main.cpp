@@ -1,17 +1,19 @@
 // The desktop program's entry.
 #include "app/QuillonApp.h"
 #include "platform/Paths.h"
+#include "platform/System.h"
 #include "platform/qt/Bitmaps.h"
 #include "platform/qt/HelpWindow.h"
 #include "platform/qt/QtPlatform.h"
 
 #include <QApplication>
-#include <QStringList>
 #include <csignal>
 
 int main(int argc, char *argv[]) {
     // A write past the file size limit must fail like a full disk, not end the program.
     std::signal(SIGXFSZ, SIG_IGN);
+    // Ctrl-C, SIGTERM or SIGHUP during a save leave no temporary file behind.
+    quillon::RemoveTemporariesOnSignals("quillon");
     QApplication app(argc, argv);
     // The windows' fixed places are measured with this style's check marks
     // and frames, as the window tests see them; a desktop theme's wider ones
@@ -27,9 +29,11 @@ int main(int argc, char *argv[]) {
     });
     quillon::TForm1::Startup startup;
     startup.exeFolder = quillon::ExecutableFolder();
-    const QStringList args = QApplication::arguments();
-    for (qsizetype i = 1; i < args.size(); ++i)
-        startup.args.push_back(args[i].toStdString());
+    // The arguments as the system gave them: a file name is bytes, which
+    // QApplication::arguments() would decode (lossily, when they are not in
+    // the local encoding). QApplication has taken out its own options.
+    for (int i = 1; i < argc; ++i)
+        startup.args.emplace_back(argv[i]);
     quillon::QuillonApp quillon(platform, std::move(startup));
     quillon.Form1->show();
     return QApplication::exec();

@@ -19,9 +19,9 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDropEvent>
-#include <QFileInfo>
 #include <QFontMetricsF>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMimeData>
@@ -30,6 +30,8 @@
 #include <QStatusBar>
 #include <QTextDocument>
 #include <QUrl>
+
+#include <filesystem>
 
 namespace quillon {
 
@@ -72,6 +74,11 @@ TForm1::TForm1(Platform &platform, Startup startup, QWidget *parent)
     StatusBar1->setFixedHeight(19);
     StatusBar1->setSizeGripEnabled(true);
     setStatusBar(StatusBar1);
+    // A widget, not a status message: pointing at a menu entry clears the
+    // message but only covers a widget for that while.
+    StatusText1 = new QLabel(StatusBar1);
+    StatusText1->setObjectName(QStringLiteral("StatusText1"));
+    StatusBar1->addWidget(StatusText1, 1);
 
     OpenDialog1.filter = "Task Files (*.TSK)|*.TSK";
     SaveDialog1.filter = "HTLM File (*.HTML)|*.HTML|Text File (*.TXT)|*.TXT";
@@ -207,7 +214,7 @@ void TForm1::FormCreate() {
     CaptionPrefix = "Quillon Conversion - ";
     if (!startup_.args.empty()) {
         CurrentName = startup_.args.front();
-        SetCaption(CaptionPrefix + CurrentName);
+        SetCaption(CaptionPrefix, CurrentName);
         LoadWorkText(CurrentName);
         TaskFileName = ExtractFileName(CurrentName);
         taskFolder_ = ExtractFilePath(CurrentName);
@@ -277,11 +284,13 @@ std::string TForm1::DroppedFile(const QMimeData *data) const {
     const QList<QUrl> urls = data->urls();
     if (urls.isEmpty() || !urls.first().isLocalFile())
         return {};
-    const QString path = urls.first().toLocalFile();
+    // The address keeps the name's bytes, whatever the local encoding can show.
+    const std::string path = PathFromUrl(urls.first());
     // A file that cannot be read opens as far as Open TSK would and reports it.
-    if (QFileInfo(path).isDir())
+    std::error_code error;
+    if (path.empty() || std::filesystem::is_directory(path, error))
         return {};
-    return ToUtf8(path);
+    return path;
 }
 
 bool TForm1::HandleDrag(QEvent *event) {
@@ -340,8 +349,20 @@ void TForm1::FormShow() {
         setupForm_->LoadSetup(DataFileForReading(startup_.exeFolder, "DefaultSetup.THS"));
 }
 
-void TForm1::SetCaption(const std::string &caption) {
-    setWindowTitle(FromUtf8(caption));
+void TForm1::SetCaption(const std::string &prefix, const std::string &path) {
+    setWindowTitle(FromUtf8(prefix) + PathToQt(path));
+}
+
+void TForm1::NoteCutText(std::optional<std::uint64_t> nulOffset) {
+    if (!nulOffset) {
+        StatusText1->clear();
+        return;
+    }
+    // What follows the NUL is not in the text, so a save over the file would
+    // lose it: say so where the user sees it.
+    StatusText1->setText(QStringLiteral("The text ends at a NUL byte at offset %1; what "
+                                        "follows it was not loaded.")
+                             .arg(*nulOffset));
 }
 
 std::vector<std::string> TForm1::WorkText() const {
@@ -356,11 +377,13 @@ void TForm1::SetWorkText(const std::vector<std::string> &lines) {
 }
 
 void TForm1::LoadWorkText(const std::string &fileName) {
-    SetWorkText(ReadTextLines(fileName));
+    std::optional<std::uint64_t> nulOffset;
+    SetWorkText(ReadTextLines(fileName, &nulOffset));
+    NoteCutText(nulOffset);
 }
 
 void TForm1::SaveWorkText(const std::string &fileName) {
-    SetCaption(CaptionPrefix + fileName);
+    SetCaption(CaptionPrefix, fileName);
     WriteTextLines(fileName, WorkText());
     TextIsUnchanged();
 }
@@ -377,6 +400,7 @@ void TForm1::New1Click() {
     if (!MayDiscardTypedWork())
         return;
     SetWorkText({});
+    NoteCutText(std::nullopt);
 }
 
 void TForm1::Open1Click() {
@@ -390,7 +414,7 @@ void TForm1::OpenTask(const std::string &fileName) {
     OpenDialog1.fileName = fileName;
     NoteTaskFolder(fileName);
     CurrentName = fileName;
-    SetCaption(CaptionPrefix + " -- " + CurrentName);
+    SetCaption(CaptionPrefix + " -- ", CurrentName);
     LoadWorkText(CurrentName);
     CurrentName = ExtractFileName(CurrentName);
     TaskFileName = CurrentName;
@@ -410,7 +434,7 @@ bool TForm1::SaveTask() {
         return false;
     SaveDialog2.fileName = *chosen;
     CurrentName = *chosen;
-    SetCaption(CaptionPrefix + CurrentName);
+    SetCaption(CaptionPrefix, CurrentName);
     WriteTextLines(CurrentName, WorkText());
     TextIsUnchanged();
     return true;
@@ -466,10 +490,15 @@ void TForm1::Convert1Click() {
 }
 
 void TForm1::Makewholepage1Click() {
+    MakeWholePage();
+}
+
+bool TForm1::MakeWholePage() {
     if (!PageSetupChosen(PageSettingsFrom(LiveSetup()), platform_))
-        return;
+        return false;
     PageMode = 'M';
     BuildPage();
+    return true;
 }
 
 void TForm1::AutomaticOFPS1Click() {
@@ -480,11 +509,14 @@ void TForm1::AutomaticOFPS1Click() {
     NoteTaskFolder(*chosen);
     // The full path stays for the whole run: the output is named from it.
     CurrentName = *chosen;
-    SetCaption(CaptionPrefix + " -- " + CurrentName);
+    SetCaption(CaptionPrefix + " -- ", CurrentName);
     LoadWorkText(CurrentName);
     TaskFileName = ExtractFileName(CurrentName);
     Formattask1Click();
-    Makewholepage1Click();
+    // Without a page setup there is no page: the formatted text stays in the
+    // window, and nothing is saved under the page's name.
+    if (!MakeWholePage())
+        return;
     const std::string output = ChangeFileExt(CurrentName, ".HTML");
     SaveWorkText(output);
     platform_.MessageBox(

@@ -6,10 +6,13 @@
 #include "platform/qt/Platform.h"
 
 #include <QMainWindow>
+#include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
 class QAction;
+class QLabel;
 class QMenu;
 class QMimeData;
 class QPlainTextEdit;
@@ -79,6 +82,9 @@ class TForm1 : public QMainWindow {
 
     QPlainTextEdit *Memo1 = nullptr;
     QStatusBar *StatusBar1 = nullptr;
+    // The status bar's one text: where a NUL byte cut the task last loaded,
+    // empty otherwise.
+    QLabel *StatusText1 = nullptr;
 
     FileDialogSettings OpenDialog1;
     FileDialogSettings SaveDialog1;
@@ -104,7 +110,11 @@ class TForm1 : public QMainWindow {
     void BuildMenu();
     void FormCreate();
     void FormShow();
-    void SetCaption(const std::string &caption);
+    // The caption: prefix, then the path as the file system holds it.
+    void SetCaption(const std::string &prefix, const std::string &path = {});
+    // Tells in the status bar where a NUL byte cut the text just loaded, or
+    // clears it.
+    void NoteCutText(std::optional<std::uint64_t> nulOffset);
     // Asks before typed changes would be lost; false when the command must stop.
     bool MayDiscardTypedWork();
     // TSK save; false when its dialog was cancelled.
@@ -121,6 +131,8 @@ class TForm1 : public QMainWindow {
     const PageSetup &LiveSetup() const;
     // Replaces the work text by the page of PageMode.
     void BuildPage();
+    // Make whole page; false when no page setup was chosen (the user was told).
+    bool MakeWholePage();
     QAction *AddItem(QMenu *menu, const char *name, const char *caption, int helpContext,
                      void (TForm1::*handler)());
 

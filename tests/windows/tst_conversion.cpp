@@ -1,5 +1,6 @@
 // The processing commands through the main window's menu: Format task,
 // Convert to HTML, Make whole page and Automatic, under the live page setup.
+#include "TestFiles.h"
 #include "about/Aboutvars.h"
 #include "app/QuillonApp.h"
 #include "main/PageBuilder.h"
@@ -7,7 +8,6 @@
 #include "platform/qt/QtText.h"
 #include "platform/qt/ScriptedPlatform.h"
 #include "setup/SetupUnit2.h"
-#include "TestFiles.h"
 
 #include <QAction>
 #include <QDir>
@@ -91,7 +91,7 @@ std::string CrLf(const std::vector<std::string> &lines) {
 class ConversionTest : public QObject {
     Q_OBJECT
 
-private:
+  private:
     QTemporaryDir exeDir;
     QTemporaryDir workDir;
     ScriptedPlatform platform;
@@ -120,7 +120,7 @@ private:
     }
     std::vector<PlatformCall> boxes() { return platform.Messages(); }
 
-private slots:
+  private slots:
     void initTestCase() {
         QVERIFY(QFile::copy(QStringLiteral(QUILLON_SOURCE_DIR "/resources/KEYWORDS.TXT"),
                             exeDir.path() + "/KEYWORDS.TXT"));
@@ -379,18 +379,6 @@ private slots:
         const auto page = form().WorkText();
         // "MOVE X=1 'go" formatted to "MOVE X = 1 ' go", then marked up.
         QCOMPARE(page.at(15), "<B>MOVE</B> X = 1" + Blanks(18) + Remark("' go"));
-        QFile::remove(QString::fromStdString(work("demo.HTML")));
-    }
-
-    void automaticWithoutPageSetupSavesTheFormattedText() {
-        loadSetup("SxxxxSSPB0x", "none");
-        platform.fileAnswers.push_back(work("demo.tsk"));
-        trigger("AutomaticOFPS1");
-        const auto shown = boxes();
-        QCOMPARE(shown.size(), size_t(2));
-        QCOMPARE(shown[0].title, std::string("Page setup missing"));
-        QCOMPARE(shown[1].title, std::string("Conversion is ready"));
-        QCOMPARE(ReadAll(work("demo.HTML")), std::string("MOVE X = 1 ' go\r\nWAIT IDLE\r\n"));
         QFile::remove(QString::fromStdString(work("demo.HTML")));
     }
 

@@ -101,12 +101,18 @@ std::optional<std::string> RunFileDialog(QWidget *parent, const FileDialogSettin
     if (!settings.defaultExt.empty())
         dialog.setDefaultSuffix(FromUtf8(settings.defaultExt));
     if (!settings.folder.empty())
-        dialog.setDirectory(FromUtf8(settings.folder));
+        dialog.setDirectory(PathToQt(settings.folder));
     if (!settings.fileName.empty())
-        dialog.selectFile(FromUtf8(settings.fileName));
+        dialog.selectFile(PathToQt(settings.fileName));
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return std::nullopt;
-    return ToUtf8(dialog.selectedFiles().first());
+    // The desktop's own dialog answers with an address, which keeps the
+    // bytes of any name; Qt's dialog with a name it could show.
+    const QList<QUrl> urls = dialog.selectedUrls();
+    if (!urls.isEmpty())
+        if (std::string path = PathFromUrl(urls.first()); !path.empty())
+            return path;
+    return PathFromQt(dialog.selectedFiles().first());
 }
 } // namespace
 

@@ -3,6 +3,10 @@
 #include "platform/Cp1252.h"
 #include "platform/TextFile.h"
 
+#include <QByteArray>
+#include <QFile>
+#include <QUrl>
+
 #include <array>
 
 namespace quillon {
@@ -75,6 +79,23 @@ std::vector<std::string> TextToLines(const QString &text) {
         bytes[i] = (ch == 0x2029 || ch == 0x2028) ? '\n' : CharToByte(ch);
     }
     return SplitLines(bytes);
+}
+
+std::string PathFromQt(const QString &path) {
+    return QFile::encodeName(path).toStdString();
+}
+
+QString PathToQt(const std::string &path) {
+    return QFile::decodeName(QByteArray::fromStdString(path));
+}
+
+std::string PathFromUrl(const QUrl &url) {
+    if (!url.isLocalFile())
+        return {};
+    // A name on another host ("//host/folder/name") is what its text says.
+    if (!url.host().isEmpty())
+        return PathFromQt(url.toLocalFile());
+    return QByteArray::fromPercentEncoding(url.path(QUrl::FullyEncoded).toLatin1()).toStdString();
 }
 
 } // namespace quillon

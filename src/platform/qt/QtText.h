@@ -1,8 +1,11 @@
 // Bytes of the core as text of the widgets. Task text is Windows-1252 and
-// travels losslessly; paths and messages are UTF-8.
+// travels losslessly; messages are UTF-8; paths are the file system's own
+// bytes, shown through Qt's local 8-bit encoding.
 #pragma once
 
 #include <QString>
+
+class QUrl;
 #include <string>
 #include <string_view>
 #include <vector>
@@ -18,7 +21,22 @@ QString LinesToText(const std::vector<std::string> &lines);
 // lines as line ends do.
 std::vector<std::string> TextToLines(const QString &text);
 
-inline QString FromUtf8(const std::string &text) { return QString::fromStdString(text); }
-inline std::string ToUtf8(const QString &text) { return text.toStdString(); }
+inline QString FromUtf8(const std::string &text) {
+    return QString::fromStdString(text);
+}
+inline std::string ToUtf8(const QString &text) {
+    return text.toStdString();
+}
+
+// A path as the file system holds it, from a name Qt shows, and back
+// (QFile::encodeName and decodeName). A name whose bytes the local encoding
+// cannot show becomes readable, not reversible: keep the bytes, and use
+// PathToQt only to show them.
+std::string PathFromQt(const QString &path);
+QString PathToQt(const std::string &path);
+// The path of a local file's address, byte for byte: an address keeps the
+// bytes of a name the local encoding cannot show ("%E9"), which its text
+// would lose. Empty when the address is not a local file.
+std::string PathFromUrl(const QUrl &url);
 
 } // namespace quillon
