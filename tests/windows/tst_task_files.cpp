@@ -201,6 +201,10 @@ class TaskFilesTest : public QObject {
                                         "it was not loaded.")
                              .arg(offset);
         QCOMPARE(statusText(), notice);
+        // The whole notice shows in the window's status bar.
+        QLabel *label = form().StatusText1;
+        QTRY_VERIFY(label->width() >= label->sizeHint().width());
+        QVERIFY(label->height() >= label->fontMetrics().height());
         // Pointing at a menu entry clears the status bar's message; the
         // notice is no message and comes back.
         QStatusTipEvent tip{QString()};
