@@ -161,6 +161,26 @@ TEST(FileWriter, DanglingLinkCreatesTheFileItNames) {
     EXPECT_TRUE(Leftovers(dir.Path()).empty());
 }
 
+TEST(FileWriter, LinkToAnOpenFileReplacesItUnlessItWasDeleted) {
+    // As -o /dev/stdout does when standard output is a file.
+    TempDir dir;
+    const std::string path = dir.Write("out.HTML", "old\r\n");
+    const int fd = ::open(path.c_str(), O_RDONLY);
+    ASSERT_GE(fd, 0);
+    const std::string link = "/proc/self/fd/" + std::to_string(fd);
+    if (!fs::is_regular_file(link)) {
+        ::close(fd);
+        GTEST_SKIP() << "no /proc here";
+    }
+    WriteTextLines(link, {"new"});
+    EXPECT_EQ(ReadBytes(path), "new\r\n");
+
+    fs::remove(path);
+    EXPECT_EQ(ReasonOfWriting(link, {"lost"}), "No such file or directory");
+    ::close(fd);
+    EXPECT_TRUE(fs::is_empty(dir.Path())) << "nothing is made under the deleted file's name";
+}
+
 TEST(FileWriter, FailuresCarryTheSystemsReasonAndLeaveNoTemporaryFile) {
     TempDir dir;
     dir.Write("file", "x");
@@ -267,19 +287,62 @@ TEST(FileWriter, ReadOnlyFileIsRefusedAndStays) {
     EXPECT_TRUE(Leftovers(dir.Path()).empty());
 }
 
-TEST(FileWriter, KeepsExtendedAttributes) {
+// The value of attribute name of path, or "(none)".
+std::string Attribute(const std::string &path, const char *name) {
+    char value[256];
+    const ssize_t size = ::getxattr(path.c_str(), name, value, sizeof value);
+    return size < 0 ? "(none)" : std::string(value, static_cast<std::size_t>(size));
+}
+
+// An access control list in the form the system keeps it in an attribute:
+// the owner, nobody and the mask may read and write, the group and others
+// read.
+std::string AclGivingNobodyWrite() {
+    struct Entry {
+        std::uint16_t tag, perm;
+        std::uint32_t id;
+    };
+    const std::uint32_t version = 2, undefined = 0xffffffff;
+    const Entry entries[] = {
+        {0x01, 6, undefined}, {0x02, 6, kNobody},   {0x04, 4, undefined},
+        {0x10, 6, undefined}, {0x20, 4, undefined},
+    };
+    std::string acl(reinterpret_cast<const char *>(&version), sizeof version);
+    acl.append(reinterpret_cast<const char *>(entries), sizeof entries);
+    return acl;
+}
+
+TEST(FileWriter, KeepsExtendedAttributesAndAcls) {
     TempDir dir;
     const std::string path = dir.Write("t.TSK", "old\r\n");
     const std::string value = "kept";
     if (::setxattr(path.c_str(), "user.quillon", value.data(), value.size(), 0) != 0)
         GTEST_SKIP() << "this file system takes no user attributes: " << std::strerror(errno);
+    const std::string acl = AclGivingNobodyWrite();
+    const bool acls =
+        ::setxattr(path.c_str(), "system.posix_acl_access", acl.data(), acl.size(), 0) == 0;
+    const std::string aclBefore = Attribute(path, "system.posix_acl_access");
+    const auto modeBefore = StatOf(path).st_mode;
 
     WriteTextLines(path, {"new"});
 
-    char got[16] = {};
-    const ssize_t size = ::getxattr(path.c_str(), "user.quillon", got, sizeof got);
-    EXPECT_EQ(std::string(got, size > 0 ? static_cast<std::size_t>(size) : 0), value);
     EXPECT_EQ(ReadBytes(path), "new\r\n");
+    EXPECT_EQ(Attribute(path, "user.quillon"), value);
+    if (!acls)
+        return;
+    EXPECT_EQ(Attribute(path, "system.posix_acl_access"), aclBefore);
+    EXPECT_EQ(StatOf(path).st_mode, modeBefore);
+
+    // A folder's default list goes to new files only; a file without a list
+    // stays without one.
+    fs::create_directory(dir.File("sub"));
+    const std::string plain = dir.Write("sub/plain.TSK", "old\r\n");
+    ASSERT_EQ(
+        ::setxattr(dir.File("sub").c_str(), "system.posix_acl_default", acl.data(), acl.size(), 0),
+        0);
+    WriteTextLines(plain, {"new"});
+    EXPECT_EQ(Attribute(plain, "system.posix_acl_access"), "(none)");
+    EXPECT_EQ(ReadBytes(plain), "new\r\n");
 }
 
 TEST(FileWriter, WritesIntoAFifoAsItIs) {

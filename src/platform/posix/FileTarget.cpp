@@ -196,12 +196,14 @@ FileTarget::FileTarget(const std::string &path, bool sync) : path_(path), sync_(
         Fail(ENOENT);
     TargetFacts facts;
     struct stat st {};
-    if (::stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) {
+    const bool exists = ::stat(path.c_str(), &st) == 0;
+    if (exists && !S_ISREG(st.st_mode)) {
         // A device, FIFO, socket or folder, also behind links the system
         // alone can follow (/dev/stdout to a pipe).
         final_ = path;
         facts.kind = KindOf(st.st_mode);
     } else {
+        const struct stat named = st;
         int error = 0;
         if (!FollowLinks(path, final_, error))
             Fail(error);
@@ -209,6 +211,11 @@ FileTarget::FileTarget(const std::string &path, bool sync) : path_(path), sync_(
             facts.kind = KindOf(st.st_mode);
         else if (errno != ENOENT)
             Fail(errno);
+        // A link only the system can follow (/proc/self/fd/N to a deleted
+        // file) leads to no path that could be replaced.
+        if (exists && (facts.kind == FileKind::Missing || st.st_dev != named.st_dev ||
+                       st.st_ino != named.st_ino))
+            Fail(ENOENT);
     }
 
     int refusal = EACCES;
