@@ -65,6 +65,9 @@ class FileTarget {
     WriteWay Way() const { return way_; }
 
   private:
+    // Creates and registers the temporary file stem + 6 letters; 0, or the
+    // system's error.
+    int MakeTemporary(const std::string &stem, unsigned mode);
     [[noreturn]] void Fail(int error);
     void Discard();
     void CopyIntoTarget();

@@ -85,7 +85,7 @@ FileKind KindOf(mode_t mode) {
 }
 
 // Names of extended attributes, NUL-separated; empty where the file system
-// has none. lister is llistxattr or flistxattr bound to the file.
+// has none. list is llistxattr or flistxattr bound to the file.
 template <typename List> bool AttributeNames(List list, std::vector<char> &names) {
     for (;;) {
         const ssize_t size = list(nullptr, 0);
@@ -94,6 +94,8 @@ template <typename List> bool AttributeNames(List list, std::vector<char> &names
             return errno == ENOTSUP || errno == ENOSYS;
         }
         names.resize(static_cast<std::size_t>(size));
+        if (size == 0)
+            return true;
         const ssize_t got = list(names.data(), names.size());
         if (got >= 0) {
             names.resize(static_cast<std::size_t>(got));
@@ -158,8 +160,7 @@ std::string RandomLetters() {
     return letters;
 }
 
-// Blocks the interrupts on this thread while a temporary file is created and
-// registered, so none is left between the two.
+// Blocks the interrupts on this thread while it lives.
 class InterruptsHeld {
   public:
     InterruptsHeld() {
@@ -175,6 +176,42 @@ class InterruptsHeld {
   private:
     sigset_t saved_;
 };
+
+// Gives the temporary file fd the owner, group, attributes and mode of the
+// file st describes at path, as far as it may, and notes in facts what it
+// could not.
+void TakeIdentity(int fd, const std::string &path, const struct stat &st, TargetFacts &facts) {
+    struct stat made {};
+    if (::fstat(fd, &made) != 0 || ((made.st_uid != st.st_uid || made.st_gid != st.st_gid) &&
+                                    ::fchown(fd, st.st_uid, st.st_gid) != 0))
+        facts.ownerKept = false;
+    facts.attributesKept = CopyAttributes(path, fd);
+    // Last, as a change of owner clears the set-ID bits; they stay only with
+    // the owner and group they were given for.
+    if (::fchmod(fd, st.st_mode & (facts.ownerKept ? 07777 : 01777)) != 0)
+        facts.attributesKept = false;
+}
+
+// A stream connected to the socket at path; -1 with errno set on failure.
+int ConnectSocket(const std::string &path) {
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    if (path.size() >= sizeof address.sun_path) {
+        errno = ENAMETOOLONG;
+        return -1;
+    }
+    std::memcpy(address.sun_path, path.c_str(), path.size() + 1);
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (fd < 0)
+        return -1;
+    if (::connect(fd, reinterpret_cast<const sockaddr *>(&address), sizeof address) != 0) {
+        const int error = errno;
+        ::close(fd);
+        errno = error;
+        return -1;
+    }
+    return fd;
+}
 
 void SyncFolder(const std::string &folder) {
     const int fd =
@@ -227,41 +264,14 @@ FileTarget::FileTarget(const std::string &path, bool sync) : path_(path), sync_(
         facts.manyLinks = st.st_nlink > 1;
     }
     if (facts.kind == FileKind::Missing || (facts.kind == FileKind::Regular && facts.writable)) {
-        // The temporary file beside it; a new file gets what the folder and
-        // the umask give it, a replacement the old file's identity.
+        // A new file gets what the folder and the umask give it; a
+        // replacement starts private and takes the old file's identity.
         const bool fresh = facts.kind == FileKind::Missing;
-        const std::string stem = FolderOf(final_) + ".quillon-";
-        int error = EEXIST;
-        {
-            InterruptsHeld held;
-            for (int tries = 0; tries < 100 && error == EEXIST; ++tries) {
-                std::string name = stem + RandomLetters();
-                fd_ = ::open(name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC,
-                             fresh ? 0666 : 0600);
-                if (fd_ >= 0) {
-                    temp_ = std::move(name);
-                    slot_ = posix::RegisterTemporary(temp_.c_str());
-                    error = 0;
-                } else {
-                    error = errno;
-                }
-            }
-        }
-        if (fd_ < 0)
+        const int error = MakeTemporary(FolderOf(final_) + ".quillon-", fresh ? 0666 : 0600);
+        if (error != 0)
             Fail(error);
-        if (!fresh) {
-            struct stat made {};
-            if (::fstat(fd_, &made) != 0)
-                Fail(errno);
-            if (made.st_uid != st.st_uid || made.st_gid != st.st_gid)
-                facts.ownerKept = ::fchown(fd_, st.st_uid, st.st_gid) == 0;
-            facts.attributesKept = CopyAttributes(final_, fd_);
-            // Last, as a change of owner clears the set-ID bits; they stay
-            // only with the owner and group they were given for.
-            const mode_t mode = st.st_mode & (facts.ownerKept ? 07777 : 01777);
-            if (::fchmod(fd_, mode) != 0)
-                facts.attributesKept = false;
-        }
+        if (!fresh)
+            TakeIdentity(fd_, final_, st, facts);
     }
 
     way_ = DecideWrite(facts);
@@ -271,23 +281,11 @@ FileTarget::FileTarget(const std::string &path, bool sync) : path_(path), sync_(
     case WriteWay::ReadOnly:
         Fail(refusal);
     case WriteWay::Direct:
-        if (facts.kind == FileKind::Socket) {
-            socket_ = true;
-            sockaddr_un address{};
-            address.sun_family = AF_UNIX;
-            if (final_.size() >= sizeof address.sun_path)
-                Fail(ENAMETOOLONG);
-            std::memcpy(address.sun_path, final_.c_str(), final_.size() + 1);
-            fd_ = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-            if (fd_ < 0)
-                Fail(errno);
-            if (::connect(fd_, reinterpret_cast<const sockaddr *>(&address), sizeof address) != 0)
-                Fail(errno);
-        } else {
-            fd_ = ::open(final_.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC);
-            if (fd_ < 0)
-                Fail(errno);
-        }
+        socket_ = facts.kind == FileKind::Socket;
+        fd_ = socket_ ? ConnectSocket(final_)
+                      : ::open(final_.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC);
+        if (fd_ < 0)
+            Fail(errno);
         break;
     case WriteWay::CopyInto:
         dropSetIds_ = !facts.ownerKept;
@@ -295,6 +293,23 @@ FileTarget::FileTarget(const std::string &path, bool sync) : path_(path), sync_(
     case WriteWay::Replace:
         break;
     }
+}
+
+int FileTarget::MakeTemporary(const std::string &stem, unsigned mode) {
+    // Interrupts wait until the file is registered, so none is left between.
+    InterruptsHeld held;
+    for (int tries = 0; tries < 100; ++tries) {
+        std::string name = stem + RandomLetters();
+        fd_ = ::open(name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, mode);
+        if (fd_ >= 0) {
+            temp_ = std::move(name);
+            slot_ = posix::RegisterTemporary(temp_.c_str());
+            return 0;
+        }
+        if (errno != EEXIST)
+            return errno;
+    }
+    return EEXIST;
 }
 
 FileTarget::~FileTarget() {
