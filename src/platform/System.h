@@ -3,12 +3,88 @@
 // carries a platform test of its own.
 #pragma once
 
+#include <cstddef>
+#include <string>
+
 namespace quillon {
 
+// ---- Interrupts ----
+
 // From now on SIGINT, SIGTERM and SIGHUP remove every temporary file the
-// writer still holds, print one line "PROGRAM: REASON" on standard error (no
-// line when program is null) and end the program with the usual status for
-// that signal.
+// writer still holds, print one line "PROGRAM: interrupted (SIGINT)" on
+// standard error (no line when program is null) and end the program with the
+// usual status for that signal. A signal the program was started with
+// ignored stays ignored.
 void RemoveTemporariesOnSignals(const char *program);
+
+// ---- Writing files ----
+
+// What a path names, once symbolic links are followed.
+enum class FileKind { Missing, Regular, Folder, Device, Fifo, Socket };
+
+// What decides how a file is written, as found when it is opened.
+struct TargetFacts {
+    FileKind kind = FileKind::Missing;
+    bool writable = true;       // the user may write it
+    bool manyLinks = false;     // it has more than one hard link
+    bool ownerKept = true;      // a new file beside it could take its owner and group
+    bool attributesKept = true; // ... and its extended attributes and ACLs
+};
+
+enum class WriteWay {
+    Replace,  // a temporary file beside it, renamed over it when complete
+    CopyInto, // a temporary file beside it, copied into it when complete
+    Direct,   // written as it is: a device, a FIFO, a socket
+    ReadOnly, // refused: the user may not write it
+    Folder,   // refused: a folder
+};
+
+// How a file with these facts is written. Nothing else decides it.
+WriteWay DecideWrite(const TargetFacts &facts);
+
+// One file being written, the way DecideWrite chose when it was opened.
+// Regular files are only ever changed by Commit, so a failure before it leaves
+// the old content; the temporary file is removed on every error and, once
+// RemoveTemporariesOnSignals was called, on an interrupt.
+class FileTarget {
+  public:
+    // Follows symbolic links, learns the facts and opens what is to be
+    // written. Throws FileCreateError with the system's reason. With sync,
+    // Commit waits until the bytes are on the disk.
+    FileTarget(const std::string &path, bool sync);
+    ~FileTarget(); // discards the temporary file unless committed
+    FileTarget(const FileTarget &) = delete;
+    FileTarget &operator=(const FileTarget &) = delete;
+
+    // Writes all of it; throws FileCreateError (and discards the temporary
+    // file).
+    void Write(const char *data, std::size_t size);
+    // Puts the written bytes in place. Throws FileCreateError.
+    void Commit();
+
+    WriteWay Way() const { return way_; }
+
+  private:
+    // Creates and registers the temporary file stem + 6 letters; 0, or the
+    // system's error.
+    int MakeTemporary(const std::string &stem, unsigned mode);
+    [[noreturn]] void Fail(int error);
+    void Discard();
+    void CopyIntoTarget();
+
+    std::string path_;  // as the caller named it, for messages
+    std::string final_; // the file the links finally name
+    std::string temp_;  // the temporary file beside it, while there is one
+    int fd_ = -1;       // the temporary file, or the target when direct
+    int slot_ = -1;     // the temporary file's place among those removed on signals
+    bool sync_ = true;
+    bool socket_ = false;
+    bool dropSetIds_ = false; // owner or group cannot be kept
+    WriteWay way_ = WriteWay::Replace;
+};
+
+// For tests: called once the temporary file of a CopyInto write is complete,
+// just before it is copied into the file. Null: nothing is called.
+void SetBeforeCopyHook(void (*hook)());
 
 } // namespace quillon

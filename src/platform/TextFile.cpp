@@ -1,13 +1,11 @@
 #include "platform/TextFile.h"
 
 #include "platform/Errors.h"
+#include "platform/System.h"
 
 #include <algorithm>
-#include <cerrno>
-#include <cstdlib>
 #include <cstring>
 #include <sys/stat.h>
-#include <unistd.h>
 
 namespace quillon {
 
@@ -15,7 +13,7 @@ namespace {
 // Large enough that reading and writing cost a system call per few thousand
 // lines, small enough that the converter's memory stays a few megabytes.
 constexpr std::size_t kBufferSize = 1 << 18;
-}
+} // namespace
 
 void LineSink::AddBlock(std::string_view lines) {
     while (!lines.empty()) {
@@ -172,58 +170,25 @@ std::vector<std::string> ReadTextLines(const std::string &path,
 }
 
 AtomicTextWriter::AtomicTextWriter(const std::string &path, bool sync)
-    : path_(path), sync_(sync) {
-    std::string templ = path + ".~XXXXXX";
-    fd_ = mkstemp(templ.data());
-    if (fd_ < 0)
-        throw FileCreateError(path);
-    tempPath_ = templ;
-    // mkstemp creates the file private; give it the mode an ordinary new file
-    // would get, or the mode of the file it replaces.
-    struct stat st {};
-    mode_t mode;
-    if (stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode)) {
-        mode = st.st_mode & 07777;
-    } else {
-        const mode_t mask = umask(0);
-        umask(mask);
-        mode = 0666 & ~mask;
-    }
-    (void)fchmod(fd_, mode);
-    buffer_ = std::make_unique_for_overwrite<char[]>(kBufferSize);
-}
+    : path_(path), target_(std::make_unique<FileTarget>(path, sync)),
+      buffer_(std::make_unique_for_overwrite<char[]>(kBufferSize)) {}
 
-AtomicTextWriter::~AtomicTextWriter() {
-    if (!committed_)
-        Discard();
-}
+// The target discards its temporary file unless committed.
+AtomicTextWriter::~AtomicTextWriter() = default;
 
-void AtomicTextWriter::Discard() {
-    if (fd_ >= 0) {
-        ::close(fd_);
-        fd_ = -1;
-    }
-    if (!tempPath_.empty()) {
-        ::unlink(tempPath_.c_str());
-        tempPath_.clear();
-    }
-}
-
-void AtomicTextWriter::Fail() {
-    failed_ = true;
-    Discard();
-    throw FileCreateError(path_);
+void AtomicTextWriter::CheckOpen() {
+    if (!target_)
+        throw FileCreateError(path_, failure_.empty() ? "already written" : failure_);
 }
 
 void AtomicTextWriter::WriteOut(const char *data, std::size_t size) {
-    while (size > 0) {
-        const ssize_t written = ::write(fd_, data, size);
-        if (written < 0 && errno == EINTR)
-            continue;
-        if (written <= 0)
-            Fail();
-        data += written;
-        size -= static_cast<std::size_t>(written);
+    CheckOpen();
+    try {
+        target_->Write(data, size);
+    } catch (const FileCreateError &error) {
+        failure_ = error.reason();
+        target_.reset();
+        throw;
     }
 }
 
@@ -234,8 +199,7 @@ void AtomicTextWriter::Flush() {
 }
 
 void AtomicTextWriter::Write(std::string_view bytes) {
-    if (failed_ || fd_ < 0)
-        Fail();
+    CheckOpen();
     if (bytes.size() > kBufferSize - used_) {
         Flush();
         if (bytes.size() >= kBufferSize) {
@@ -248,8 +212,7 @@ void AtomicTextWriter::Write(std::string_view bytes) {
 }
 
 void AtomicTextWriter::AddLine(std::string_view line) {
-    if (failed_ || fd_ < 0)
-        Fail();
+    CheckOpen();
     if (line.size() + 2 <= kBufferSize - used_) {
         char *out = buffer_.get() + used_;
         std::memcpy(out, line.data(), line.size());
@@ -263,21 +226,15 @@ void AtomicTextWriter::AddLine(std::string_view line) {
 }
 
 void AtomicTextWriter::Commit() {
-    if (failed_ || fd_ < 0)
-        Fail();
     Flush();
-    // The bytes reach the disk before the name does, so a crash leaves the
-    // earlier file or the whole new one, never a part.
-    if (sync_ && ::fsync(fd_) != 0)
-        Fail();
-    const int fd = fd_;
-    fd_ = -1;
-    if (::close(fd) != 0)
-        Fail();
-    if (std::rename(tempPath_.c_str(), path_.c_str()) != 0)
-        Fail();
-    tempPath_.clear();
-    committed_ = true;
+    try {
+        target_->Commit();
+    } catch (const FileCreateError &error) {
+        failure_ = error.reason();
+        target_.reset();
+        throw;
+    }
+    target_.reset();
 }
 
 void WriteTextLines(const std::string &path, const std::vector<std::string> &lines) {

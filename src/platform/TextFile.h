@@ -2,9 +2,10 @@
 //
 // Reading: CR, LF or CR LF end a line; a NUL byte ends the text; a line break at
 // the very end adds no empty line. Bytes are passed through unchanged.
-// Writing: CR LF after every line, through a temporary file in the target's
-// folder that replaces the target only when everything was written, so a failed
-// or interrupted save leaves the earlier file whole.
+// Writing: CR LF after every line. A regular file (also one named through
+// symbolic links) gets the new content only when everything was written, so a
+// failed or interrupted save leaves the earlier file whole; a device, FIFO or
+// socket is written as it is (see FileTarget in System.h).
 #pragma once
 
 #include <cstdint>
@@ -17,10 +18,12 @@
 
 namespace quillon {
 
+class FileTarget;
+
 // Something that takes lines one by one: a page being built, a file being
 // written, the window's text being collected.
 class LineSink {
-public:
+  public:
     virtual ~LineSink() = default;
     virtual void AddLine(std::string_view line) = 0;
     // Whole lines at once, each followed by CR LF (and holding no other CR
@@ -29,11 +32,11 @@ public:
 };
 
 class VectorLineSink : public LineSink {
-public:
+  public:
     explicit VectorLineSink(std::vector<std::string> &lines) : lines_(lines) {}
     void AddLine(std::string_view line) override { lines_.emplace_back(line); }
 
-private:
+  private:
     std::vector<std::string> &lines_;
 };
 
@@ -43,7 +46,7 @@ std::vector<std::string> SplitLines(std::string_view text);
 // Streams the lines of an open file, a buffer at a time, so a task of millions
 // of lines is read with bounded memory.
 class TextLineReader {
-public:
+  public:
     // Opens path; throws FileOpenError when it cannot be opened.
     explicit TextLineReader(const std::string &path);
     // Reads from a stream the caller owns (standard input, say).
@@ -63,14 +66,14 @@ public:
     // false, or has returned the line the NUL cut.
     std::optional<std::uint64_t> NulOffset() const { return nulOffset_; }
 
-private:
+  private:
     bool Fill();
 
     std::FILE *file_ = nullptr;
     bool owns_ = false;
     std::string path_;
     std::unique_ptr<char[]> buffer_; // not zeroed: only what was read is looked at
-    std::string carry_; // a line that runs over the end of the buffer
+    std::string carry_;              // a line that runs over the end of the buffer
     std::size_t pos_ = 0;
     std::size_t end_ = 0;
     // Where in the buffer the next CR, LF and NUL stand (end_ when nowhere);
@@ -90,15 +93,16 @@ private:
 std::vector<std::string> ReadTextLines(const std::string &path,
                                        std::optional<std::uint64_t> *nulOffset = nullptr);
 
-// Writes lines to path with CR LF after each, atomically. Throws
-// FileCreateError; the earlier file is then unchanged.
+// Writes lines to path with CR LF after each, atomically where path is a
+// regular file. Throws FileCreateError with the system's reason; the earlier
+// file is then unchanged (but see FileTarget for a copy that fails part-way).
 class AtomicTextWriter : public LineSink {
-public:
-    // Creates the temporary file beside path; throws FileCreateError. With
-    // sync, Commit waits until the bytes are on the disk before it renames,
-    // so even a power cut leaves the earlier file or the whole new one;
-    // without, a crash of the program still does, and the kernel writes the
-    // bytes out in its own time.
+  public:
+    // Opens path the way DecideWrite chooses; throws FileCreateError. With
+    // sync, Commit waits until the bytes are on the disk before it puts them
+    // in place, so even a power cut leaves the earlier file or the whole new
+    // one; without, a crash of the program still does, and the kernel writes
+    // the bytes out in its own time.
     explicit AtomicTextWriter(const std::string &path, bool sync = true);
     ~AtomicTextWriter() override; // discards the temporary file unless committed
     AtomicTextWriter(const AtomicTextWriter &) = delete;
@@ -108,24 +112,20 @@ public:
     void AddBlock(std::string_view lines) override { Write(lines); }
     // Raw bytes, no line end added.
     void Write(std::string_view bytes);
-    // Flushes, syncs and renames over the target. Throws FileCreateError.
+    // Flushes, syncs and puts the bytes in place. Throws FileCreateError.
     void Commit();
 
-private:
-    void Fail();
-    void Discard();
+  private:
+    void CheckOpen();
     void Flush();
     void WriteOut(const char *data, std::size_t size);
 
     std::string path_;
-    std::string tempPath_;
-    int fd_ = -1;
-    bool sync_ = true;
+    std::unique_ptr<FileTarget> target_; // null once committed or failed
+    std::string failure_;                // the reason of the first failure
     // Lines gather here and reach the file in large writes.
     std::unique_ptr<char[]> buffer_;
     std::size_t used_ = 0;
-    bool failed_ = false;
-    bool committed_ = false;
 };
 
 void WriteTextLines(const std::string &path, const std::vector<std::string> &lines);

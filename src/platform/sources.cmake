@@ -4,6 +4,8 @@ target_sources(quillon_core PRIVATE
   src/platform/HelpFile.cpp
   src/platform/Paths.cpp
   src/platform/TextFile.cpp
+  src/platform/WriteWay.cpp
+  src/platform/posix/FileTarget.cpp
   src/platform/posix/Interrupts.cpp)
 list(APPEND QUILLON_WINDOW_SOURCES
   src/platform/qt/Bitmaps.cpp

@@ -1,0 +1,501 @@
+// The writer against every kind of file and every part of a file's identity.
+#include "TempDir.h"
+#include "platform/Errors.h"
+#include "platform/System.h"
+#include "platform/TextFile.h"
+
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <grp.h>
+#include <sys/resource.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <sys/un.h>
+#include <sys/wait.h>
+#include <sys/xattr.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <cstring>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <thread>
+
+using namespace quillon;
+using quillon::test::ReadBytes;
+using quillon::test::TempDir;
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr uid_t kNobody = 65534;
+
+struct stat StatOf(const std::string &path) {
+    struct stat st {};
+    EXPECT_EQ(::stat(path.c_str(), &st), 0) << path;
+    return st;
+}
+
+// Names of temporary files left in folder.
+std::vector<std::string> Leftovers(const fs::path &folder) {
+    std::vector<std::string> names;
+    for (const auto &entry : fs::recursive_directory_iterator(folder)) {
+        const std::string name = entry.path().filename().string();
+        if (name.starts_with(".quillon-"))
+            names.push_back(name);
+    }
+    return names;
+}
+
+// The reason of the FileCreateError that writing lines to path throws, or
+// "no error".
+std::string ReasonOfWriting(const std::string &path, const std::vector<std::string> &lines) {
+    try {
+        WriteTextLines(path, lines);
+    } catch (const FileCreateError &error) {
+        EXPECT_EQ(std::string(error.what()), "Cannot create file " + path);
+        return error.reason();
+    }
+    return "no error";
+}
+
+// Runs check as user nobody: in a child that drops root when we are root,
+// here when we are someone else already. The child's failures come back as a
+// failing exit status.
+void AsNobody(const std::function<void()> &check) {
+    if (::geteuid() != 0) {
+        check();
+        return;
+    }
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        if (::setgroups(0, nullptr) != 0 || ::setgid(kNobody) != 0 || ::setuid(kNobody) != 0)
+            ::_exit(3);
+        check();
+        ::_exit(::testing::Test::HasFailure() ? 1 : 0);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "the check as user nobody failed";
+}
+
+// A file size limit for this process while it lives; SIGXFSZ is ignored, so
+// a write past it fails with EFBIG like a write to a full disk.
+class SizeLimit {
+  public:
+    explicit SizeLimit(rlim_t bytes) {
+        ::getrlimit(RLIMIT_FSIZE, &saved_);
+        previous_ = std::signal(SIGXFSZ, SIG_IGN);
+        struct rlimit small = saved_;
+        small.rlim_cur = bytes;
+        ::setrlimit(RLIMIT_FSIZE, &small);
+    }
+    ~SizeLimit() {
+        ::setrlimit(RLIMIT_FSIZE, &saved_);
+        std::signal(SIGXFSZ, previous_);
+    }
+
+  private:
+    struct rlimit saved_ {};
+    void (*previous_)(int) = nullptr;
+};
+
+TEST(WriteDecision, FollowsTheFilesKindAndIdentity) {
+    struct Case {
+        const char *name;
+        TargetFacts facts;
+        WriteWay way;
+    };
+    const TargetFacts plain{FileKind::Regular, true, false, true, true};
+    const Case cases[] = {
+        {"new file", {FileKind::Missing, true, false, true, true}, WriteWay::Replace},
+        {"plain file", plain, WriteWay::Replace},
+        {"hard-linked", {FileKind::Regular, true, true, true, true}, WriteWay::CopyInto},
+        {"owner not kept", {FileKind::Regular, true, false, false, true}, WriteWay::CopyInto},
+        {"attributes not kept", {FileKind::Regular, true, false, true, false}, WriteWay::CopyInto},
+        {"read-only", {FileKind::Regular, false, false, true, true}, WriteWay::ReadOnly},
+        {"read-only, hard-linked",
+         {FileKind::Regular, false, true, false, false},
+         WriteWay::ReadOnly},
+        {"folder", {FileKind::Folder, true, false, true, true}, WriteWay::Folder},
+        {"read-only folder", {FileKind::Folder, false, false, true, true}, WriteWay::Folder},
+        {"device", {FileKind::Device, true, false, true, true}, WriteWay::Direct},
+        {"read-only device", {FileKind::Device, false, true, false, false}, WriteWay::Direct},
+        {"FIFO", {FileKind::Fifo, true, false, true, true}, WriteWay::Direct},
+        {"socket", {FileKind::Socket, true, false, true, true}, WriteWay::Direct},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(DecideWrite(c.facts), c.way) << c.name;
+}
+
+TEST(FileWriter, FollowsALinkChainToTheFileItNamesAndKeepsTheLinks) {
+    TempDir dir;
+    fs::create_directory(dir.File("sub"));
+    const std::string real = dir.Write("real.TSK", "old\r\n");
+    fs::create_symlink("../real.TSK", dir.File("sub/second")); // relative to its folder
+    fs::create_symlink("sub/second", dir.File("first"));
+    const auto before = StatOf(real);
+
+    WriteTextLines(dir.File("first"), {"new"});
+
+    EXPECT_TRUE(fs::is_symlink(dir.File("first")));
+    EXPECT_TRUE(fs::is_symlink(dir.File("sub/second")));
+    EXPECT_EQ(fs::read_symlink(dir.File("first")), "sub/second");
+    EXPECT_EQ(ReadBytes(real), "new\r\n");
+    EXPECT_NE(StatOf(real).st_ino, before.st_ino) << "a plain file is replaced, not rewritten";
+    EXPECT_TRUE(Leftovers(dir.Path()).empty());
+}
+
+TEST(FileWriter, DanglingLinkCreatesTheFileItNames) {
+    TempDir dir;
+    fs::create_directory(dir.File("sub"));
+    fs::create_symlink("sub/page.HTML", dir.File("link"));
+    WriteTextLines(dir.File("link"), {"<p>"});
+    EXPECT_TRUE(fs::is_symlink(dir.File("link")));
+    EXPECT_EQ(ReadBytes(dir.File("sub/page.HTML")), "<p>\r\n");
+    EXPECT_TRUE(Leftovers(dir.Path()).empty());
+}
+
+TEST(FileWriter, LinkToAnOpenFileReplacesItUnlessItWasDeleted) {
+    // As -o /dev/stdout does when standard output is a file.
+    TempDir dir;
+    const std::string path = dir.Write("out.HTML", "old\r\n");
+    const int fd = ::open(path.c_str(), O_RDONLY);
+    ASSERT_GE(fd, 0);
+    const std::string link = "/proc/self/fd/" + std::to_string(fd);
+    if (!fs::is_regular_file(link)) {
+        ::close(fd);
+        GTEST_SKIP() << "no /proc here";
+    }
+    WriteTextLines(link, {"new"});
+    EXPECT_EQ(ReadBytes(path), "new\r\n");
+
+    fs::remove(path);
+    EXPECT_EQ(ReasonOfWriting(link, {"lost"}), "No such file or directory");
+    ::close(fd);
+    EXPECT_TRUE(fs::is_empty(dir.Path())) << "nothing is made under the deleted file's name";
+}
+
+TEST(FileWriter, FailuresCarryTheSystemsReasonAndLeaveNoTemporaryFile) {
+    TempDir dir;
+    dir.Write("file", "x");
+    fs::create_directory(dir.File("folder"));
+    fs::create_symlink("loop-b", dir.File("loop-a"));
+    fs::create_symlink("loop-a", dir.File("loop-b"));
+    struct Case {
+        std::string path;
+        std::string reason;
+    };
+    const Case cases[] = {
+        {dir.File("no/such/folder/page.HTML"), "No such file or directory"},
+        {dir.File("folder"), "Is a directory"},
+        {dir.File("loop-a"), "Too many levels of symbolic links"},
+        {dir.File("file/page.HTML"), "Not a directory"},
+        {"", "No such file or directory"},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(ReasonOfWriting(c.path, {"x"}), c.reason) << c.path;
+    EXPECT_TRUE(fs::is_directory(dir.File("folder")));
+    EXPECT_EQ(ReadBytes(dir.File("file")), "x");
+    EXPECT_TRUE(Leftovers(dir.Path()).empty());
+}
+
+TEST(FileWriter, HardLinksKeepSharingTheNewContent) {
+    TempDir dir;
+    const std::string first = dir.Write("a.TSK", "old\r\n");
+    fs::create_hard_link(first, dir.File("b.TSK"));
+    const auto before = StatOf(first);
+
+    WriteTextLines(first, {"new", "text"});
+
+    const auto after = StatOf(first);
+    EXPECT_EQ(after.st_ino, before.st_ino);
+    EXPECT_EQ(after.st_nlink, 2u);
+    EXPECT_EQ(ReadBytes(dir.File("b.TSK")), "new\r\ntext\r\n");
+    EXPECT_TRUE(Leftovers(dir.Path()).empty());
+}
+
+TEST(FileWriter, KeepsOwnerGroupModeAndSetIdBitsWhereItMay) {
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "needs root to give the file another owner";
+    TempDir dir;
+    for (const mode_t mode : {0644, 0444, 04755, 02750, 06711}) {
+        const std::string path = dir.Write("t.TSK", "old\r\n");
+        ASSERT_EQ(::chown(path.c_str(), kNobody, kNobody), 0);
+        ASSERT_EQ(::chmod(path.c_str(), mode), 0);
+        const auto before = StatOf(path);
+
+        WriteTextLines(path, {"new"});
+
+        const auto after = StatOf(path);
+        EXPECT_EQ(ReadBytes(path), "new\r\n");
+        EXPECT_EQ(after.st_uid, kNobody) << std::oct << mode;
+        EXPECT_EQ(after.st_gid, kNobody) << std::oct << mode;
+        EXPECT_EQ(after.st_mode & 07777, mode) << std::oct << mode;
+        EXPECT_NE(after.st_ino, before.st_ino) << "root can replace it whole";
+        fs::remove(path);
+    }
+    EXPECT_TRUE(Leftovers(dir.Path()).empty());
+}
+
+TEST(FileWriter, OwnerThatCannotBeKeptMeansTheFileItselfIsRewrittenWithoutSetIdBits) {
+    // The user owns the file, but its group is not one of theirs: a new file
+    // could not take that group, so the content is copied into the file,
+    // and the set-ID bits, given for a group they are not in, go.
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "needs root to make a file of nobody's in root's group";
+    TempDir dir;
+    fs::create_directory(dir.File("open"));
+    ASSERT_EQ(::chown(dir.File("open").c_str(), kNobody, kNobody), 0);
+    ASSERT_EQ(::chmod(dir.Path().c_str(), 0755), 0);
+    const std::string path = dir.Write("open/t.TSK", "old\r\n");
+    ASSERT_EQ(::chown(path.c_str(), kNobody, 0), 0);
+    ASSERT_EQ(::chmod(path.c_str(), 06775), 0);
+    const auto before = StatOf(path);
+
+    AsNobody([&] { WriteTextLines(path, {"new"}); });
+
+    const auto after = StatOf(path);
+    EXPECT_EQ(ReadBytes(path), "new\r\n");
+    EXPECT_EQ(after.st_ino, before.st_ino);
+    EXPECT_EQ(after.st_uid, kNobody);
+    EXPECT_EQ(after.st_gid, 0u);
+    EXPECT_EQ(after.st_mode & 07777, 0775u);
+    EXPECT_TRUE(Leftovers(dir.Path()).empty());
+}
+
+TEST(FileWriter, ReadOnlyFileIsRefusedAndStays) {
+    if (::geteuid() != 0 && ::access("/", W_OK) == 0)
+        GTEST_SKIP() << "this user may write anything";
+    TempDir dir;
+    ASSERT_EQ(::chmod(dir.Path().c_str(), 0777), 0);
+    const std::string path = dir.Write("t.TSK", "old\r\n");
+    ASSERT_EQ(::chmod(path.c_str(), 0444), 0);
+    if (::geteuid() == 0) {
+        ASSERT_EQ(::chown(path.c_str(), kNobody, kNobody), 0);
+    }
+
+    AsNobody([&] { EXPECT_EQ(ReasonOfWriting(path, {"new"}), "Permission denied"); });
+
+    EXPECT_EQ(ReadBytes(path), "old\r\n");
+    EXPECT_EQ(StatOf(path).st_mode & 07777, 0444u);
+    EXPECT_TRUE(Leftovers(dir.Path()).empty());
+}
+
+// The value of attribute name of path, or "(none)".
+std::string Attribute(const std::string &path, const char *name) {
+    char value[256];
+    const ssize_t size = ::getxattr(path.c_str(), name, value, sizeof value);
+    return size < 0 ? "(none)" : std::string(value, static_cast<std::size_t>(size));
+}
+
+// An access control list in the form the system keeps it in an attribute:
+// the owner, nobody and the mask may read and write, the group and others
+// read.
+std::string AclGivingNobodyWrite() {
+    struct Entry {
+        std::uint16_t tag, perm;
+        std::uint32_t id;
+    };
+    const std::uint32_t version = 2, undefined = 0xffffffff;
+    const Entry entries[] = {
+        {0x01, 6, undefined}, {0x02, 6, kNobody},   {0x04, 4, undefined},
+        {0x10, 6, undefined}, {0x20, 4, undefined},
+    };
+    std::string acl(reinterpret_cast<const char *>(&version), sizeof version);
+    acl.append(reinterpret_cast<const char *>(entries), sizeof entries);
+    return acl;
+}
+
+TEST(FileWriter, KeepsExtendedAttributesAndAcls) {
+    TempDir dir;
+    const std::string path = dir.Write("t.TSK", "old\r\n");
+    const std::string value = "kept";
+    if (::setxattr(path.c_str(), "user.quillon", value.data(), value.size(), 0) != 0)
+        GTEST_SKIP() << "this file system takes no user attributes: " << std::strerror(errno);
+    const std::string acl = AclGivingNobodyWrite();
+    const bool acls =
+        ::setxattr(path.c_str(), "system.posix_acl_access", acl.data(), acl.size(), 0) == 0;
+    const std::string aclBefore = Attribute(path, "system.posix_acl_access");
+    const auto modeBefore = StatOf(path).st_mode;
+
+    WriteTextLines(path, {"new"});
+
+    EXPECT_EQ(ReadBytes(path), "new\r\n");
+    EXPECT_EQ(Attribute(path, "user.quillon"), value);
+    if (!acls)
+        return;
+    EXPECT_EQ(Attribute(path, "system.posix_acl_access"), aclBefore);
+    EXPECT_EQ(StatOf(path).st_mode, modeBefore);
+
+    // A folder's default list goes to new files only; a file without a list
+    // stays without one.
+    fs::create_directory(dir.File("sub"));
+    const std::string plain = dir.Write("sub/plain.TSK", "old\r\n");
+    ASSERT_EQ(
+        ::setxattr(dir.File("sub").c_str(), "system.posix_acl_default", acl.data(), acl.size(), 0),
+        0);
+    WriteTextLines(plain, {"new"});
+    EXPECT_EQ(Attribute(plain, "system.posix_acl_access"), "(none)");
+    EXPECT_EQ(ReadBytes(plain), "new\r\n");
+}
+
+TEST(FileWriter, WritesIntoAFifoAsItIs) {
+    TempDir dir;
+    const std::string fifo = dir.File("pipe");
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    std::string received;
+    std::thread reader([&] { received = ReadBytes(fifo); });
+
+    WriteTextLines(fifo, {"through", "the pipe"});
+
+    reader.join();
+    EXPECT_EQ(received, "through\r\nthe pipe\r\n");
+    EXPECT_TRUE(S_ISFIFO(StatOf(fifo).st_mode));
+    EXPECT_TRUE(Leftovers(dir.Path()).empty());
+}
+
+TEST(FileWriter, WritesIntoADeviceAndThroughALinkToIt) {
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "needs root to make a device node";
+    TempDir dir;
+    const std::string null = dir.File("null");
+    if (::mknod(null.c_str(), S_IFCHR | 0666, makedev(1, 3)) != 0)
+        GTEST_SKIP() << "cannot make a device node here: " << std::strerror(errno);
+    fs::create_symlink("null", dir.File("stdout"));
+
+    for (const auto &path : {null, dir.File("stdout")}) {
+        AtomicTextWriter writer(path, true);
+        writer.AddLine("gone");
+        writer.Commit();
+    }
+
+    EXPECT_TRUE(S_ISCHR(StatOf(null).st_mode));
+    EXPECT_EQ(StatOf(null).st_rdev, makedev(1, 3));
+    EXPECT_TRUE(fs::is_symlink(dir.File("stdout")));
+    EXPECT_TRUE(Leftovers(dir.Path()).empty());
+}
+
+TEST(FileWriter, WritesIntoASocket) {
+    TempDir dir;
+    const std::string path = dir.File("sock");
+    const int listener = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    ASSERT_GE(listener, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    ASSERT_LT(path.size(), sizeof address.sun_path);
+    std::memcpy(address.sun_path, path.c_str(), path.size() + 1);
+    ASSERT_EQ(::bind(listener, reinterpret_cast<sockaddr *>(&address), sizeof address), 0);
+    ASSERT_EQ(::listen(listener, 1), 0);
+    std::string received;
+    std::thread reader([&] {
+        const int fd = ::accept(listener, nullptr, nullptr);
+        char buffer[256];
+        ssize_t n;
+        while ((n = ::read(fd, buffer, sizeof buffer)) > 0)
+            received.append(buffer, static_cast<std::size_t>(n));
+        ::close(fd);
+    });
+
+    WriteTextLines(path, {"over", "the socket"});
+
+    reader.join();
+    ::close(listener);
+    EXPECT_EQ(received, "over\r\nthe socket\r\n");
+    EXPECT_TRUE(S_ISSOCK(StatOf(path).st_mode));
+}
+
+TEST(FileWriter, WritesANameOfTheLongestLength) {
+    TempDir dir;
+    const std::string path = dir.File(std::string(251, 'n') + ".TSK");
+    WriteTextLines(path, {"first"});
+    WriteTextLines(path, {"second"});
+    EXPECT_EQ(ReadBytes(path), "second\r\n");
+    EXPECT_TRUE(Leftovers(dir.Path()).empty());
+}
+
+TEST(FileWriter, FailedWriteOfAHardLinkedFileLeavesBothLinksOld) {
+    TempDir dir;
+    const std::string path = dir.Write("a.HTML", "old page\r\n");
+    fs::create_hard_link(path, dir.File("b.HTML"));
+    {
+        SizeLimit limit(4096);
+        EXPECT_EQ(ReasonOfWriting(path, std::vector<std::string>(1000, std::string(70, 'x'))),
+                  "File too large");
+    }
+    EXPECT_EQ(ReadBytes(path), "old page\r\n");
+    EXPECT_EQ(ReadBytes(dir.File("b.HTML")), "old page\r\n");
+    EXPECT_TRUE(Leftovers(dir.Path()).empty());
+}
+
+std::unique_ptr<SizeLimit> copyLimit;
+
+TEST(FileWriter, CopyThatFailsPartWayNamesTheTemporaryFileThatHoldsTheNewContent) {
+    TempDir dir;
+    const std::string path = dir.Write("a.HTML", "old page\r\n");
+    fs::create_hard_link(path, dir.File("b.HTML")); // so the content is copied into it
+    const std::vector<std::string> lines(1000, std::string(70, 'x'));
+    std::string whole;
+    for (const auto &line : lines)
+        whole += line + "\r\n";
+
+    // The limit comes once the temporary file is complete, so only the copy
+    // into the file runs out of room.
+    SetBeforeCopyHook([] { copyLimit = std::make_unique<SizeLimit>(4096); });
+    const std::string reason = ReasonOfWriting(path, lines);
+    SetBeforeCopyHook(nullptr);
+    copyLimit.reset();
+
+    const auto left = Leftovers(dir.Path());
+    ASSERT_EQ(left.size(), 1u);
+    const std::string temp = dir.File(left[0]);
+    EXPECT_EQ(reason,
+              "File too large; the old content is lost, the whole new content is in " + temp);
+    EXPECT_EQ(ReadBytes(temp), whole);
+    EXPECT_EQ(ReadBytes(path), whole.substr(0, 4096));
+    EXPECT_EQ(ReadBytes(dir.File("b.HTML")), whole.substr(0, 4096));
+}
+
+TEST(FileWriter, InterruptRemovesEveryTemporaryFileAndEndsWithTheSignal) {
+    TempDir dir;
+    const std::string page = dir.Write("page.HTML", "old\r\n");
+    const std::string messages = dir.File("stderr");
+    for (const int signal : {SIGINT, SIGTERM, SIGHUP}) {
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            const int err = ::open(messages.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+            ::dup2(err, STDERR_FILENO);
+            RemoveTemporariesOnSignals("quillon-test");
+            // Several outputs at once, each opened on a thread of its own,
+            // as the converter does.
+            std::vector<std::unique_ptr<AtomicTextWriter>> writers(4);
+            std::vector<std::thread> threads;
+            for (std::size_t i = 0; i < writers.size(); ++i)
+                threads.emplace_back([&, i] {
+                    writers[i] = std::make_unique<AtomicTextWriter>(
+                        i == 0 ? page : dir.File("out" + std::to_string(i)), false);
+                    writers[i]->AddLine("half");
+                });
+            for (auto &thread : threads)
+                thread.join();
+            ::raise(signal);
+            ::_exit(0); // not reached
+        }
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFSIGNALED(status)) << status;
+        EXPECT_EQ(WTERMSIG(status), signal);
+        EXPECT_EQ(ReadBytes(messages),
+                  "quillon-test: interrupted (SIG" + std::string(sigabbrev_np(signal)) + ")\n");
+        EXPECT_EQ(ReadBytes(page), "old\r\n");
+        EXPECT_TRUE(Leftovers(dir.Path()).empty());
+    }
+}
+
+} // namespace
