@@ -35,7 +35,7 @@ cmp -s "$work/earlier" "$work/limit/big.HTML"
 check "size limit: the earlier page byte for byte" $?
 grep -q '<B>IF</B>' "$work/limit/one.HTML" && grep -q 'WAIT' "$work/limit/two.HTML"
 check "size limit: the other tasks are converted" $?
-[ -z "$(ls -A "$work/limit" | grep -F '.~')" ]
+[ -z "$(ls -A "$work/limit" | grep -F '.quillon-')" ]
 check "size limit: no temporary file is left" $?
 
 # ---- a read-only folder --------------------------------------------------------
@@ -94,7 +94,7 @@ feeder=$!
 "$convert" --page "${opts[@]}" -o "$work/kill/page.HTML" - <"$work/kill/in" 2>/dev/null &
 victim=$!
 for _ in $(seq 200); do
-  temp=$(ls "$work/kill" | grep -F 'page.HTML.~' || true)
+  temp=$(ls -A "$work/kill" | grep -F '.quillon-' || true)
   [ -n "$temp" ] && [ "$(stat -c %s "$work/kill/$temp")" -gt 1000000 ] && break
   sleep 0.05
 done

@@ -236,7 +236,7 @@ class FaultsTest : public QObject {
         qint64 seen = 0;
         for (const QFileInfo &entry :
              QDir(QString::fromStdString(folder)).entryInfoList(QDir::Files | QDir::Hidden))
-            if (entry.fileName().startsWith(QStringLiteral("big.HTML.~")))
+            if (entry.fileName().startsWith(QStringLiteral(".quillon-")))
                 seen = entry.size();
         ::kill(static_cast<pid_t>(child.processId()), SIGKILL);
         child.waitForFinished();
