@@ -367,6 +367,11 @@ TEST(FileWriter, WritesIntoADeviceAndThroughALinkToIt) {
     const std::string null = dir.File("null");
     if (::mknod(null.c_str(), S_IFCHR | 0666, makedev(1, 3)) != 0)
         GTEST_SKIP() << "cannot make a device node here: " << std::strerror(errno);
+    // A folder on a file system mounted nodev holds the node but will not open it.
+    if (const int probe = ::open(null.c_str(), O_WRONLY); probe >= 0)
+        ::close(probe);
+    else
+        GTEST_SKIP() << "device nodes do not open here: " << std::strerror(errno);
     fs::create_symlink("null", dir.File("stdout"));
 
     for (const auto &path : {null, dir.File("stdout")}) {
