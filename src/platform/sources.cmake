@@ -4,7 +4,8 @@ target_sources(quillon_core PRIVATE
   src/platform/HelpFile.cpp
   src/platform/Paths.cpp
   src/platform/TextFile.cpp
-  src/platform/posix/Interrupts.cpp)
+  src/platform/posix/Interrupts.cpp
+  src/platform/posix/StandardOutput.cpp)
 list(APPEND QUILLON_WINDOW_SOURCES
   src/platform/qt/Bitmaps.cpp
   src/platform/qt/CommandDispatcher.cpp
