@@ -494,6 +494,7 @@ int ConvertTasks(const ConvertOptions &given, const ConvertInputs &inputs, std::
         for (std::size_t i = 0; i < count && !outputFailed; ++i) {
             if (!line.On()) {
                 results[i] = runItem(i, out, err);
+                out.flush(); // a reader gone away is seen before the next task begins
             } else {
                 // The messages wait until the progress line is cleared; so do
                 // the paths that --auto prints, which may share the terminal. A
