@@ -258,6 +258,12 @@ row - "a.tsk and a.TSK write one a.HTML: both fail, named together; b.tsk goes o
   'cp a.tsk a.TSK; cp a.tsk b.tsk' '$C -q a.tsk a.TSK b.tsk' \
   'err:quillon-convert: a.tsk and a.TSK would both write a.HTML; neither is converted' \
   a.HTML=absent b.HTML=page:b.tsk
+row - "three tasks, one output, several at a time: all fail, named together" 1 \
+  'cp a.tsk a.TSK; cp a.tsk a.Tsk; cp a.tsk b.tsk' '$C -q -j 3 a.tsk b.tsk a.TSK a.Tsk' \
+  'err:quillon-convert: a.tsk, a.TSK and a.Tsk would all write a.HTML; none is converted' \
+  a.HTML=absent b.HTML=page:b.tsk
+row - "-i on one task named twice: neither rewritten" 1 '' '$C --format -i -q a.tsk ./a.tsk' \
+  'err:quillon-convert: a.tsk and ./a.tsk would both write a.tsk; neither is converted' a.tsk=kept
 row - "one task by two spellings: both fail" 1 'mkdir sub' '$C -q a.tsk sub/../a.tsk' \
   'err:quillon-convert: a.tsk and sub/../a.tsk would both write a.HTML; neither is converted'
 row - "a task named p.HTML to --auto: refused, kept" 1 'cp a.tsk p.HTML' '$C -q p.HTML' \
