@@ -20,6 +20,7 @@
 #include <ostream>
 #include <sstream>
 #include <thread>
+#include <unordered_map>
 
 namespace quillon {
 
@@ -377,14 +378,17 @@ std::optional<std::string> OutputOf(const ConvertOptions &options, const std::st
 std::vector<std::optional<std::string>> RefusedOutputs(const ConvertOptions &options,
                                                        const std::vector<TaskItem> &items) {
     std::vector<std::optional<std::string>> refused(items.size());
-    std::vector<std::string> inputs(items.size()); // the identity of each task read
+    std::vector<std::string> inputs(items.size());            // the identity of each task read
+    std::unordered_map<std::string, std::size_t> firstReader; // identity -> first task
     std::vector<std::optional<std::string>> outputs(items.size());
     for (std::size_t i = 0; i < items.size(); ++i) {
         if (!items[i].failure.empty())
             continue;
         const std::string &task = items[i].path;
-        if (!IsStandardStream(task))
+        if (!IsStandardStream(task)) {
             inputs[i] = FileIdentity(task);
+            firstReader.emplace(inputs[i], i);
+        }
         outputs[i] = OutputOf(options, task);
     }
     // An output that is a task of this run; rewriting in place is the one
@@ -399,10 +403,10 @@ std::vector<std::optional<std::string>> RefusedOutputs(const ConvertOptions &opt
                 refused[i] = items[i].path + ": would overwrite the task itself";
                 continue;
             }
-            const auto other = std::find(inputs.begin(), inputs.end(), output);
-            if (other != inputs.end()) {
-                refused[i] = items[i].path + ": would overwrite " +
-                             items[other - inputs.begin()].path + ", a task of this run";
+            const auto other = firstReader.find(output);
+            if (other != firstReader.end()) {
+                refused[i] = items[i].path + ": would overwrite " + items[other->second].path +
+                             ", a task of this run";
                 continue;
             }
         }
