@@ -17,18 +17,8 @@
 
 namespace {
 
-// A usage error: one line naming the program, one pointing at the help.
 int UsageError(const std::string &text) {
-    std::string line = text;
-    // CLI11 may say it over several lines; here it is one.
-    for (char &c : line)
-        if (c == '\n')
-            c = ' ';
-    while (!line.empty() && line.back() == ' ')
-        line.pop_back();
-    quillon::PrintMessage(std::cerr, line);
-    std::cerr << "Run with --help for more information.\n";
-    return quillon::kExitUsage;
+    return quillon::PrintUsageError(std::cerr, text);
 }
 
 // Standard output is closed and checked; a failure is the run's failure. A
@@ -147,6 +137,11 @@ int main(int argc, char **argv) {
         return Finish(standardOutput, UsageError("--print-setup takes no TASK"));
     if (options.mode != ConvertMode::PrintSetup && options.tasks.empty())
         return Finish(standardOutput, UsageError("no TASK given"));
+    if (!options.output.empty() && (options.inPlace || options.check))
+        return Finish(standardOutput, UsageError("-o goes with neither -i nor --check"));
+    if (options.inPlace &&
+        std::find(options.tasks.begin(), options.tasks.end(), "-") != options.tasks.end())
+        return Finish(standardOutput, UsageError("-i cannot rewrite standard input"));
     if (nameOpt->count() > 0 &&
         std::find(options.tasks.begin(), options.tasks.end(), "-") == options.tasks.end())
         return Finish(

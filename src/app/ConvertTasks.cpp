@@ -439,21 +439,15 @@ int ConvertTasks(const ConvertOptions &given, const ConvertInputs &inputs, std::
         PrintMessage(err, "no task found in the folders given");
         return kExitFailed;
     }
-    if ((given.inPlace || given.check) && !given.output.empty()) {
-        PrintMessage(err, "-o goes with neither -i nor --check");
-        return kExitUsage;
-    }
+    if ((given.inPlace || given.check) && !given.output.empty())
+        return PrintUsageError(err, "-o goes with neither -i nor --check");
     if (given.inPlace && std::any_of(items.begin(), items.end(), [](const TaskItem &item) {
             return IsStandardStream(item.path);
-        })) {
-        PrintMessage(err, "-i cannot rewrite standard input");
-        return kExitUsage;
-    }
-    if (!given.output.empty() && !IsStandardStream(given.output) && items.size() > 1) {
-        PrintMessage(err, "-o names one output file, but there are " +
-                              std::to_string(items.size()) + " tasks");
-        return kExitUsage;
-    }
+        }))
+        return PrintUsageError(err, "-i cannot rewrite standard input");
+    if (!given.output.empty() && !IsStandardStream(given.output) && items.size() > 1)
+        return PrintUsageError(err, "-o names one output file, but there are " +
+                                        std::to_string(items.size()) + " tasks");
     // --format -o TASK is --format -i TASK: the task rewritten when it changes.
     ConvertOptions options = given;
     if (options.mode == ConvertMode::Format && !options.output.empty() &&

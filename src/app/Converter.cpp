@@ -87,6 +87,19 @@ void PrintMessage(std::ostream &err, std::string_view text) {
     err << "quillon-convert: " << ShownText(text) << '\n';
 }
 
+int PrintUsageError(std::ostream &err, std::string_view text) {
+    std::string line(text);
+    // CLI11 may say it over several lines; here it is one.
+    for (char &c : line)
+        if (c == '\n')
+            c = ' ';
+    while (!line.empty() && line.back() == ' ')
+        line.pop_back();
+    PrintMessage(err, line);
+    err << "Run with --help for more information.\n";
+    return kExitUsage;
+}
+
 std::optional<PageSetup> EffectiveSetup(const ConvertOptions &options, std::ostream &err) {
     PageSetup setup(options.exeFolder);
     std::string fileName;

@@ -42,6 +42,10 @@ const char *ModeName(ConvertMode mode);
 // escaped (ShownText), so no name can reach the terminal raw.
 void PrintMessage(std::ostream &err, std::string_view text);
 
+// A usage error: the message (one line, whatever line breaks text holds),
+// then "Run with --help for more information."; returns kExitUsage.
+int PrintUsageError(std::ostream &err, std::string_view text);
+
 // The setup every mode runs under: the design state, with --setup FILE loaded
 // onto it, or else DefaultSetup.THS beside the program when it is there and
 // --no-setup is not given. A --setup file that does not exist or is a folder,

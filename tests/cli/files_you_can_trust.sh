@@ -365,6 +365,10 @@ row - "two modes: one line, then the pointer to --help" 2 '' '$C --format --page
   'err~^quillon-convert: .*--format' "err:$RUN"
 row - "no task: one line, then the pointer to --help" 2 '' '$C --format' \
   'err:quillon-convert: no TASK given' "err:$RUN"
+row - "-o with two tasks: one line, then the pointer to --help" 2 'cp a.tsk b.tsk' '$C -o x.HTML a.tsk b.tsk' \
+  'err:quillon-convert: -o names one output file, but there are 2 tasks' "err:$RUN"
+row - "-i on standard input: one line, then the pointer to --help" 2 '' '$C --format -i - <a.tsk' \
+  'err:quillon-convert: -i cannot rewrite standard input' "err:$RUN"
 row - "a missing task: Cannot open file with the reason" 1 '' '$C gone.tsk' \
   'err:quillon-convert: Cannot open file gone.tsk: No such file or directory.'
 row - "control characters in a name are escaped in messages" 1 '' \
