@@ -76,10 +76,11 @@ int main(int argc, char **argv) {
     auto *keywordsOpt = app.add_option("--keywords", options.keywordsFile,
                                        "keyword list (default KEYWORDS.TXT beside the program)")
                             ->type_name("FILE");
-    auto *nameOpt = app.add_option("--name", options.name,
-                                   "page name of the task read from standard input: its title, "
-                                   "heading and download link (default: empty)")
-                        ->type_name("NAME");
+    auto *nameOpt =
+        app.add_option("--name", options.name,
+                       "name of the task read from standard input, for its page's title, heading "
+                       "and download link (default: empty)")
+            ->type_name("NAME");
     auto *outputOpt = app.add_option("-o,--output", options.output,
                                      "output file for one TASK; - is standard output")
                           ->type_name("PATH");
