@@ -1,27 +1,57 @@
 // quillon-convert: the command line's entry.
 #include "app/Converter.h"
 #include "platform/Paths.h"
+#include "platform/System.h"
 
 #include <CLI/CLI.hpp>
-#include <iostream>
+#include <algorithm>
 #include <csignal>
+#include <cstring>
+#include <iostream>
+#include <sstream>
+#include <utility>
 
 #ifndef QUILLON_VERSION
 #define QUILLON_VERSION "0.0.0"
 #endif
 
+namespace {
+
+int UsageError(const std::string &text) {
+    return quillon::PrintUsageError(std::cerr, text);
+}
+
+// Standard output is closed and checked; a failure is the run's failure. A
+// reader that went away ends the program quietly, as it ends a filter.
+int Finish(quillon::StandardOutput &out, int code) {
+    const int error = out.Close();
+    if (error == EPIPE)
+        quillon::EndByBrokenPipe();
+    if (error != 0) {
+        quillon::PrintMessage(std::cerr, std::string("write error: ") + std::strerror(error));
+        return quillon::kExitFailed;
+    }
+    return code;
+}
+
+} // namespace
+
 int main(int argc, char **argv) {
     using quillon::ConvertMode;
+    quillon::OccupyClosedStandardDescriptors();
+    quillon::RemoveTemporariesOnSignals("quillon-convert");
     // A write past the file size limit must fail like a full disk, not end the program.
     std::signal(SIGXFSZ, SIG_IGN);
+    quillon::StandardOutput standardOutput; // from here on SIGPIPE is ignored too
+    std::ostream &out = standardOutput.Stream();
     quillon::ConvertOptions options;
     options.exeFolder = quillon::ExecutableFolder();
 
     CLI::App app{"Turns motion-controller task files (.TSK) into HTML listings and web pages.",
                  "quillon-convert"};
     app.footer("TASK may be - (standard input); a folder stands for the .TSK files in it.\n"
-               "Exit status: 0 all done; 1 a task failed or --check found a change; "
-               "2 usage or setup error.");
+               "Exit status: 0 all done; 1 a task failed, a write failed or --check found a "
+               "change; 2 usage or setup error.");
     app.set_version_flag("--version", std::string("quillon-convert ") + QUILLON_VERSION);
 
     auto *modes = app.add_option_group("Modes", "one of these; --auto when none is given");
@@ -39,16 +69,24 @@ int main(int argc, char **argv) {
     auto *setupOpt = app.add_option("--setup", options.setupFile,
                                     "load FILE onto the design state (missing FILE: exit 2)")
                          ->type_name("FILE");
-    auto *noSetupOpt = app.add_flag("--no-setup", options.noSetup,
-                                    "design state, even when DefaultSetup.THS is beside the program");
+    auto *noSetupOpt =
+        app.add_flag("--no-setup", options.noSetup,
+                     "design state, even when DefaultSetup.THS is beside the program");
     setupOpt->excludes(noSetupOpt);
-    app.add_option("--keywords", options.keywordsFile,
-                   "keyword list (default KEYWORDS.TXT beside the program)")
-        ->type_name("FILE");
-    app.add_option("-o,--output", options.output, "output file for one TASK; - is standard output")
-        ->type_name("PATH");
+    auto *keywordsOpt = app.add_option("--keywords", options.keywordsFile,
+                                       "keyword list (default KEYWORDS.TXT beside the program)")
+                            ->type_name("FILE");
+    auto *nameOpt =
+        app.add_option("--name", options.name,
+                       "name of the task read from standard input, for its page's title, heading "
+                       "and download link (default: empty)")
+            ->type_name("NAME");
+    auto *outputOpt = app.add_option("-o,--output", options.output,
+                                     "output file for one TASK; - is standard output")
+                          ->type_name("PATH");
     app.add_flag("-i,--in-place", options.inPlace, "with --format: rewrite each TASK");
-    app.add_flag("--check", options.check, "with --format: write nothing, exit 1 if a TASK would change");
+    app.add_flag("--check", options.check,
+                 "with --format: write nothing, exit 1 if a TASK would change");
     app.add_option("-j,--jobs", options.jobs,
                    "threads: tasks converted at once, or the parts of a single task "
                    "(default: one per core)")
@@ -62,8 +100,11 @@ int main(int argc, char **argv) {
     try {
         app.parse(argc, argv);
     } catch (const CLI::ParseError &e) {
-        const int code = app.exit(e);
-        return code == 0 ? 0 : quillon::kExitUsage;
+        if (e.get_exit_code() != 0)
+            return Finish(standardOutput, UsageError(e.what()));
+        std::ostringstream ignored;
+        app.exit(e, out, ignored); // --help or --version, to the checked output
+        return Finish(standardOutput, quillon::kExitOk);
     }
 
     if (formatMode)
@@ -78,21 +119,34 @@ int main(int argc, char **argv) {
         options.mode = ConvertMode::Auto;
     (void)autoMode;
 
-    if ((options.inPlace || options.check) && options.mode != ConvertMode::Format) {
-        std::cerr << "quillon-convert: -i and --check go with --format only\n";
-        return quillon::kExitUsage;
+    // An empty value names no file; taking it for "not given" would hide a
+    // script's empty variable.
+    const std::pair<const CLI::Option *, const std::string *> valued[] = {
+        {setupOpt, &options.setupFile},
+        {keywordsOpt, &options.keywordsFile},
+        {nameOpt, &options.name},
+        {outputOpt, &options.output}};
+    for (const auto &[opt, value] : valued) {
+        if (opt->count() > 0 && value->empty())
+            return Finish(standardOutput, UsageError(opt->get_name() + ": the value is empty"));
     }
-    if (options.inPlace && options.check) {
-        std::cerr << "quillon-convert: -i and --check cannot be used together\n";
-        return quillon::kExitUsage;
-    }
-    if (options.mode == ConvertMode::PrintSetup && !options.tasks.empty()) {
-        std::cerr << "quillon-convert: --print-setup takes no TASK\n";
-        return quillon::kExitUsage;
-    }
-    if (options.mode != ConvertMode::PrintSetup && options.tasks.empty()) {
-        std::cerr << "quillon-convert: no TASK given (see --help)\n";
-        return quillon::kExitUsage;
-    }
-    return quillon::RunConverter(options, std::cout, std::cerr);
+    if ((options.inPlace || options.check) && options.mode != ConvertMode::Format)
+        return Finish(standardOutput, UsageError("-i and --check go with --format only"));
+    if (options.inPlace && options.check)
+        return Finish(standardOutput, UsageError("-i and --check cannot be used together"));
+    if (options.mode == ConvertMode::PrintSetup && !options.tasks.empty())
+        return Finish(standardOutput, UsageError("--print-setup takes no TASK"));
+    if (options.mode != ConvertMode::PrintSetup && options.tasks.empty())
+        return Finish(standardOutput, UsageError("no TASK given"));
+    if (!options.output.empty() && (options.inPlace || options.check))
+        return Finish(standardOutput, UsageError("-o goes with neither -i nor --check"));
+    if (options.inPlace &&
+        std::find(options.tasks.begin(), options.tasks.end(), "-") != options.tasks.end())
+        return Finish(standardOutput, UsageError("-i cannot rewrite standard input"));
+    if (nameOpt->count() > 0 &&
+        std::find(options.tasks.begin(), options.tasks.end(), "-") == options.tasks.end())
+        return Finish(
+            standardOutput,
+            UsageError("--name names a task read from standard input (-); there is none"));
+    return Finish(standardOutput, quillon::RunConverter(options, out, std::cerr));
 }

@@ -5,22 +5,34 @@
 #include "platform/DataFiles.h"
 #include "platform/Errors.h"
 #include "platform/Paths.h"
+#include "platform/TextFile.h"
 
+#include <cerrno>
+#include <cstring>
 #include <iostream>
 #include <ostream>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace quillon {
 
 namespace {
 
-constexpr const char *kProgram = "quillon-convert: ";
-
-// The nine lines SaveSetup would write, CR LF after each.
+// The nine lines SaveSetup would write, CR LF after each: to standard output,
+// or with -o to a file, written like every other output.
 int PrintSetup(const ConvertOptions &options, std::ostream &out, std::ostream &err) {
     std::optional<PageSetup> setup = EffectiveSetup(options, err);
     if (!setup)
         return kExitUsage;
+    if (!options.output.empty() && options.output != "-") {
+        try {
+            WriteTextLines(options.output, setup->SetupLines());
+        } catch (const QuillonError &e) {
+            PrintMessage(err, TextWithReason(e) + ".");
+            return kExitFailed;
+        }
+        return kExitOk;
+    }
     for (const std::string &line : setup->SetupLines())
         out << line << "\r\n";
     out.flush();
@@ -30,12 +42,14 @@ int PrintSetup(const ConvertOptions &options, std::ostream &out, std::ostream &e
 // The keyword list: --keywords FILE, or KEYWORDS.TXT beside the program. A
 // missing list beside the program is reported as the desktop program reports
 // it, and the tasks are converted without keywords; a FILE named on the
-// command line must be there.
+// command line must be there (a pipe will do, a folder will not).
 bool LoadKeywords(const ConvertOptions &options, KeywordList &keywords, std::ostream &err) {
     try {
         if (!options.keywordsFile.empty()) {
-            if (!FileExists(options.keywordsFile))
-                throw FileOpenError(options.keywordsFile);
+            if (IsFolder(options.keywordsFile)) {
+                PrintMessage(err, "--keywords: " + options.keywordsFile + " is a folder");
+                return false;
+            }
             keywords.LoadFromFile(options.keywordsFile);
             return true;
         }
@@ -43,10 +57,10 @@ bool LoadKeywords(const ConvertOptions &options, KeywordList &keywords, std::ost
         if (FileExists(path))
             keywords.LoadFromFile(path);
         else
-            err << kProgram << "File not found: The File KEYWORDS.TXT could not be found.\n";
+            PrintMessage(err, "File not found: The File KEYWORDS.TXT could not be found.");
         return true;
     } catch (const QuillonError &e) {
-        err << kProgram << e.what() << ".\n";
+        PrintMessage(err, TextWithReason(e) + ".");
         return false;
     }
 }
@@ -69,14 +83,42 @@ const char *ModeName(ConvertMode mode) {
     return "";
 }
 
+void PrintMessage(std::ostream &err, std::string_view text) {
+    err << "quillon-convert: " << ShownText(text) << '\n';
+}
+
+int PrintUsageError(std::ostream &err, std::string_view text) {
+    std::string line(text);
+    // CLI11 may say it over several lines; here it is one.
+    for (char &c : line)
+        if (c == '\n')
+            c = ' ';
+    while (!line.empty() && line.back() == ' ')
+        line.pop_back();
+    PrintMessage(err, line);
+    err << "Run with --help for more information.\n";
+    return kExitUsage;
+}
+
 std::optional<PageSetup> EffectiveSetup(const ConvertOptions &options, std::ostream &err) {
     PageSetup setup(options.exeFolder);
     std::string fileName;
     if (!options.setupFile.empty()) {
         // Unlike the program's own start, a setup named on purpose must be there.
-        if (!FileExists(options.setupFile)) {
-            err << kProgram << "--setup: the setup file " << options.setupFile
-                << " does not exist\n";
+        struct stat st {};
+        if (::stat(options.setupFile.c_str(), &st) != 0) {
+            const int error = errno;
+            if (error == ENOENT)
+                PrintMessage(err,
+                             "--setup: the setup file " + options.setupFile + " does not exist");
+            else
+                PrintMessage(
+                    err,
+                    TextWithReason(FileOpenError(options.setupFile, std::strerror(error))) + ".");
+            return std::nullopt;
+        }
+        if (S_ISDIR(st.st_mode)) {
+            PrintMessage(err, "--setup: " + options.setupFile + " is a folder");
             return std::nullopt;
         }
         fileName = options.setupFile;
@@ -87,7 +129,7 @@ std::optional<PageSetup> EffectiveSetup(const ConvertOptions &options, std::ostr
         try {
             setup.LoadSetup(fileName);
         } catch (const QuillonError &e) {
-            err << kProgram << e.what() << ".\n";
+            PrintMessage(err, TextWithReason(e) + ".");
             return std::nullopt;
         }
     }
@@ -107,8 +149,7 @@ int RunConverter(const ConvertOptions &options, std::ostream &out, std::ostream 
         return kExitUsage;
     // A progress line on the terminal, unless the pages are printed there too.
     const bool progress = &err == &std::cerr && ::isatty(STDERR_FILENO) &&
-                          !(PrintsTasksToStandardOutput(options) && &out == &std::cout &&
-                            ::isatty(STDOUT_FILENO));
+                          !(PrintsTasksToStandardOutput(options) && ::isatty(STDOUT_FILENO));
     return ConvertTasks(options, inputs, out, err, progress);
 }
 

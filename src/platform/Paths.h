@@ -1,5 +1,5 @@
-// Path terms shared by every command. Folders are separated by "\", ":" or "/";
-// the last one is where the file-name part begins.
+// Path terms shared by every command. On this platform only "/" separates
+// folders; "\" and ":" are letters of a name like any other.
 #pragma once
 
 #include <string>
@@ -7,7 +7,7 @@
 
 namespace quillon {
 
-// Position just after the last "\", "/" or ":" (0 when there is none).
+// Position just after the last "/" (0 when there is none).
 std::size_t FileNameStart(std::string_view path);
 
 // The text after the last folder separator; the whole text when there is none.
@@ -26,6 +26,27 @@ std::string ExecutableFolder();
 // folder + "/" + name; folder may or may not end in a separator.
 std::string JoinPath(std::string_view folder, std::string_view name);
 
+// True when path names something that can be opened for reading as a file:
+// a regular file, a pipe, a device (links followed); false for a folder or
+// nothing at all.
 bool FileExists(const std::string &path);
+
+// True when path names a folder (links followed).
+bool IsFolder(const std::string &path);
+
+// What path names on the disk, as a text that is the same for every spelling
+// of one file: the device and inode of what exists (symbolic links followed),
+// otherwise the real path of its folder followed by its name (a dangling
+// link counts as what it points to). Two paths that would write the same
+// file give the same text; letters alone decide nothing.
+std::string FileIdentity(const std::string &path);
+
+// A name or message as it is shown on a terminal: a control character
+// (bytes 0 to 31 and 127) becomes "\n", "\t", "\r" or a backslash and three
+// octal digits ("\033" for ESC), a backslash becomes "\\", and every other
+// byte, those of UTF-8 and other 8-bit texts included, stays as it is. So
+// nothing in a file name can move the cursor or colour the terminal, and
+// what is shown reads back to one name.
+std::string ShownText(std::string_view text);
 
 } // namespace quillon

@@ -53,12 +53,12 @@ std::vector<std::string> SplitLines(std::string_view text) {
 TextLineReader::TextLineReader(const std::string &path) : path_(path) {
     file_ = std::fopen(path.c_str(), "rb");
     if (!file_)
-        throw FileOpenError(path);
+        throw FileOpenError(path, std::strerror(errno));
     struct stat st {};
     if (fstat(fileno(file_), &st) == 0 && S_ISDIR(st.st_mode)) {
         std::fclose(file_);
         file_ = nullptr;
-        throw FileOpenError(path);
+        throw FileOpenError(path, std::strerror(EISDIR));
     }
     owns_ = true;
     buffer_ = std::make_unique_for_overwrite<char[]>(kBufferSize);
@@ -89,7 +89,7 @@ bool TextLineReader::Fill() {
     pos_ = 0;
     if (end_ == 0) {
         if (std::ferror(file_))
-            throw FileOpenError(path_);
+            throw FileOpenError(path_, std::strerror(errno));
         eof_ = true;
         return false;
     }

@@ -6,7 +6,8 @@ target_sources(quillon_core PRIVATE
   src/platform/TextFile.cpp
   src/platform/WriteWay.cpp
   src/platform/posix/FileTarget.cpp
-  src/platform/posix/Interrupts.cpp)
+  src/platform/posix/Interrupts.cpp
+  src/platform/posix/StandardOutput.cpp)
 list(APPEND QUILLON_WINDOW_SOURCES
   src/platform/qt/Bitmaps.cpp
   src/platform/qt/CommandDispatcher.cpp

@@ -48,7 +48,7 @@ check "bytes 128-255 pass unchanged" $?
 
 "$convert" --format "${plain[@]}" "$t/missing.TSK" >/dev/null 2>"$work/err"
 check "missing task: exit 1" "$(status_is $? 1)"
-grep -qxF "quillon-convert: Cannot open file $t/missing.TSK." "$work/err"
+grep -qxF "quillon-convert: Cannot open file $t/missing.TSK: No such file or directory." "$work/err"
 check "missing task: Cannot open file" $?
 
 mkdir "$t/folder.TSK"
@@ -64,7 +64,7 @@ if [ "$(id -u)" -eq 0 ] && ! "${as_user[@]}" true 2>/dev/null; then
 else
   "${as_user[@]}" "$convert" --format "${plain[@]}" "$t/locked.TSK" >"$work/out" 2>"$work/err"
   check "unreadable task: exit 1" "$(status_is $? 1)"
-  grep -qxF "quillon-convert: Cannot open file $t/locked.TSK." "$work/err" && ! grep -q SECRET "$work/out"
+  grep -qxF "quillon-convert: Cannot open file $t/locked.TSK: Permission denied." "$work/err" && ! grep -q SECRET "$work/out"
   check "unreadable task: Cannot open file" $?
 fi
 
@@ -112,7 +112,7 @@ else
   "${as_user[@]}" "$convert" --page --setup "$work/locked.THS" --keywords "$work/K.TXT" \
     "$t/page.TSK" >"$work/out" 2>"$work/err"
   check "unreadable header: exit 1" "$(status_is $? 1)"
-  grep -qxF "quillon-convert: Cannot open file $work/header.txt." "$work/err"
+  grep -qxF "quillon-convert: Cannot open file $work/header.txt: Permission denied." "$work/err"
   check "unreadable header: Cannot open file" $?
 fi
 

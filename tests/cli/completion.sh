@@ -35,7 +35,7 @@ cases=(
   "                ;--s    ;--setup|--sync"
   "                ;--p    ;--page|--print-setup"
   "                ;--in   ;--in-place"
-  "                ;-      ;--auto|--check|--convert|--format|--help|--in-place|--jobs|--keywords|--no-setup|--output|--page|--print-setup|--quiet|--setup|--sync|--version|-h|-i|-j|-o|-q"
+  "                ;-      ;--auto|--check|--convert|--format|--help|--in-place|--jobs|--keywords|--name|--no-setup|--output|--page|--print-setup|--quiet|--setup|--sync|--version|-h|-i|-j|-o|-q"
   "--setup         ;       ;other.ths|site.THS|sub folder|tasks"
   "--setup =       ;s      ;site.THS|sub folder"
   "--setup         ;=      ;other.ths|site.THS|sub folder|tasks"
@@ -46,6 +46,7 @@ cases=(
   "--output        ;p      ;page.HTML"
   "-j              ;       ;"
   "--jobs          ;2      ;"
+  "--name          ;d      ;"
   "--page --       ;-      ;-dash.tsk"
   "--page -- a.tsk ;       ;-dash.tsk|DEMO2.TSK|Mixed.Tsk|demo.tsk|my task.tsk|sub folder|tasks"
 )

@@ -79,7 +79,7 @@ check "--convert has no guard" $?
 # A task that cannot be opened fails alone.
 "$convert" --convert --keywords "$work/K.TXT" "$work/gone.tsk" "$work/demo.tsk" >"$work/out" 2>"$work/err"
 [ $? -eq 1 ]; check "a missing task: exit 1" $?
-grep -qx "quillon-convert: Cannot open file $work/gone.tsk." "$work/err"; check "missing task told with a full stop" $?
+grep -qx "quillon-convert: Cannot open file $work/gone.tsk: No such file or directory." "$work/err"; check "missing task told with a full stop" $?
 grep -q 'DEMO\|demo' "$work/out" || grep -q '<B>IF</B>' "$work/out"; check "the other task still converts" $?
 
 "$convert" --convert --keywords "$work/none.TXT" "$work/demo.tsk" >/dev/null 2>&1

@@ -29,7 +29,7 @@ cp "$work/earlier" "$work/limit/big.HTML"
 ( ulimit -f 512; "$convert" -q "${opts[@]}" "$work/limit/big.TSK" "$work/limit/one.TSK" \
     "$work/limit/two.TSK" ) >/dev/null 2>"$work/err"
 check "size limit: exit 1" $(( $? == 1 ? 0 : 1 ))
-grep -qxF "quillon-convert: Cannot create file $work/limit/big.HTML." "$work/err"
+grep -qxE "quillon-convert: Cannot create file $work/limit/big.HTML: File too large\." "$work/err"
 check "size limit: the task's page is named" $?
 cmp -s "$work/earlier" "$work/limit/big.HTML"
 check "size limit: the earlier page byte for byte" $?
@@ -61,7 +61,7 @@ else
   "${run_unprivileged[@]}" "$convert" -q "${opts[@]}" "$work/ro/locked.TSK" "$work/rw/free.TSK" \
     >/dev/null 2>"$work/err"
   check "read-only folder: exit 1" $(( $? == 1 ? 0 : 1 ))
-  grep -qxF "quillon-convert: Cannot create file $work/ro/locked.HTML." "$work/err"
+  grep -qxE "quillon-convert: Cannot create file $work/ro/locked.HTML: Permission denied\." "$work/err"
   check "read-only folder: the task's page is named" $?
   cmp -s "$work/earlier" "$work/ro/locked.HTML"
   check "read-only folder: the earlier page byte for byte" $?
@@ -74,12 +74,12 @@ fi
 crlf 'STOP' >"$work/one.TSK"
 "$convert" --page "${opts[@]}" -o "$work/gone/page.HTML" "$work/one.TSK" 2>"$work/err"
 check "missing folder: exit 1" $(( $? == 1 ? 0 : 1 ))
-grep -qxF "quillon-convert: Cannot create file $work/gone/page.HTML." "$work/err"
+grep -qxE "quillon-convert: Cannot create file $work/gone/page.HTML: No such file or directory\." "$work/err"
 check "missing folder: the page is named" $?
 [ ! -e "$work/gone" ]; check "missing folder: nothing is created" $?
 "$convert" -q "${opts[@]}" "$work/gone/task.TSK" "$work/one.TSK" >/dev/null 2>"$work/err"
 check "a task in a missing folder: exit 1" $(( $? == 1 ? 0 : 1 ))
-grep -qxF "quillon-convert: Cannot open file $work/gone/task.TSK." "$work/err" &&
+grep -qxF "quillon-convert: Cannot open file $work/gone/task.TSK: No such file or directory." "$work/err" &&
   [ -s "$work/one.HTML" ]
 check "a task in a missing folder: named, and the other converted" $?
 

@@ -94,7 +94,7 @@ done
 rm "$work"/examples/*.HTML
 "$convert" "${opts[@]}" "$work/examples" "$work/gone.tsk" >"$work/out" 2>"$work/err"
 [ $? -eq 1 ]; check "one failed task: exit 1" $?
-grep -qx "quillon-convert: Cannot open file $work/gone.tsk." "$work/err"; check "the failed task is named" $?
+grep -qx "quillon-convert: Cannot open file $work/gone.tsk: No such file or directory." "$work/err"; check "the failed task is named" $?
 [ "$(grep -c '\.HTML$' "$work/out")" -eq $count ]; check "the other tasks still convert" $?
 grep -q "$((count + 1)) tasks, $count converted, 1 failed" "$work/err"; check "a summary at the end" $?
 
@@ -102,16 +102,21 @@ grep -q "$((count + 1)) tasks, $count converted, 1 failed" "$work/err"; check "a
 mkdir "$work/blocked.HTML"
 crlf 'X=1' >"$work/blocked.tsk"
 "$convert" -q "${opts[@]}" "$work/blocked.tsk" 2>"$work/err"
-[ $? -eq 1 ] && grep -qx "quillon-convert: Cannot create file $work/blocked.HTML." "$work/err"
+[ $? -eq 1 ] && grep -qxE "quillon-convert: Cannot create file $work/blocked.HTML: Is a directory\." "$work/err"
 check "an output that cannot be created: exit 1 with the message" $?
 
-# "none" as picture: the warning, and the formatted text saved as the page.
+# "none" as picture: the warning, the task fails and nothing is written; an
+# earlier page stays as it was.
 sed 's/Edit1=back.gif/Edit1=none/' "$work/S.THS" >"$work/N.THS"
 crlf 'X=1' >"$work/plain.tsk"
-"$convert" --setup "$work/N.THS" --keywords "$work/K.TXT" "$work/plain.tsk" >/dev/null 2>"$work/err"
-check "--auto refused page: exit 0" $?
-grep -q 'Page setup missing' "$work/err" && [ "$(cat "$work/plain.HTML")" == "$(crlf 'X = 1 ')" ]
-check "--auto refused page: formatted text saved" $?
+crlf 'Y=2' >"$work/kept.tsk"
+printf '<p>earlier</p>\r\n' >"$work/kept.HTML"
+"$convert" --setup "$work/N.THS" --keywords "$work/K.TXT" "$work/plain.tsk" "$work/kept.tsk" \
+  >"$work/out" 2>"$work/err"
+check "--auto refused page: exit 1" $(( $? == 1 ? 0 : 1 ))
+[ "$(grep -c 'Page setup missing' "$work/err")" -eq 2 ] && [ ! -e "$work/plain.HTML" ] &&
+  [ "$(cat "$work/kept.HTML")" == "$(printf '<p>earlier</p>\r')" ] && [ ! -s "$work/out" ]
+check "--auto refused page: nothing written, the earlier page kept" $?
 
 # -o with several tasks is a usage error.
 "$convert" "${opts[@]}" -o "$work/x.HTML" "$work/plain.tsk" "$work/blocked.tsk" 2>/dev/null

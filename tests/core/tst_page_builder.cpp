@@ -161,9 +161,12 @@ TEST(DownloadLink, PiecesAndNames) {
     EXPECT_EQ(DownloadLink("demo.tsk"),
               "<p><a href= demo.tsk" + imagePiece + textPiece + "DEMO.TSK<br><br>");
     EXPECT_EQ(DownloadLink(""), "<p><a href= " + imagePiece + textPiece + "<br><br>");
-    // Only the file-name part is named, whatever folder came with it.
-    EXPECT_EQ(DownloadLink("C:\\tasks\\Demo.Tsk"), DownloadLink("Demo.Tsk"));
+    // Only the file-name part is named, whatever folder came with it; "\\"
+    // and ":" are letters of that name.
     EXPECT_EQ(DownloadLink("/home/me/Demo.Tsk"), DownloadLink("Demo.Tsk"));
+    EXPECT_EQ(DownloadLink("/t/C:\\tasks\\Demo.Tsk"), "<p><a href= C%3A%5Ctasks%5CDemo.Tsk" +
+                                                          imagePiece + textPiece +
+                                                          "C:\\TASKS\\DEMO.TSK<br><br>");
     // The target is percent-encoded, the visible capitals escaped; only a to z change.
     EXPECT_EQ(DownloadLink("my task.tsk"),
               "<p><a href= my%20task.tsk" + imagePiece + textPiece + "MY TASK.TSK<br><br>");
@@ -225,7 +228,7 @@ TEST_P(StandardPage, HeaderBodyLineAndFooter) {
     PageSettings s = Standard();
     s.backgroundKind = c.kind;
     s.backgroundPicture = c.picture;
-    const auto page = Build('M', {"X"}, s, "demo.tsk", "C:\\work\\demo.tsk");
+    const auto page = Build('M', {"X"}, s, "demo.tsk", "/work/demo.tsk");
     EXPECT_EQ(page, Join({{kDocType, kMadeBy, Credits()},
                           StandardHeader("demo.tsk", c.bodyLine),
                           kListingOfX,

@@ -1,7 +1,11 @@
 #include "platform/Cp1252.h"
 #include "platform/Paths.h"
 
+#include "TempDir.h"
+
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 using namespace quillon;
 
@@ -19,9 +23,11 @@ TEST(PathTerms, FileNamePartAndExtensionChange) {
         {"/home/ann/tasks/demo.tsk", "demo.tsk", "/home/ann/tasks/demo.HTML"},
         {"/home/ann/tasks/my.prog.tsk", "my.prog.tsk", "/home/ann/tasks/my.prog.HTML"},
         {"/home/ann/v1.2/task", "task", "/home/ann/v1.2/task.HTML"},
-        {"C:\\web\\v1.2\\task", "task", "C:\\web\\v1.2\\task.HTML"},
-        {"C:task.tsk", "task.tsk", "C:task.HTML"},
-        {"C:\\web/mixed\\x.TSK", "x.TSK", "C:\\web/mixed\\x.HTML"},
+        // "\\" and ":" are letters of a name here, not folder separators.
+        {"c:d.tsk", "c:d.tsk", "c:d.HTML"},
+        {"/t/a\\b.tsk", "a\\b.tsk", "/t/a\\b.HTML"},
+        {"C:\\web\\v1.2\\task", "C:\\web\\v1.2\\task", "C:\\web\\v1.HTML"},
+        {"C:\\web/mixed\\x.TSK", "mixed\\x.TSK", "C:\\web/mixed\\x.HTML"},
         {"folder/", "", "folder/.HTML"},
         {"", "", ".HTML"},
         {".hidden", ".hidden", ".HTML"},
@@ -38,6 +44,62 @@ TEST(PathTerms, FileNamePartAndExtensionChange) {
 TEST(PathTerms, JoinAddsOneSeparator) {
     EXPECT_EQ(JoinPath("/opt/quillon", "KEYWORDS.TXT"), "/opt/quillon/KEYWORDS.TXT");
     EXPECT_EQ(JoinPath("/opt/quillon/", "KEYWORDS.TXT"), "/opt/quillon/KEYWORDS.TXT");
+    EXPECT_EQ(JoinPath("a\\", "b"), "a\\/b");
+}
+
+TEST(PathTerms, ShownTextEscapesControlCharactersOnly) {
+    const struct {
+        std::string text;
+        std::string shown;
+    } cases[] = {
+        {"plain name.tsk", "plain name.tsk"},
+        {"a\nb\tc\rd", "a\\nb\\tc\\rd"},
+        {"\033[31mred", "\\033[31mred"},
+        {std::string("\0\x01\x1f\x7f", 4), "\\000\\001\\037\\177"},
+        {"c:\\d.tsk", "c:\\\\d.tsk"},
+        // Bytes from 128 up, UTF-8 or Latin-1, stay as they are.
+        {"\xe9latin1 \xc3\xa9utf8 \x80\xff", "\xe9latin1 \xc3\xa9utf8 \x80\xff"},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(ShownText(c.text), c.shown) << c.shown;
+}
+
+// Every spelling of one file gives one identity; different files, two.
+TEST(PathTerms, FileIdentityComparesFilesNotLetters) {
+    test::TempDir dir;
+    const std::string folder = dir.Path().string();
+    dir.Write("a.HTML", "x");
+    ASSERT_EQ(::mkdir(dir.File("sub").c_str(), 0755), 0);
+    ASSERT_EQ(::symlink("a.HTML", dir.File("link.HTML").c_str()), 0);
+    ASSERT_EQ(::symlink("new.HTML", dir.File("dangling.HTML").c_str()), 0);
+    ASSERT_EQ(::link(dir.File("a.HTML").c_str(), dir.File("hard.HTML").c_str()), 0);
+    const std::string a = FileIdentity(dir.File("a.HTML"));
+    EXPECT_EQ(FileIdentity(folder + "/sub/../a.HTML"), a);
+    EXPECT_EQ(FileIdentity(folder + "//./a.HTML"), a);
+    EXPECT_EQ(FileIdentity(dir.File("link.HTML")), a);
+    EXPECT_EQ(FileIdentity(dir.File("hard.HTML")), a);
+    EXPECT_NE(FileIdentity(dir.File("A.html")), a);
+    // Files not there yet: their folder is resolved, their name kept.
+    const std::string fresh = FileIdentity(dir.File("new.HTML"));
+    EXPECT_EQ(FileIdentity(folder + "/sub/../new.HTML"), fresh);
+    EXPECT_EQ(FileIdentity(dir.File("dangling.HTML")), fresh);
+    EXPECT_NE(FileIdentity(dir.File("New.HTML")), fresh);
+    EXPECT_NE(FileIdentity(dir.File("sub/new.HTML")), fresh);
+}
+
+TEST(PathTerms, FileExistsForAnythingButAFolder) {
+    test::TempDir dir;
+    dir.Write("f", "x");
+    ASSERT_EQ(::mkfifo(dir.File("pipe").c_str(), 0644), 0);
+    ASSERT_EQ(::symlink("f", dir.File("link").c_str()), 0);
+    EXPECT_TRUE(FileExists(dir.File("f")));
+    EXPECT_TRUE(FileExists(dir.File("pipe")));
+    EXPECT_TRUE(FileExists(dir.File("link")));
+    EXPECT_FALSE(FileExists(dir.Path().string()));
+    EXPECT_FALSE(FileExists(dir.File("none")));
+    EXPECT_TRUE(IsFolder(dir.Path().string()));
+    EXPECT_FALSE(IsFolder(dir.File("f")));
+    EXPECT_FALSE(IsFolder(dir.File("none")));
 }
 
 TEST(PathTerms, ExecutableFolderHoldsThisProgram) {

@@ -1,0 +1,412 @@
+#!/usr/bin/env bash
+# The files a careful user has, run through quillon-convert one case a row:
+# standard output that fails or goes away, two tasks with one output, folders
+# that cannot be read, NUL bytes, no page setup, names with "\" and ":" and
+# control characters, odd option values, and the kinds of file the writer must
+# write into rather than replace (links, devices, FIFOs, read-only files).
+#
+# Each row runs in a folder of its own holding the fixture (S.THS, N.THS,
+# K.TXT, a.tsk). It names the exit status, every line of standard error, and
+# the paths it expects to change; every other path of the folder must keep
+# its bytes and kind, and no other path may appear (a temporary file left
+# behind shows up here). Rows that need root, another user or a tool skip
+# cleanly otherwise. The machine's own /dev is never touched: devices are
+# made with mknod inside the row's folder.
+set -u
+source "$(dirname "$0")/common.bash"
+work=$(mktemp -d)
+chmod 755 "$work"
+bg_pids="$work/bg.pids"
+: >"$bg_pids"
+cleanup() {
+  while read -r pid _; do kill "$pid" 2>>"$work/noise"; done <"$bg_pids"
+  chmod -R u+rwx "$work" 2>>"$work/noise"
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+
+# A copy of the program that any user may run (the build folder may be private).
+mkdir "$work/bin"
+cp "$QUILLON_BIN/quillon-convert" "$work/bin/"
+bin="$work/bin/quillon-convert"
+
+# Another user for the permission rows: root runs the program as nobody.
+as_nobody=""
+other_user=yes
+if [ "$(id -u)" -eq 0 ]; then
+  if setpriv --reuid=65534 --regid=65534 --clear-groups true 2>>"$work/noise"; then
+    as_nobody="setpriv --reuid=65534 --regid=65534 --clear-groups"
+  else
+    other_user=no
+  fi
+fi
+
+mkdir "$work/fixture"
+(
+  cd "$work/fixture"
+  crlf MOVE IF THEN >K.TXT
+  # Space around "=", remarks at 20, download link at the bottom, standard
+  # head and foot with a picture.
+  crlf 'Edit3=Corvanth' 'Edit4=Brellik' 'Edit5=20' 'Edit2=STDBRSSPB0x' 'Edit1=back.gif' \
+       'Edit7=Header' 'Edit8=Footer' 'Edit6=../index.html' 'Edit9=#FFFFCC' >S.THS
+  sed 's/Edit1=back.gif/Edit1=none/' S.THS >N.THS
+  crlf 'MOVE X=1' >a.tsk
+  chmod 644 ./*
+)
+# A task long enough that its output outlasts any pipe buffer.
+yes "MOVE X=1 'a remark that makes the line long" | head -n 100000 | sed 's/$/\r/' >"$work/big.tsk"
+
+C="$bin --setup S.THS --keywords K.TXT"
+RUN='Run with --help for more information.'
+W='quillon-convert: write error:'
+long=$(printf 'L%.0s' $(seq 250)) # a 250-byte name: with .HTML, 255 bytes
+
+# Used in a row's preparation: skip the row unless the need is met.
+needs() {
+  case $1 in
+    root) [ "$(id -u)" -eq 0 ] || { echo "needs root"; exit 77; } ;;
+    device) # root, and a device made here can be opened
+      [ "$(id -u)" -eq 0 ] && mknod .probe c 1 3 && : >.probe && rm .probe ||
+        { rm -f .probe; echo "needs root and a folder where devices open"; exit 77; } ;;
+    other-user) [ $other_user = yes ] || { echo "needs a way to run as another user"; exit 77; } ;;
+    *) command -v "$1" >>"$work/noise" 2>&1 || { echo "needs $1"; exit 77; } ;;
+  esac
+}
+# Used in a preparation: a process started there, stopped after the row: a
+# reader is given a little time to finish, a feeder is stopped at once.
+background() { echo "$1 $2" >>"$bg_pids"; }
+
+# What each path of a folder is: kind and, for a readable file, its checksum.
+snapshot() {
+  (
+    cd "$1" || exit
+    find . -mindepth 1 -printf '%P\0' 2>>"$work/noise" | LC_ALL=C sort -z |
+      while IFS= read -r -d '' p; do
+        if [ -L "$p" ]; then d="link to $(readlink "$p")"
+        elif [ -p "$p" ]; then d=fifo
+        elif [ -c "$p" ]; then d="device $(stat -c %t,%T "$p")"
+        elif [ -d "$p" ]; then d=folder
+        elif [ -r "$p" ]; then d="file $(cksum <"$p")"
+        else d="file, unreadable"
+        fi
+        printf '%q\t%s\n' "$p" "$d"
+      done
+  )
+}
+
+# Checks one path against a spec; prints what is wrong, if anything.
+check_path() { # path spec
+  local p=$1 spec=$2 file=$1
+  [ "$p" = @out ] && file="$work/out"
+  case $spec in
+    kept) ;; # compared with the snapshot below
+    absent) [ ! -e "$file" ] && [ ! -L "$file" ] || echo "$p exists" ;;
+    empty) [ -f "$file" ] && [ ! -s "$file" ] || echo "$p is not empty" ;;
+    any) ;;
+    page:*)
+      local title=${spec#page:}
+      [ -f "$file" ] && grep -aqxF "<TITLE>Program Listing : $title </TITLE>"$'\r' "$file" &&
+        [ "$(tail -n 1 "$file")" = $'</HTML>\r' ] || echo "$p is not a whole page titled '$title'" ;;
+    bytes:*)
+      printf "${spec#bytes:}" | cmp -s - "$file" || echo "$p does not hold the bytes '${spec#bytes:}'" ;;
+    same:*) cmp -s "$file" "${spec#same:}" || echo "$p differs from ${spec#same:}" ;;
+    grep:*) grep -aqE -- "${spec#grep:}" "$file" || echo "$p has no line matching '${spec#grep:}'" ;;
+    sh:*) eval "${spec#sh:}" || echo "$p: not so: ${spec#sh:}" ;;
+    *) echo "unknown spec $spec" ;;
+  esac
+}
+
+n=0
+# row TAGS NAME EXIT PREP COMMAND [err:LINE | err~ERE | PATH=SPEC]...
+# TAGS: "-", or "writer" for the rows about the kinds of file the writer meets. Standard error must be exactly the err lines, in
+# order (err~ lines are extended regular expressions); standard output is
+# the path @out; a path not named must be as it was.
+row() {
+  local tags=$1 name=$2 want=$3 prep=$4 cmd=$5
+  shift 5
+  n=$((n + 1))
+  local dir="$work/rows/$n"
+  mkdir -p "$dir" && cp -a "$work/fixture/." "$dir/"
+  ( cd "$dir" && eval "$prep" ) >"$work/prep" 2>&1
+  local prc=$?
+  if [ $prc -eq 77 ]; then
+    echo "skip $name: $(tail -n 1 "$work/prep")"
+    return
+  fi
+  if [ $prc -ne 0 ]; then
+    echo "FAIL $name: the preparation failed: $(tail -n 1 "$work/prep")"
+    fail=1
+    return
+  fi
+  local before after rc
+  before=$(snapshot "$dir")
+  ( cd "$dir" && eval "$cmd" ) >"$work/out" 2>"$work/err"
+  rc=$?
+  local pid kind
+  while read -r pid kind; do
+    if [ "$kind" = reader ]; then
+      for _ in $(seq 30); do kill -0 "$pid" 2>>"$work/noise" || break; sleep 0.1; done
+    fi
+    kill "$pid" 2>>"$work/noise"
+  done <"$bg_pids"
+  : >"$bg_pids"
+  after=$(snapshot "$dir")
+
+  local problems=() expected_err=() named=() arg
+  [ "$rc" -eq "$want" ] || problems+=("exit status $rc, not $want")
+  for arg in "$@"; do
+    case $arg in
+      err:* | err~*) expected_err+=("$arg") ;;
+      *=*) named+=("${arg%%=*}") ;;
+    esac
+  done
+  # Standard error, line by line.
+  local lines=() i
+  mapfile -t lines <"$work/err"
+  if [ ${#lines[@]} -ne ${#expected_err[@]} ]; then
+    problems+=("${#lines[@]} lines on standard error, not ${#expected_err[@]}: $(head -c 300 "$work/err")")
+  else
+    for i in "${!lines[@]}"; do
+      case ${expected_err[i]} in
+        err:*) [ "${lines[i]}" = "${expected_err[i]#err:}" ] ||
+          problems+=("standard error line $((i + 1)): '${lines[i]}', not '${expected_err[i]#err:}'") ;;
+        err~*) [[ ${lines[i]} =~ ${expected_err[i]#err~} ]] ||
+          problems+=("standard error line $((i + 1)): '${lines[i]}' does not match '${expected_err[i]#err~}'") ;;
+      esac
+    done
+  fi
+  # The paths named.
+  local wrong
+  for arg in "$@"; do
+    case $arg in err:* | err~*) continue ;; esac
+    wrong=$(cd "$dir" && check_path "${arg%%=*}" "${arg#*=}")
+    [ -z "$wrong" ] || problems+=("$wrong")
+  done
+  # Every other path as it was; nothing new.
+  local -A was=() now=()
+  local key value p
+  while IFS=$'\t' read -r key value; do [ -n "$key" ] && was[$key]=$value; done <<<"$before"
+  while IFS=$'\t' read -r key value; do [ -n "$key" ] && now[$key]=$value; done <<<"$after"
+  local -A skip=()
+  for p in "${named[@]}"; do
+    [ "$(check_spec_of "$p" "$@")" = kept ] || skip[$(printf '%q' "$p")]=1
+  done
+  for key in "${!was[@]}" "${!now[@]}"; do
+    [ -n "${skip[$key]:-}" ] && continue
+    if [ "${was[$key]:-none}" != "${now[$key]:-none}" ]; then
+      problems+=("$key: was '${was[$key]:-nothing}', is '${now[$key]:-nothing}'")
+      skip[$key]=1
+    fi
+  done
+
+  if [ ${#problems[@]} -eq 0 ]; then
+    echo "ok   $name"
+  else
+    echo "FAIL $name"
+    printf '     %s\n' "${problems[@]}"
+    fail=1
+  fi
+}
+# The spec a row gives a path (the last one, if it names it twice).
+check_spec_of() {
+  local p=$1 arg spec=""
+  shift
+  for arg in "$@"; do [ "${arg%%=*}" = "$p" ] && spec=${arg#*=}; done
+  echo "$spec"
+}
+
+# ---- standard output, checked up to its close --------------------------------
+for mode in --format --convert --page '--auto -o -' --print-setup '--auto'; do
+  task=a.tsk; [ "$mode" = --print-setup ] && task=""
+  out=any; [ "$mode" = --auto ] && out=page:a.tsk
+  row - "$mode to a full device: write error" 1 'needs device; mknod full c 1 7' \
+    "$C $mode $task >full" "err:$W No space left on device" a.HTML=$out
+done
+row - "--format past the file size limit: write error, the output cut" 1 'cp ../../big.tsk .' \
+  '( ulimit -f 8; $C --format big.tsk >out.txt )' "err:$W File too large" \
+  'out.txt=sh:[ "$(stat -c %s out.txt)" -eq 8192 ]'
+row - "--format with standard output closed: write error" 1 '' \
+  '$C --format a.tsk >&-' "err:$W Bad file descriptor"
+row - "--auto with standard output closed: the page made, the path cannot be printed" 1 '' \
+  '$C --auto a.tsk >&-' "err:$W Bad file descriptor" a.HTML=page:a.tsk
+row - "--auto -q with standard output closed: nothing to print, exit 0" 0 '' \
+  '$C -q a.tsk >&-' a.HTML=page:a.tsk
+row - "--format into a pipe closed early: quiet, killed by SIGPIPE" 141 'cp ../../big.tsk .' \
+  '$C --format big.tsk | head -n 1 >head.txt; exit ${PIPESTATUS[0]}' \
+  "head.txt=grep:^MOVE X = 1 +' a remark that makes the line long"$'\r$' \
+  'head.txt=sh:[ "$(wc -l <head.txt)" -eq 1 ]'
+# A pipe whose reader is gone before the first byte: the first page is made
+# and committed, printing its path ends the run; no temporary file is left.
+row - "--auto into a pipe without a reader: quiet, the first page whole, the rest not begun" 141 \
+  'cp a.tsk b.tsk; mkfifo p' \
+  'exec 4<>p 5>p 4<&-; $C -j 1 a.tsk b.tsk >&5' a.HTML=page:a.tsk b.HTML=absent
+
+# ---- one output per task per run ------------------------------------------------
+row - "a.tsk and a.TSK write one a.HTML: both fail, named together; b.tsk goes on" 1 \
+  'cp a.tsk a.TSK; cp a.tsk b.tsk' '$C -q a.tsk a.TSK b.tsk' \
+  'err:quillon-convert: a.tsk and a.TSK would both write a.HTML; neither is converted' \
+  a.HTML=absent b.HTML=page:b.tsk
+row - "three tasks, one output, several at a time: all fail, named together" 1 \
+  'cp a.tsk a.TSK; cp a.tsk a.Tsk; cp a.tsk b.tsk' '$C -q -j 3 a.tsk b.tsk a.TSK a.Tsk' \
+  'err:quillon-convert: a.tsk, a.TSK and a.Tsk would all write a.HTML; none is converted' \
+  a.HTML=absent b.HTML=page:b.tsk
+row - "-i on one task named twice: neither rewritten" 1 '' '$C --format -i -q a.tsk ./a.tsk' \
+  'err:quillon-convert: a.tsk and ./a.tsk would both write a.tsk; neither is converted' a.tsk=kept
+row - "one task by two spellings: both fail" 1 'mkdir sub' '$C -q a.tsk sub/../a.tsk' \
+  'err:quillon-convert: a.tsk and sub/../a.tsk would both write a.HTML; neither is converted'
+row - "a task named p.HTML to --auto: refused, kept" 1 'cp a.tsk p.HTML' '$C -q p.HTML' \
+  'err:quillon-convert: p.HTML: would overwrite the task itself' p.HTML=kept
+row - "--auto * beside an old a.HTML: neither the page nor the task is converted" 1 \
+  'printf "<p>old</p>\r\n" >a.HTML; rm [KNS].*' \
+  '$bin --setup ../../fixture/S.THS --keywords ../../fixture/K.TXT -q *' \
+  'err:quillon-convert: a.HTML: would overwrite the task itself' \
+  'err:quillon-convert: a.tsk: would overwrite a.HTML, a task of this run' a.HTML=kept
+row - "-o onto the task itself: refused" 1 '' '$C --page -o ./a.tsk a.tsk' \
+  'err:quillon-convert: a.tsk: would overwrite the task itself' a.tsk=kept
+row - "-o onto a link to the task: refused" 1 'ln -s a.tsk l.HTML' '$C -o l.HTML a.tsk' \
+  'err:quillon-convert: a.tsk: would overwrite the task itself' a.tsk=kept
+row - "-o onto a hard link of the task: refused" 1 'ln a.tsk h.tsk' '$C --convert -o h.tsk a.tsk' \
+  'err:quillon-convert: a.tsk: would overwrite the task itself' a.tsk=kept
+row - "--format -o TASK is -i: the task formatted" 0 '' '$C --format -o ./a.tsk a.tsk' \
+  'a.tsk=bytes:MOVE X = 1 \r\n'
+row - "--format -o TASK on a task with a NUL: not rewritten" 1 'printf "A=1\r\nB\0=2\r\n" >n.tsk' \
+  '$C --format -o n.tsk n.tsk' \
+  'err:quillon-convert: n.tsk: holds a NUL byte at offset 6; not rewritten' n.tsk=kept
+
+# ---- folders ----------------------------------------------------------------------
+row - "a folder's tasks in sorted order" 0 'mkdir t; cp a.tsk t/b.TSK; cp a.tsk t/a.tsk; cp a.tsk t/C.tsk' \
+  '$C t' '@out=bytes:t/C.HTML\nt/a.HTML\nt/b.HTML\n' t/C.HTML=page:C.tsk t/a.HTML=page:a.tsk \
+  t/b.HTML=page:b.TSK 'err:quillon-convert: 3 tasks, 3 converted, 0 failed'
+row - "an unreadable folder: told, a failed task; the other folder converted" 1 \
+  'needs other-user; chmod 777 .; mkdir nr ok; cp a.tsk ok/; chmod 777 ok; chmod 0 nr' \
+  '$as_nobody $C -q nr ok' 'err:quillon-convert: Cannot open folder nr: Permission denied.' \
+  ok/a.HTML=page:a.tsk
+row - "an unreadable folder alone: the permission error, not 'no task found'" 1 \
+  'needs other-user; mkdir nr; chmod 0 nr' '$as_nobody $C nr' \
+  'err:quillon-convert: Cannot open folder nr: Permission denied.'
+row - "a folder without tasks: no task found" 1 'mkdir empty' '$C empty' \
+  'err:quillon-convert: no task found in the folders given'
+
+# ---- NUL bytes ----------------------------------------------------------------------
+nul='printf "A=1\r\nB\0=2\r\nC=3\r\n" >n.tsk'
+row - "--format -i on a task with a NUL: kept, fails" 1 "$nul" '$C --format -i n.tsk' \
+  'err:quillon-convert: n.tsk: holds a NUL byte at offset 6; not rewritten' n.tsk=kept
+row - "--check on a task with a NUL: fails the same way" 1 "$nul" '$C --format --check a.tsk n.tsk' \
+  'err:quillon-convert: a.tsk would change' \
+  'err:quillon-convert: n.tsk: holds a NUL byte at offset 6; not rewritten' \
+  'err:quillon-convert: 2 tasks, 1 would change, 1 failed'
+row - "--format on a task with a NUL: the text before it, one warning" 0 "$nul" '$C --format n.tsk' \
+  'err:quillon-convert: n.tsk: holds a NUL byte at offset 6; the text ends there' \
+  '@out=bytes:A = 1 \r\nB \r\n'
+row - "--auto on a task with a NUL: the page of the text before it, one warning" 0 "$nul" '$C -q n.tsk' \
+  'err:quillon-convert: n.tsk: holds a NUL byte at offset 6; the text ends there' \
+  n.HTML=page:n.tsk 'n.HTML=sh:! grep -aq "= 3" n.HTML'
+row - "--convert of standard input with a NUL" 0 '' 'printf "X\0Y" | $C --convert -' \
+  'err:quillon-convert: standard input: holds a NUL byte at offset 1; the text ends there' \
+  '@out=grep:^X'
+
+# ---- Automatic without a page setup ---------------------------------------------
+row - "--auto with Page setup missing: fails, the earlier page kept" 1 \
+  'printf "<p>good page</p>\r\n" >a.HTML' '$bin --setup N.THS --keywords K.TXT a.tsk' \
+  'err:quillon-convert: Page setup missing: Before a page can be made, a page setup has to be selected.' \
+  a.HTML=kept @out=empty
+
+# ---- names on this platform ----------------------------------------------------------
+row - "c:d.tsk: ':' is a letter; title and download link name it whole" 0 'cp a.tsk c:d.tsk' \
+  '$C -q c:d.tsk' 'c:d.HTML=page:c:d.tsk' 'c:d.HTML=grep:<a href= c%3Ad.tsk>'
+row - 'a\b.tsk: "\" is a letter; the printed path shows it doubled' 0 'cp a.tsk "a\\b.tsk"' \
+  '$C "a\\b.tsk"' 'a\b.HTML=page:a\b.tsk' '@out=bytes:a\\\\b.HTML\n'
+row - "standard input: an empty name" 0 '' '$C --page - <a.tsk' \
+  '@out=grep:^<TITLE>Program Listing :  </TITLE>' '@out=grep:^<center><font size=\+2>  </font>' \
+  '@out=grep:^<p><a href= ><img'
+row - "--name names the task from standard input" 0 '' "\$C --page --name 'dir/my task.tsk' - <a.tsk" \
+  '@out=grep:^<TITLE>Program Listing : my task.tsk </TITLE>' \
+  '@out=grep:^<p><a href= my%20task.tsk>.*MY TASK.TSK'
+row - "--name without standard input: usage error" 2 '' '$C --name x a.tsk' \
+  'err:quillon-convert: --name names a task read from standard input (-); there is none' "err:$RUN"
+
+# ---- options and messages ---------------------------------------------------------------
+row - "--setup and --keywords from process substitutions" 0 '' \
+  '$bin --setup <(cat S.THS) --keywords <(printf "MOVE\r\n") --page a.tsk' \
+  '@out=grep:^<B>MOVE</B> X=1'
+row - "--keywords from a device of one's own (null): no keywords, no error" 0 \
+  'needs device; mknod null c 1 3' '$bin --setup S.THS --keywords null --convert a.tsk' \
+  '@out=grep:^MOVE X=1'
+row - "--setup naming a folder" 2 'mkdir f' '$bin --setup f a.tsk' 'err:quillon-convert: --setup: f is a folder'
+row - "--keywords naming a folder" 2 'mkdir f' '$bin --setup S.THS --keywords f a.tsk' \
+  'err:quillon-convert: --keywords: f is a folder'
+row - "--setup naming nothing" 2 '' '$bin --setup none.THS a.tsk' \
+  'err:quillon-convert: --setup: the setup file none.THS does not exist'
+for opt in --setup --keywords --name --output; do
+  row - "$opt '': usage error" 2 '' "\$bin $opt '' -q a.tsk" \
+    "err:quillon-convert: $opt: the value is empty" "err:$RUN"
+done
+row - "-o '' (short option): usage error" 2 '' "\$C -o '' a.tsk" \
+  'err:quillon-convert: --output: the value is empty' "err:$RUN"
+row - "--print-setup -o FILE writes the file, replacing what was there" 0 \
+  '$bin --setup S.THS --print-setup >ref.THS; printf "old\r\n" >out.THS' \
+  '$C --print-setup -o out.THS' out.THS=same:ref.THS 'out.THS=sh:[ "$(wc -l <out.THS)" -eq 9 ]' \
+  @out=empty
+row - "an unknown option: one line, then the pointer to --help" 2 '' '$C --bogus a.tsk' \
+  'err~^quillon-convert: .*--bogus' "err:$RUN"
+row - "two modes: one line, then the pointer to --help" 2 '' '$C --format --page a.tsk' \
+  'err~^quillon-convert: .*--format' "err:$RUN"
+row - "no task: one line, then the pointer to --help" 2 '' '$C --format' \
+  'err:quillon-convert: no TASK given' "err:$RUN"
+row - "-o with two tasks: one line, then the pointer to --help" 2 'cp a.tsk b.tsk' '$C -o x.HTML a.tsk b.tsk' \
+  'err:quillon-convert: -o names one output file, but there are 2 tasks' "err:$RUN"
+row - "-i on standard input: one line, then the pointer to --help" 2 '' '$C --format -i - <a.tsk' \
+  'err:quillon-convert: -i cannot rewrite standard input' "err:$RUN"
+row - "a missing task: Cannot open file with the reason" 1 '' '$C gone.tsk' \
+  'err:quillon-convert: Cannot open file gone.tsk: No such file or directory.'
+row - "control characters in a name are escaped in messages" 1 '' \
+  "\$C \$'bad\\033[31m\\n\\t.tsk'" \
+  'err:quillon-convert: Cannot open file bad\033[31m\n\t.tsk: No such file or directory.'
+row - "control characters in a name are escaped in the printed paths" 0 \
+  "cp a.tsk \$'e\\033[2Jx.tsk'" "\$C \$'e\\033[2Jx.tsk'" \
+  $'e\033[2Jx.HTML=page:e\033[2Jx.tsk' '@out=bytes:e\\033[2Jx.HTML\n'
+
+# ---- writing into what the user named (writer) ---------------------------------------
+row writer "-o into a FIFO with a reader: written through, the FIFO stays" 0 \
+  'mkfifo fifo; timeout 3 cat fifo >got & background $! reader' '$C -q -o fifo a.tsk' \
+  'fifo=sh:[ -p fifo ]' got=page:a.tsk
+row writer "-o into a device of one's own (null): written through, the device stays" 0 \
+  'needs device; mknod dev c 1 3' '$C -q -o dev a.tsk' 'dev=sh:[ -c dev ]'
+row writer "-o into a link to a device, as /dev/stdout is: both stay" 0 \
+  'needs device; mknod dev c 1 3; ln -s dev out' '$C -q -o out a.tsk' \
+  'out=sh:[ -L out ] && [ "$(readlink out)" = dev ]' 'dev=sh:[ -c dev ]'
+row writer "-i on a symbolic link: the link stays, the file it names is rewritten" 0 \
+  'mv a.tsk real.tsk; ln -s real.tsk l.tsk' '$C --format -i l.tsk' \
+  'l.tsk=sh:[ -L l.tsk ] && [ "$(readlink l.tsk)" = real.tsk ]' 'real.tsk=bytes:MOVE X = 1 \r\n'
+row writer "-o onto a link: the link stays, the page lands where it points" 0 \
+  'printf "old\r\n" >real.HTML; ln -s real.HTML l.HTML' '$C -q -o l.HTML a.tsk' \
+  'l.HTML=sh:[ -L l.HTML ]' real.HTML=page:a.tsk
+row writer "-i keeps hard links" 0 'ln a.tsk h.tsk' '$C --format -i a.tsk' \
+  'a.tsk=bytes:MOVE X = 1 \r\n' 'h.tsk=sh:[ a.tsk -ef h.tsk ]'
+row writer "-i as root keeps another user's file his, set-user-ID bit and all" 0 \
+  'needs root; chown 65534:65534 a.tsk; chmod 4755 a.tsk' '$C --format -i a.tsk' \
+  'a.tsk=bytes:MOVE X = 1 \r\n' 'a.tsk=sh:[ "$(stat -c %u:%g:%a a.tsk)" = 65534:65534:4755 ]'
+row writer "-i keeps extended attributes" 0 \
+  'needs setfattr; needs getfattr; setfattr -n user.quillon -v kept a.tsk' '$C --format -i a.tsk' \
+  'a.tsk=bytes:MOVE X = 1 \r\n' 'a.tsk=sh:[ "$(getfattr --only-values -n user.quillon a.tsk)" = kept ]'
+row writer "-i on a read-only task (0444) as another user: refused, kept" 1 \
+  'needs other-user; chmod 777 .; chmod 444 a.tsk' '$as_nobody $C --format -i a.tsk' \
+  'err:quillon-convert: Cannot create file a.tsk: Permission denied.' a.tsk=kept
+row writer "a page whose name is 255 bytes" 0 "cp a.tsk $long.tsk" "\$C -q $long.tsk" \
+  "$long.HTML=page:$long.tsk"
+row writer "an output in a missing folder: Cannot create file with the reason" 1 '' \
+  '$C --page -o gone/x.HTML a.tsk' \
+  'err:quillon-convert: Cannot create file gone/x.HTML: No such file or directory.'
+# Caught with the temporary file half written: the task comes through a FIFO
+# held open after 300 000 lines.
+for sig in INT TERM HUP; do
+  code=$((128 + $(kill -l $sig)))
+  row writer "SIG$sig during a write: the earlier page kept, no temporary file, status $code" $code \
+    'printf "<p>earlier</p>\r\n" >page.HTML; mkfifo in
+     timeout 8 sh -c "yes \"MOVE X=1\" | head -n 300000; exec sleep 8" >in & background $! feeder' \
+    "timeout --preserve-status -s $sig 1 \$C --page -o page.HTML - <in" \
+    'err~^quillon-convert: [^ ].*$' page.HTML=kept
+done
+
+exit $fail
