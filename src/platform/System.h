@@ -4,6 +4,8 @@
 #pragma once
 
 #include <cstddef>
+#include <iosfwd>
+#include <memory>
 #include <string>
 
 namespace quillon {
@@ -47,7 +49,7 @@ WriteWay DecideWrite(const TargetFacts &facts);
 // the old content; the temporary file is removed on every error and, once
 // RemoveTemporariesOnSignals was called, on an interrupt.
 class FileTarget {
-  public:
+public:
     // Follows symbolic links, learns the facts and opens what is to be
     // written. Throws FileCreateError with the system's reason. With sync,
     // Commit waits until the bytes are on the disk.
@@ -64,7 +66,7 @@ class FileTarget {
 
     WriteWay Way() const { return way_; }
 
-  private:
+private:
     // Creates and registers the temporary file stem + 6 letters; 0, or the
     // system's error.
     int MakeTemporary(const std::string &stem, unsigned mode);
@@ -87,14 +89,7 @@ class FileTarget {
 // just before it is copied into the file. Null: nothing is called.
 void SetBeforeCopyHook(void (*hook)());
 
-} // namespace quillon
-
-// ---- Standard output, checked ----------------------------------------------
-
-#include <iosfwd>
-#include <memory>
-
-namespace quillon {
+// ---- Standard output, checked ----
 
 // Descriptors 0, 1 and 2 that the program was started without are given
 // /dev/null, opened for reading only, before anything else is opened: so no
