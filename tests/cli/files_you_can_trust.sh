@@ -399,13 +399,14 @@ row writer "an output in a missing folder: Cannot create file with the reason" 1
   '$C --page -o gone/x.HTML a.tsk' \
   'err:quillon-convert: Cannot create file gone/x.HTML: No such file or directory.'
 # Caught with the temporary file half written: the task comes through a FIFO
-# held open after 300 000 lines.
+# held open after 300 000 lines. The signal comes after 3 s, so even a machine
+# under load has long started the program and made its temporary file.
 for sig in INT TERM HUP; do
   code=$((128 + $(kill -l $sig)))
   row writer "SIG$sig during a write: the earlier page kept, no temporary file, status $code" $code \
     'printf "<p>earlier</p>\r\n" >page.HTML; mkfifo in
-     timeout 8 sh -c "yes \"MOVE X=1\" | head -n 300000; exec sleep 8" >in & background $! feeder' \
-    "timeout --preserve-status -s $sig 1 \$C --page -o page.HTML - <in" \
+     timeout 20 sh -c "yes \"MOVE X=1\" | head -n 300000; exec sleep 20" >in & background $! feeder' \
+    "timeout --preserve-status -s $sig 3 \$C --page -o page.HTML - <in" \
     'err~^quillon-convert: [^ ].*$' page.HTML=kept
 done
 
