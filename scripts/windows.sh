@@ -65,10 +65,9 @@ export QUILLON_WINE=/usr/lib/wine/wine64
 wineserver=/usr/lib/wine/wineserver
 stop_wine() { "$wineserver" -k 2>/dev/null || true; }
 trap stop_wine EXIT
+mkdir -p "$WINEPREFIX"
 "$wineserver" -p
 "$QUILLON_WINE" wineboot --init >"$build/wineboot.log" 2>&1
-"$wineserver" -w 2>/dev/null || true # until the first start settles
-"$wineserver" -p
 
 fail=0
 echo "== core tests under Wine"
