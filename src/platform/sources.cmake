@@ -5,6 +5,7 @@ target_sources(quillon_core PRIVATE
   src/platform/Paths.cpp
   src/platform/TextFile.cpp
   src/platform/WriteWay.cpp
+  src/platform/posix/Files.cpp
   src/platform/posix/FileTarget.cpp
   src/platform/posix/Interrupts.cpp
   src/platform/posix/StandardOutput.cpp)
