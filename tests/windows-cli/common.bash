@@ -4,6 +4,10 @@
 # scripts themselves). Each script works in a temporary folder of its own and
 # names files relative to it, so Wine sees them on drive Z:.
 set -u
+if [ -n "${QUILLON_WINE:-}" ] && [ -z "${WINEPREFIX:-}" ]; then
+  echo "WINEPREFIX is not set: run these scripts through scripts/windows.sh" >&2
+  exit 2
+fi
 run_exe() { ${QUILLON_WINE:+"$QUILLON_WINE"} "$QUILLON_EXE" "$@"; }
 fail=0
 check() { # description, then the command that must succeed

@@ -33,6 +33,7 @@ check "--check names the three .TSK files of the folder, any case, not the .txt"
 run --format -i -q "${opts[@]}" tasks
 check "--format -i on a folder: exit 0" test $rc -eq 0
 check "-i rewrote the task in place" cmp -s tasks/one.TSK expected
+check "-i left no other file in the folder" test "$(ls -A tasks | wc -l)" -eq 4
 run --format --check "${opts[@]}" tasks
 check "--check after -i: exit 0" test $rc -eq 0
 
