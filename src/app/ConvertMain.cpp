@@ -43,7 +43,7 @@ int main(int argc, char **argv) {
     quillon::RemoveTemporariesOnSignals("quillon-convert");
     // A write past the file size limit must fail like a full disk, not end the program.
     quillon::FileSizeLimitAsError();
-    quillon::ReadStandardInputAsBytes();
+    quillon::StandardStreamsAsBytes();
     // UTF-8 whatever the system gives, so any file name arrives whole.
     std::vector<std::string> arguments = quillon::ProgramArguments(argc, argv);
     std::vector<char *> argumentPointers;

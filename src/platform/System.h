@@ -68,9 +68,10 @@ enum class StandardStream { Input, Output, Error };
 // True when the stream is a terminal (a console on Windows).
 bool IsTerminal(StandardStream stream);
 
-// Standard input gives its bytes as they are (on Windows: binary mode, so no
-// CR LF is turned into LF and Ctrl-Z ends nothing). Nothing to do on POSIX.
-void ReadStandardInputAsBytes();
+// Standard input, output and error carry bytes as they are (on Windows:
+// binary mode, so no CR LF becomes LF on the way in, no LF becomes CR LF on
+// the way out, and Ctrl-Z ends nothing). Nothing to do on POSIX.
+void StandardStreamsAsBytes();
 
 // A write past the file size limit (RLIMIT_FSIZE) fails like a full disk
 // instead of ending the program. Windows has no such limit.

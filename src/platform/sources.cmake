@@ -18,6 +18,10 @@ if(NOT QUILLON_SYSTEM_SOURCES)
   message(FATAL_ERROR "No system side in src/platform/${QUILLON_SYSTEM_SIDE}")
 endif()
 target_sources(quillon_core PRIVATE ${QUILLON_SYSTEM_SOURCES})
+if(WIN32)
+  # CommandLineToArgvW.
+  target_link_libraries(quillon_core PUBLIC shell32)
+endif()
 list(APPEND QUILLON_WINDOW_SOURCES
   src/platform/qt/Bitmaps.cpp
   src/platform/qt/CommandDispatcher.cpp

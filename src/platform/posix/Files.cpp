@@ -137,7 +137,7 @@ bool IsTerminal(StandardStream stream) {
     return ::isatty(fd) != 0;
 }
 
-void ReadStandardInputAsBytes() {}
+void StandardStreamsAsBytes() {}
 
 void FileSizeLimitAsError() {
     std::signal(SIGXFSZ, SIG_IGN);
