@@ -75,7 +75,10 @@ if [ -s "$build/cross/tests/posix-only-tests.txt" ]; then
   echo "skipped, POSIX only: $(cat "$build/cross/tests/posix-only-tests.txt")"
 fi
 # The fixtures are named by their Linux path, which Wine reads on drive Z:.
-(cd "$build/cross/tests" && "$QUILLON_WINE" "$tests_exe" --gtest_brief=1) || fail=1
+# Every skipped test with its reason, every failure, and the summary.
+(cd "$build/cross/tests" && "$QUILLON_WINE" "$tests_exe" >"$build/core_tests.log" 2>&1) || fail=1
+tr -d '\r' <"$build/core_tests.log" | grep -E -B3 '^\[  (SKIPPED|FAILED) ' | grep -v '^\[ RUN' || true
+tr -d '\r' <"$build/core_tests.log" | sed -n '/^\[==========\] .* ran\./,$p'
 
 echo "== end to end under Wine"
 for script in tests/windows-cli/*.sh; do
