@@ -10,7 +10,9 @@
 
 #include <filesystem>
 #include <string>
+#ifndef _WIN32
 #include <unistd.h>
+#endif
 #include <vector>
 
 namespace quillon {
@@ -329,6 +331,8 @@ TEST_F(PageTest, AFolderIsNotAHeaderFile) {
     EXPECT_THAT(messages_.shown, ElementsAre(kHeaderMissing));
 }
 
+#ifndef _WIN32
+// Unreadable files are made with POSIX modes (or /proc for root).
 TEST_F(PageTest, UnreadableHeaderFileStopsTheBuild) {
     PageSettings s = Standard();
     s.headerLetter = 'F';
@@ -341,6 +345,7 @@ TEST_F(PageTest, UnreadableHeaderFileStopsTheBuild) {
     }
     EXPECT_THROW(Build('M', {"X"}, s), FileOpenError);
 }
+#endif
 
 TEST_F(PageTest, ShortLayoutLettersMeanFiles) {
     PageSettings s = Standard();
