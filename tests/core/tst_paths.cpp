@@ -57,9 +57,9 @@ TEST(PathTerms, FileNamePartAndExtensionChange) {
 }
 
 TEST(PathTerms, JoinAddsOneSeparator) {
-    EXPECT_EQ(JoinPath("/opt/quillon", "KEYWORDS.TXT"), "/opt/quillon/KEYWORDS.TXT");
     EXPECT_EQ(JoinPath("/opt/quillon/", "KEYWORDS.TXT"), "/opt/quillon/KEYWORDS.TXT");
     if (FolderSeparators() == "/") {
+        EXPECT_EQ(JoinPath("/opt/quillon", "KEYWORDS.TXT"), "/opt/quillon/KEYWORDS.TXT");
         EXPECT_EQ(JoinPath("a\\", "b"), "a\\/b");
     } else {
         EXPECT_EQ(JoinPath("a\\", "b"), "a\\b");
