@@ -71,9 +71,6 @@ mkdir -p "$WINEPREFIX"
 
 fail=0
 echo "== core tests under Wine"
-if [ -s "$build/cross/tests/posix-only-tests.txt" ]; then
-  echo "skipped, POSIX only: $(cat "$build/cross/tests/posix-only-tests.txt")"
-fi
 # The fixtures are named by their Linux path, which Wine reads on drive Z:.
 # Every skipped test with its reason, every failure, and the summary.
 (cd "$build/cross/tests" && "$QUILLON_WINE" "$tests_exe" >"$build/core_tests.log" 2>&1) || fail=1
