@@ -140,15 +140,15 @@ class FileTarget {
     void Discard();
     void CopyIntoTarget();
 
-    std::string path_;       // as the caller named it, for messages
-    std::string final_;      // the file the links finally name
-    std::string temp_;       // the temporary file beside it, while there is one
-    int fd_ = -1;            // the temporary file, or the target when direct
-    void *handle_ = nullptr; // Windows: the file fd_ stands for there
-    int slot_ = -1;          // the temporary file's place among those removed on signals
+    std::string path_;             // as the caller named it, for messages
+    std::string final_;            // the file the links finally name
+    std::string temp_;             // the temporary file beside it, while there is one
+    [[maybe_unused]] int fd_ = -1; // POSIX: the temporary file, or the target when direct
+    [[maybe_unused]] void *handle_ = nullptr; // Windows: the same, as a HANDLE
+    int slot_ = -1; // the temporary file's place among those removed on signals
     bool sync_ = true;
-    bool socket_ = false;
-    bool dropSetIds_ = false; // owner or group cannot be kept
+    [[maybe_unused]] bool socket_ = false;
+    [[maybe_unused]] bool dropSetIds_ = false; // owner or group cannot be kept
     WriteWay way_ = WriteWay::Replace;
 };
 
