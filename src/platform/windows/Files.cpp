@@ -5,6 +5,7 @@
 #include "platform/windows/Windows.h"
 
 #include <cerrno>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -279,9 +280,27 @@ std::FILE *OpenForReading(const std::string &path, std::string &reason) {
         reason = std::strerror(EISDIR);
         return nullptr;
     }
-    std::FILE *file = ::_wfopen(Wide(path).c_str(), L"rb");
-    if (!file)
+    // Shared for writing and deleting too: a task being rewritten in place is
+    // still open here when its new content replaces it.
+    const HANDLE handle =
+        ::CreateFileW(Wide(path).c_str(), GENERIC_READ,
+                      FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                      OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (handle == INVALID_HANDLE_VALUE) {
+        reason = windows::Reason(::GetLastError());
+        return nullptr;
+    }
+    const int fd = ::_open_osfhandle(reinterpret_cast<intptr_t>(handle), _O_RDONLY | _O_BINARY);
+    if (fd < 0) {
         reason = std::strerror(errno);
+        ::CloseHandle(handle);
+        return nullptr;
+    }
+    std::FILE *file = ::_fdopen(fd, "rb");
+    if (!file) {
+        reason = std::strerror(errno);
+        ::_close(fd);
+    }
     return file;
 }
 
