@@ -52,11 +52,14 @@ std::string FileIdentity(const std::string &path) {
 }
 
 std::string ShownText(std::string_view text) {
+    // Where "\\" separates folders it is shown as it is: a name there holds
+    // no control character for it to be mistaken for.
+    const bool doubleBackslash = FolderSeparators().find('\\') == std::string_view::npos;
     std::string shown;
     shown.reserve(text.size());
     for (const char ch : text) {
         const auto c = static_cast<unsigned char>(ch);
-        if (c == '\\') {
+        if (c == '\\' && doubleBackslash) {
             shown += "\\\\";
         } else if (c == '\n') {
             shown += "\\n";

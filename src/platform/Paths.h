@@ -45,7 +45,8 @@ std::string FileIdentity(const std::string &path);
 
 // A name or message as it is shown on a terminal: a control character
 // (bytes 0 to 31 and 127) becomes "\n", "\t", "\r" or a backslash and three
-// octal digits ("\033" for ESC), a backslash becomes "\\", and every other
+// octal digits ("\033" for ESC), a backslash becomes "\\" (where it is not a
+// folder separator), and every other
 // byte, those of UTF-8 and other 8-bit texts included, stays as it is. So
 // nothing in a file name can move the cursor or colour the terminal, and
 // what is shown reads back to one name.

@@ -77,7 +77,8 @@ TEST(PathTerms, ShownTextEscapesControlCharactersOnly) {
         {"a\nb\tc\rd", "a\\nb\\tc\\rd"},
         {"\033[31mred", "\\033[31mred"},
         {std::string("\0\x01\x1f\x7f", 4), "\\000\\001\\037\\177"},
-        {"c:\\d.tsk", "c:\\\\d.tsk"},
+        // A backslash is doubled only where it is a letter of the name.
+        {"c:\\d.tsk", FolderSeparators() == "/" ? "c:\\\\d.tsk" : "c:\\d.tsk"},
         // Bytes from 128 up, UTF-8 or Latin-1, stay as they are.
         {"\xe9latin1 \xc3\xa9utf8 \x80\xff", "\xe9latin1 \xc3\xa9utf8 \x80\xff"},
     };
