@@ -4,6 +4,8 @@
 # and LeakSanitizer, and a bounded run of every fuzz target.
 #
 # QUILLON_QUICK=1 runs the plain suite only.
+# QUILLON_WINDOWS=0 skips the Windows stage (scripts/windows.sh: the converter
+# cross-built with MinGW-w64 and tested under Wine).
 # QUILLON_FRESH=0 skips the last stage, the check on fresh Debian 12 roots (scripts/fresh-check.sh).
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -31,6 +33,11 @@ CC=clang CXX=clang++ quillon_configure_and_build build-fuzz -DQUILLON_TESTS=ON -
   -DQUILLON_DESKTOP=OFF -DQUILLON_FUZZ=ON -DQUILLON_SANITIZE=address,undefined \
   -DQUILLON_FUZZ_SECONDS="${QUILLON_FUZZ_SECONDS:-60}"
 (cd build-fuzz && ctest --output-on-failure -j 2 -L fuzz)
+
+if [ "${QUILLON_WINDOWS:-1}" != 0 ]; then
+  echo "== the converter for Windows, under Wine"
+  QUILLON_LINUX_BIN=$PWD/build/bin bash scripts/windows.sh
+fi
 
 if [ "${QUILLON_FRESH:-1}" != 0 ]; then
   echo "== fresh-machine check"

@@ -5,11 +5,12 @@
 
 #include <CLI/CLI.hpp>
 #include <algorithm>
-#include <csignal>
+#include <cerrno>
 #include <cstring>
 #include <iostream>
 #include <sstream>
 #include <utility>
+#include <vector>
 
 #ifndef QUILLON_VERSION
 #define QUILLON_VERSION "0.0.0"
@@ -41,7 +42,13 @@ int main(int argc, char **argv) {
     quillon::OccupyClosedStandardDescriptors();
     quillon::RemoveTemporariesOnSignals("quillon-convert");
     // A write past the file size limit must fail like a full disk, not end the program.
-    std::signal(SIGXFSZ, SIG_IGN);
+    quillon::FileSizeLimitAsError();
+    quillon::StandardStreamsAsBytes();
+    // UTF-8 whatever the system gives, so any file name arrives whole.
+    std::vector<std::string> arguments = quillon::ProgramArguments(argc, argv);
+    std::vector<char *> argumentPointers;
+    for (auto &argument : arguments)
+        argumentPointers.push_back(argument.data());
     quillon::StandardOutput standardOutput; // from here on SIGPIPE is ignored too
     std::ostream &out = standardOutput.Stream();
     quillon::ConvertOptions options;
@@ -98,7 +105,7 @@ int main(int argc, char **argv) {
     app.add_option("TASK", options.tasks, "task files, folders or - for standard input");
 
     try {
-        app.parse(argc, argv);
+        app.parse(static_cast<int>(argumentPointers.size()), argumentPointers.data());
     } catch (const CLI::ParseError &e) {
         if (e.get_exit_code() != 0)
             return Finish(standardOutput, UsageError(e.what()));

@@ -28,13 +28,13 @@ namespace {
 
 // A message box of the desktop program becomes one line on standard error.
 class MessageLines : public MessageSink {
-public:
+  public:
     explicit MessageLines(std::ostream &err) : err_(err) {}
     void ShowMessage(const std::string &title, const std::string &text, MessageIcon) override {
         PrintMessage(err_, title + ": " + text);
     }
 
-private:
+  private:
     std::ostream &err_;
 };
 
@@ -45,7 +45,7 @@ struct OutputFailed {};
 // Lines to a stream, CR LF after each, bytes unchanged. A stream that fails
 // stops the task at once, so a reader gone away costs no more work.
 class StreamLineSink : public LineSink {
-public:
+  public:
     explicit StreamLineSink(std::ostream &out) : out_(out) {}
     void AddLine(std::string_view line) override {
         out_.write(line.data(), static_cast<std::streamsize>(line.size()));
@@ -59,7 +59,7 @@ public:
             throw OutputFailed{};
     }
 
-private:
+  private:
     std::ostream &out_;
 };
 
@@ -105,7 +105,7 @@ LineTurn FormattedAndMarkedUp(const FormatSettings &settings, const KeywordList 
 
 // Where a task's result goes: standard output, or a file written atomically.
 class Output {
-public:
+  public:
     Output(const std::string &path, std::ostream &out, bool sync) {
         if (IsStandardStream(path))
             sink_ = std::make_unique<StreamLineSink>(out);
@@ -118,7 +118,7 @@ public:
             writer->Commit();
     }
 
-private:
+  private:
     std::unique_ptr<LineSink> sink_;
 };
 
@@ -148,7 +148,7 @@ struct TaskResult {
 };
 
 class TaskRunner {
-public:
+  public:
     // threads: how many share out the lines of each task.
     TaskRunner(const ConvertOptions &options, const ConvertInputs &inputs, unsigned threads)
         : options_(options), inputs_(inputs), threads_(threads) {}
@@ -184,7 +184,7 @@ public:
         return result;
     }
 
-private:
+  private:
     std::string OutputPath(const std::string &fallback) const {
         return options_.output.empty() ? fallback : options_.output;
     }
@@ -286,13 +286,13 @@ private:
 };
 
 bool HasTskExtension(const std::filesystem::path &path) {
-    const std::string ext = path.extension().string();
+    const std::string ext = PathText(path.extension());
     return ext.size() == 4 && FoldCase(ext) == ".TSK";
 }
 
 // The line that tells how far a run of several tasks has come.
 class Progress {
-public:
+  public:
     Progress(std::ostream &err, bool on, std::size_t total) : err_(err), on_(on), total_(total) {}
     bool On() const { return on_; }
     void Clear() {
@@ -308,7 +308,7 @@ public:
         drawn_ = true;
     }
 
-private:
+  private:
     std::ostream &err_;
     bool on_;
     std::size_t total_;
@@ -343,7 +343,7 @@ std::vector<TaskItem> ExpandTasks(const std::vector<std::string> &named) {
         }
         std::vector<std::string> found;
         std::error_code ec;
-        std::filesystem::directory_iterator it(name, ec);
+        std::filesystem::directory_iterator it(FileSystemPath(name), ec);
         for (const std::filesystem::directory_iterator end; !ec && it != end; it.increment(ec)) {
             if (!HasTskExtension(it->path()))
                 continue;
@@ -351,7 +351,7 @@ std::vector<TaskItem> ExpandTasks(const std::vector<std::string> &named) {
             // says what is wrong.
             std::error_code fileEc;
             if (it->is_regular_file(fileEc) || fileEc)
-                found.push_back(it->path().string());
+                found.push_back(PathText(it->path()));
         }
         if (ec)
             items.push_back({name, "Cannot open folder " + name + ": " + ec.message() + "."});

@@ -7,12 +7,10 @@
 #include "platform/Paths.h"
 #include "platform/TextFile.h"
 
-#include <cerrno>
-#include <cstring>
+#include "platform/System.h"
+
 #include <iostream>
 #include <ostream>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace quillon {
 
@@ -105,19 +103,17 @@ std::optional<PageSetup> EffectiveSetup(const ConvertOptions &options, std::ostr
     std::string fileName;
     if (!options.setupFile.empty()) {
         // Unlike the program's own start, a setup named on purpose must be there.
-        struct stat st {};
-        if (::stat(options.setupFile.c_str(), &st) != 0) {
-            const int error = errno;
-            if (error == ENOENT)
+        std::string reason;
+        const FileKind kind = KindAt(options.setupFile, &reason);
+        if (kind == FileKind::Missing) {
+            if (reason.empty())
                 PrintMessage(err,
                              "--setup: the setup file " + options.setupFile + " does not exist");
             else
-                PrintMessage(
-                    err,
-                    TextWithReason(FileOpenError(options.setupFile, std::strerror(error))) + ".");
+                PrintMessage(err, TextWithReason(FileOpenError(options.setupFile, reason)) + ".");
             return std::nullopt;
         }
-        if (S_ISDIR(st.st_mode)) {
+        if (kind == FileKind::Folder) {
             PrintMessage(err, "--setup: " + options.setupFile + " is a folder");
             return std::nullopt;
         }
@@ -148,8 +144,9 @@ int RunConverter(const ConvertOptions &options, std::ostream &out, std::ostream 
     if (!LoadKeywords(options, inputs.keywords, err))
         return kExitUsage;
     // A progress line on the terminal, unless the pages are printed there too.
-    const bool progress = &err == &std::cerr && ::isatty(STDERR_FILENO) &&
-                          !(PrintsTasksToStandardOutput(options) && ::isatty(STDOUT_FILENO));
+    const bool progress =
+        &err == &std::cerr && IsTerminal(StandardStream::Error) &&
+        !(PrintsTasksToStandardOutput(options) && IsTerminal(StandardStream::Output));
     return ConvertTasks(options, inputs, out, err, progress);
 }
 

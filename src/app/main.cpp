@@ -7,11 +7,10 @@
 #include "platform/qt/QtPlatform.h"
 
 #include <QApplication>
-#include <csignal>
 
 int main(int argc, char *argv[]) {
     // A write past the file size limit must fail like a full disk, not end the program.
-    std::signal(SIGXFSZ, SIG_IGN);
+    quillon::FileSizeLimitAsError();
     // Ctrl-C, SIGTERM or SIGHUP during a save leave no temporary file behind.
     quillon::RemoveTemporariesOnSignals("quillon");
     QApplication app(argc, argv);

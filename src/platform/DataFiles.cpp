@@ -2,10 +2,10 @@
 
 #include "platform/Paths.h"
 
-#include <cstdlib>
+#include "platform/System.h"
+
 #include <filesystem>
 #include <system_error>
-#include <unistd.h>
 
 namespace quillon {
 
@@ -23,20 +23,14 @@ bool UseConfigFolder(const std::string &exeFolder) {
 } // namespace
 
 std::string UserConfigFolder() {
-    const char *xdg = std::getenv("XDG_CONFIG_HOME");
-    if (xdg && xdg[0] == '/')
-        return JoinPath(xdg, "quillon");
-    const char *home = std::getenv("HOME");
-    if (home && home[0] == '/')
-        return JoinPath(JoinPath(home, ".config"), "quillon");
-    return {};
+    const std::string home = ConfigHome();
+    return home.empty() ? std::string() : JoinPath(home, "quillon");
 }
 
 bool FolderWritable(const std::string &folder) {
     if (WritableCheck())
         return WritableCheck()(folder);
-    // The user's own rights, as the kernel will judge the write.
-    return ::access(folder.empty() ? "." : folder.c_str(), W_OK | X_OK) == 0;
+    return MayWriteInFolder(folder);
 }
 
 void SetFolderWritableCheck(std::function<bool(const std::string &)> check) {
@@ -57,7 +51,8 @@ std::string DataFileForWriting(const std::string &exeFolder, const std::string &
         return JoinPath(exeFolder, name);
     const std::string folder = UserConfigFolder();
     std::error_code ec;
-    std::filesystem::create_directories(folder, ec); // a failure shows as the write's own error
+    std::filesystem::create_directories(FileSystemPath(folder),
+                                        ec); // a failure shows as the write's own error
     return JoinPath(folder, name);
 }
 

@@ -1,17 +1,11 @@
 #include "platform/Paths.h"
 
-#include <cerrno>
-#include <climits>
-#include <cstdlib>
-#include <filesystem>
-#include <sys/stat.h>
-#include <system_error>
-#include <unistd.h>
+#include "platform/System.h"
 
 namespace quillon {
 
 std::size_t FileNameStart(std::string_view path) {
-    const auto pos = path.rfind('/');
+    const auto pos = path.find_last_of(FolderSeparators());
     return pos == std::string_view::npos ? 0 : pos + 1;
 }
 
@@ -35,81 +29,37 @@ std::string ChangeFileExt(std::string_view path, std::string_view ext) {
     return result;
 }
 
-std::string ExecutableFolder() {
-    std::error_code ec;
-    auto exe = std::filesystem::read_symlink("/proc/self/exe", ec);
-    if (ec)
-        return ".";
-    return exe.parent_path().string();
-}
-
 std::string JoinPath(std::string_view folder, std::string_view name) {
     std::string result(folder);
-    if (!result.empty() && result.back() != '/')
-        result += '/';
+    const std::string_view separators = FolderSeparators();
+    if (!result.empty() && separators.find(result.back()) == std::string_view::npos)
+        result += separators.front();
     result += name;
     return result;
 }
 
 bool FileExists(const std::string &path) {
-    struct stat st {};
-    return ::stat(path.c_str(), &st) == 0 && !S_ISDIR(st.st_mode);
+    const FileKind kind = KindAt(path);
+    return kind != FileKind::Missing && kind != FileKind::Folder;
 }
 
 bool IsFolder(const std::string &path) {
-    struct stat st {};
-    return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+    return KindAt(path) == FileKind::Folder;
 }
-
-namespace {
-
-// The real path of the folder that holds path's last part, and that part;
-// the text as it is when the folder cannot be resolved.
-std::string ResolvedFolderAndName(const std::string &path) {
-    const std::size_t start = FileNameStart(path);
-    std::string folder = path.substr(0, start);
-    const std::string name = path.substr(start);
-    if (folder.empty())
-        folder = ".";
-    char *real = ::realpath(folder.c_str(), nullptr);
-    if (!real)
-        return "path:" + path;
-    std::string result = "path:";
-    result += real;
-    std::free(real);
-    if (name.empty() || name == "." || name == "..")
-        return "path:" + path; // no file name to stand beside the folder
-    return JoinPath(result, name);
-}
-
-} // namespace
 
 std::string FileIdentity(const std::string &path) {
-    std::string current = path;
-    // A chain of links is followed the way open() follows it, up to the
-    // system's limit; a longer one is left as it stands.
-    for (int hops = 0; hops < 40; ++hops) {
-        struct stat st {};
-        if (::stat(current.c_str(), &st) == 0)
-            return "file:" + std::to_string(st.st_dev) + ":" + std::to_string(st.st_ino);
-        if (::lstat(current.c_str(), &st) != 0 || !S_ISLNK(st.st_mode))
-            break;
-        std::string target(PATH_MAX, '\0');
-        const ssize_t n = ::readlink(current.c_str(), target.data(), target.size());
-        if (n <= 0)
-            break;
-        target.resize(static_cast<std::size_t>(n));
-        current = target.front() == '/' ? target : ExtractFilePath(current) + target;
-    }
-    return ResolvedFolderAndName(current);
+    return SystemFileIdentity(path);
 }
 
 std::string ShownText(std::string_view text) {
+    // Where "\\" separates folders it is shown as it is: a name there holds
+    // no control character for it to be mistaken for.
+    const bool doubleBackslash = FolderSeparators().find('\\') == std::string_view::npos;
     std::string shown;
     shown.reserve(text.size());
     for (const char ch : text) {
         const auto c = static_cast<unsigned char>(ch);
-        if (c == '\\') {
+        if (c == '\\' && doubleBackslash) {
             shown += "\\\\";
         } else if (c == '\n') {
             shown += "\\n";

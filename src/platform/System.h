@@ -1,14 +1,81 @@
 // What the programs ask of the operating system, in one place. The calls
-// themselves live in the platform's system side (posix/ here), so no caller
-// carries a platform test of its own.
+// themselves live in the platform's system side (posix/ on Linux, windows/ on
+// Windows; the build picks one), so no caller carries a platform test of its
+// own. Every text here is UTF-8; the Windows side turns it into UTF-16 at
+// each system call.
 #pragma once
 
 #include <cstddef>
+#include <cstdio>
+#include <filesystem>
 #include <iosfwd>
 #include <memory>
 #include <string>
+#include <string_view>
+#include <vector>
 
 namespace quillon {
+
+// ---- The program's start ----
+
+// The program's arguments, the program's own name first, as UTF-8: argv as it
+// is on POSIX; on Windows read again as UTF-16 from the command line, so any
+// file name arrives whole.
+std::vector<std::string> ProgramArguments(int argc, char **argv);
+
+// The folder of the running program, without a trailing separator; "." when
+// the system will not tell.
+std::string ExecutableFolder();
+
+// The user's folder for the settings of programs ($XDG_CONFIG_HOME, else
+// $HOME/.config, absolute ones only, on POSIX; %APPDATA% on Windows); empty
+// when there is none.
+std::string ConfigHome();
+
+// ---- Paths ----
+
+// The letters that separate folders in a path: "/" on POSIX; "\", "/" and
+// ":" on Windows. The first is the one the program puts in itself.
+std::string_view FolderSeparators();
+
+// A path of std::filesystem from a UTF-8 text, and back.
+std::filesystem::path FileSystemPath(const std::string &text);
+std::string PathText(const std::filesystem::path &path);
+
+// ---- Looking at files ----
+
+// What a path names, once symbolic links are followed.
+enum class FileKind { Missing, Regular, Folder, Device, Fifo, Socket };
+
+// What path names. Missing with reason empty when nothing is there; Missing
+// with the system's reason when it cannot be looked at.
+FileKind KindAt(const std::string &path, std::string *reason = nullptr);
+
+// True when the user may create files in folder ("" is the current folder).
+bool MayWriteInFolder(const std::string &folder);
+
+// See FileIdentity in Paths.h.
+std::string SystemFileIdentity(const std::string &path);
+
+// Opens a file for reading bytes; null with the system's reason when it cannot
+// be opened or is a folder.
+std::FILE *OpenForReading(const std::string &path, std::string &reason);
+
+// ---- Standard streams ----
+
+enum class StandardStream { Input, Output, Error };
+
+// True when the stream is a terminal (a console on Windows).
+bool IsTerminal(StandardStream stream);
+
+// Standard input, output and error carry bytes as they are (on Windows:
+// binary mode, so no CR LF becomes LF on the way in, no LF becomes CR LF on
+// the way out, and Ctrl-Z ends nothing). Nothing to do on POSIX.
+void StandardStreamsAsBytes();
+
+// A write past the file size limit (RLIMIT_FSIZE) fails like a full disk
+// instead of ending the program. Windows has no such limit.
+void FileSizeLimitAsError();
 
 // ---- Interrupts ----
 
@@ -16,13 +83,12 @@ namespace quillon {
 // writer still holds, print one line "PROGRAM: interrupted (SIGINT)" on
 // standard error (no line when program is null) and end the program with the
 // usual status for that signal. A signal the program was started with
-// ignored stays ignored.
+// ignored stays ignored. On Windows the same holds for Ctrl-C, Ctrl-Break
+// and the console's closing ("interrupted (Ctrl-C)"); the status is then
+// 128 + 2.
 void RemoveTemporariesOnSignals(const char *program);
 
 // ---- Writing files ----
-
-// What a path names, once symbolic links are followed.
-enum class FileKind { Missing, Regular, Folder, Device, Fifo, Socket };
 
 // What decides how a file is written, as found when it is opened.
 struct TargetFacts {
@@ -49,7 +115,7 @@ WriteWay DecideWrite(const TargetFacts &facts);
 // the old content; the temporary file is removed on every error and, once
 // RemoveTemporariesOnSignals was called, on an interrupt.
 class FileTarget {
-public:
+  public:
     // Follows symbolic links, learns the facts and opens what is to be
     // written. Throws FileCreateError with the system's reason. With sync,
     // Commit waits until the bytes are on the disk.
@@ -66,7 +132,7 @@ public:
 
     WriteWay Way() const { return way_; }
 
-private:
+  private:
     // Creates and registers the temporary file stem + 6 letters; 0, or the
     // system's error.
     int MakeTemporary(const std::string &stem, unsigned mode);
@@ -74,14 +140,15 @@ private:
     void Discard();
     void CopyIntoTarget();
 
-    std::string path_;  // as the caller named it, for messages
-    std::string final_; // the file the links finally name
-    std::string temp_;  // the temporary file beside it, while there is one
-    int fd_ = -1;       // the temporary file, or the target when direct
-    int slot_ = -1;     // the temporary file's place among those removed on signals
+    std::string path_;             // as the caller named it, for messages
+    std::string final_;            // the file the links finally name
+    std::string temp_;             // the temporary file beside it, while there is one
+    [[maybe_unused]] int fd_ = -1; // POSIX: the temporary file, or the target when direct
+    [[maybe_unused]] void *handle_ = nullptr; // Windows: the same, as a HANDLE
+    int slot_ = -1; // the temporary file's place among those removed on signals
     bool sync_ = true;
-    bool socket_ = false;
-    bool dropSetIds_ = false; // owner or group cannot be kept
+    [[maybe_unused]] bool socket_ = false;
+    [[maybe_unused]] bool dropSetIds_ = false; // owner or group cannot be kept
     WriteWay way_ = WriteWay::Replace;
 };
 
@@ -102,7 +169,7 @@ void OccupyClosedStandardDescriptors();
 // a reader that goes away shows as the error EPIPE and the program can still
 // clean up before it ends. Use one, and nothing else on descriptor 1.
 class StandardOutput {
-public:
+  public:
     StandardOutput();
     ~StandardOutput();
     StandardOutput(const StandardOutput &) = delete;
@@ -115,7 +182,7 @@ public:
     // is checked too). The stream takes no more bytes after it.
     int Close();
 
-private:
+  private:
     class Buffer;
     std::unique_ptr<Buffer> buffer_;
     std::unique_ptr<std::ostream> stream_;

@@ -4,8 +4,8 @@
 #include "platform/System.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
-#include <sys/stat.h>
 
 namespace quillon {
 
@@ -51,15 +51,10 @@ std::vector<std::string> SplitLines(std::string_view text) {
 }
 
 TextLineReader::TextLineReader(const std::string &path) : path_(path) {
-    file_ = std::fopen(path.c_str(), "rb");
+    std::string reason;
+    file_ = OpenForReading(path, reason);
     if (!file_)
-        throw FileOpenError(path, std::strerror(errno));
-    struct stat st {};
-    if (fstat(fileno(file_), &st) == 0 && S_ISDIR(st.st_mode)) {
-        std::fclose(file_);
-        file_ = nullptr;
-        throw FileOpenError(path, std::strerror(EISDIR));
-    }
+        throw FileOpenError(path, reason);
     owns_ = true;
     buffer_ = std::make_unique_for_overwrite<char[]>(kBufferSize);
 }

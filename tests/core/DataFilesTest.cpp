@@ -1,4 +1,7 @@
 // Where KEYWORDS.TXT and DefaultSetup.THS are read and written: beside the
+// The configuration folder follows XDG_CONFIG_HOME and HOME, a POSIX rule;
+// Windows uses %APPDATA%.
+#ifndef _WIN32
 // program while its folder can be written to, else in the user's
 // configuration folder.
 #include "platform/DataFiles.h"
@@ -160,3 +163,4 @@ TEST(DataFilesInstalled, SaveGoesToTheConfigFolderAndIsReadBack) {
               (std::vector<std::string>{"Header", "Footer"}));
     EXPECT_EQ(ReadTextLines(program + "/DefaultSetup.THS"), installedSetup);
 }
+#endif

@@ -1,4 +1,7 @@
 // The writer against every kind of file and every part of a file's identity.
+// Devices, FIFOs, sockets, owners, modes, extended attributes and signals
+// are POSIX matters: the Windows writer has tst_file_writer_windows.cpp.
+#ifndef _WIN32
 #include "TempDir.h"
 #include "platform/Errors.h"
 #include "platform/System.h"
@@ -504,3 +507,4 @@ TEST(FileWriter, InterruptRemovesEveryTemporaryFileAndEndsWithTheSignal) {
 }
 
 } // namespace
+#endif

@@ -4,13 +4,16 @@
 #include "keywords/KeywordList.h"
 #include "main/PageBuilder.h"
 #include "platform/Errors.h"
+#include "platform/System.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <string>
+#ifndef _WIN32
 #include <unistd.h>
+#endif
 #include <vector>
 
 namespace quillon {
@@ -31,7 +34,7 @@ void PrintTo(const Shown &s, std::ostream *os) {
 }
 
 class RecordingMessages : public MessageSink {
-public:
+  public:
     void ShowMessage(const std::string &title, const std::string &text, MessageIcon icon) override {
         shown.push_back({title, text, icon});
     }
@@ -51,7 +54,7 @@ std::string Blanks(std::size_t n) {
 }
 
 class PageTest : public ::testing::Test {
-protected:
+  protected:
     std::string WriteFile(const std::string &name, const std::string &bytes) {
         return dir_.Write(name, bytes);
     }
@@ -162,11 +165,14 @@ TEST(DownloadLink, PiecesAndNames) {
               "<p><a href= demo.tsk" + imagePiece + textPiece + "DEMO.TSK<br><br>");
     EXPECT_EQ(DownloadLink(""), "<p><a href= " + imagePiece + textPiece + "<br><br>");
     // Only the file-name part is named, whatever folder came with it; "\\"
-    // and ":" are letters of that name.
+    // and ":" are letters of that name on POSIX, separators on Windows.
     EXPECT_EQ(DownloadLink("/home/me/Demo.Tsk"), DownloadLink("Demo.Tsk"));
-    EXPECT_EQ(DownloadLink("/t/C:\\tasks\\Demo.Tsk"), "<p><a href= C%3A%5Ctasks%5CDemo.Tsk" +
-                                                          imagePiece + textPiece +
-                                                          "C:\\TASKS\\DEMO.TSK<br><br>");
+    if (FolderSeparators() == "/")
+        EXPECT_EQ(DownloadLink("/t/C:\\tasks\\Demo.Tsk"), "<p><a href= C%3A%5Ctasks%5CDemo.Tsk" +
+                                                              imagePiece + textPiece +
+                                                              "C:\\TASKS\\DEMO.TSK<br><br>");
+    else
+        EXPECT_EQ(DownloadLink("/t/C:\\tasks\\Demo.Tsk"), DownloadLink("Demo.Tsk"));
     // The target is percent-encoded, the visible capitals escaped; only a to z change.
     EXPECT_EQ(DownloadLink("my task.tsk"),
               "<p><a href= my%20task.tsk" + imagePiece + textPiece + "MY TASK.TSK<br><br>");
@@ -305,7 +311,7 @@ TEST_F(PageTest, MissingFilesAreReportedInOrderAndThePageGoesOn) {
     // The messages come while the page is built: the header one before the
     // listing, the footer one after it.
     class Interleaved : public LineSink, public MessageSink {
-    public:
+      public:
         void AddLine(std::string_view line) override { events.emplace_back(line); }
         void ShowMessage(const std::string &, const std::string &text, MessageIcon) override {
             events.push_back("box: " + text);
@@ -329,6 +335,8 @@ TEST_F(PageTest, AFolderIsNotAHeaderFile) {
     EXPECT_THAT(messages_.shown, ElementsAre(kHeaderMissing));
 }
 
+#ifndef _WIN32
+// Unreadable files are made with POSIX modes (or /proc for root).
 TEST_F(PageTest, UnreadableHeaderFileStopsTheBuild) {
     PageSettings s = Standard();
     s.headerLetter = 'F';
@@ -341,6 +349,7 @@ TEST_F(PageTest, UnreadableHeaderFileStopsTheBuild) {
     }
     EXPECT_THROW(Build('M', {"X"}, s), FileOpenError);
 }
+#endif
 
 TEST_F(PageTest, ShortLayoutLettersMeanFiles) {
     PageSettings s = Standard();
@@ -398,7 +407,7 @@ INSTANTIATE_TEST_SUITE_P(Pictures, Guard,
 // without the builder holding them.
 TEST_F(PageTest, StreamsLinesFromTheSourceToTheSink) {
     class CountingSink : public LineSink {
-    public:
+      public:
         void AddLine(std::string_view line) override {
             ++count;
             last = line;

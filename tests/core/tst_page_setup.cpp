@@ -595,6 +595,8 @@ TEST(LoadSetup, MissingFileChangesNothing) {
     EXPECT_EQ(setup.LayoutCode(), "xxxxxxxxxx");
 }
 
+#ifndef _WIN32
+// Unreadable through POSIX modes.
 TEST(LoadSetup, UnreadableFileReportsAndChangesNothing) {
     if (geteuid() == 0)
         GTEST_SKIP() << "root reads every file";
@@ -606,6 +608,7 @@ TEST(LoadSetup, UnreadableFileReportsAndChangesNothing) {
     EXPECT_EQ(setup.Company(), "Corvanth");
     EXPECT_EQ(setup.Caption(), "HTML Page Setup - ");
 }
+#endif
 
 TEST(LoadSetup, EmptyLayoutCodeTurnsEveryOptionOffAndKeepsTheRadioButtons) {
     TempDir dir;

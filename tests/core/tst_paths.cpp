@@ -3,9 +3,13 @@
 
 #include "TempDir.h"
 
+#include <filesystem>
 #include <gtest/gtest.h>
+#include <span>
+#ifndef _WIN32
 #include <sys/stat.h>
 #include <unistd.h>
+#endif
 
 using namespace quillon;
 
@@ -32,7 +36,18 @@ TEST(PathTerms, FileNamePartAndExtensionChange) {
         {"", "", ".HTML"},
         {".hidden", ".hidden", ".HTML"},
     };
-    for (const auto &c : cases) {
+    // On Windows "\\", "/" and ":" all separate folders.
+    const PathCase windowsCases[] = {
+        {"demo.tsk", "demo.tsk", "demo.HTML"},
+        {"c:d.tsk", "d.tsk", "c:d.HTML"},
+        {"C:\\web\\v1.2\\task", "task", "C:\\web\\v1.2\\task.HTML"},
+        {"C:\\web/mixed\\x.TSK", "x.TSK", "C:\\web/mixed\\x.HTML"},
+        {"D:my.prog.tsk", "my.prog.tsk", "D:my.prog.HTML"},
+        {"folder\\", "", "folder\\.HTML"},
+    };
+    const bool windows = FolderSeparators() != "/";
+    for (const auto &c :
+         windows ? std::span<const PathCase>(windowsCases) : std::span<const PathCase>(cases)) {
         SCOPED_TRACE(c.path);
         EXPECT_EQ(ExtractFileName(c.path), c.fileName);
         EXPECT_EQ(ChangeFileExt(c.path, ".HTML"), c.htmlPath);
@@ -42,9 +57,15 @@ TEST(PathTerms, FileNamePartAndExtensionChange) {
 }
 
 TEST(PathTerms, JoinAddsOneSeparator) {
-    EXPECT_EQ(JoinPath("/opt/quillon", "KEYWORDS.TXT"), "/opt/quillon/KEYWORDS.TXT");
     EXPECT_EQ(JoinPath("/opt/quillon/", "KEYWORDS.TXT"), "/opt/quillon/KEYWORDS.TXT");
-    EXPECT_EQ(JoinPath("a\\", "b"), "a\\/b");
+    if (FolderSeparators() == "/") {
+        EXPECT_EQ(JoinPath("/opt/quillon", "KEYWORDS.TXT"), "/opt/quillon/KEYWORDS.TXT");
+        EXPECT_EQ(JoinPath("a\\", "b"), "a\\/b");
+    } else {
+        EXPECT_EQ(JoinPath("a\\", "b"), "a\\b");
+        EXPECT_EQ(JoinPath("a", "b"), "a\\b");
+        EXPECT_EQ(JoinPath("C:", "b"), "C:b");
+    }
 }
 
 TEST(PathTerms, ShownTextEscapesControlCharactersOnly) {
@@ -56,13 +77,17 @@ TEST(PathTerms, ShownTextEscapesControlCharactersOnly) {
         {"a\nb\tc\rd", "a\\nb\\tc\\rd"},
         {"\033[31mred", "\\033[31mred"},
         {std::string("\0\x01\x1f\x7f", 4), "\\000\\001\\037\\177"},
-        {"c:\\d.tsk", "c:\\\\d.tsk"},
+        // A backslash is doubled only where it is a letter of the name.
+        {"c:\\d.tsk", FolderSeparators() == "/" ? "c:\\\\d.tsk" : "c:\\d.tsk"},
         // Bytes from 128 up, UTF-8 or Latin-1, stay as they are.
         {"\xe9latin1 \xc3\xa9utf8 \x80\xff", "\xe9latin1 \xc3\xa9utf8 \x80\xff"},
     };
     for (const auto &c : cases)
         EXPECT_EQ(ShownText(c.text), c.shown) << c.shown;
 }
+
+#ifndef _WIN32
+// Links, FIFOs and /proc are POSIX matters; Windows has its own cases below.
 
 // Every spelling of one file gives one identity; different files, two.
 TEST(PathTerms, FileIdentityComparesFilesNotLetters) {
@@ -108,6 +133,45 @@ TEST(PathTerms, ExecutableFolderHoldsThisProgram) {
     EXPECT_EQ(folder.front(), '/');
     EXPECT_NE(folder.back(), '/');
 }
+
+#else
+
+// Windows compares names without letter case, files there or not.
+TEST(PathTerms, FileIdentityComparesFilesWithoutLetterCase) {
+    test::TempDir dir;
+    const std::string folder = dir.Path().string();
+    dir.Write("a.HTML", "x");
+    std::filesystem::create_directory(dir.Path() / "sub");
+    const std::string a = FileIdentity(dir.File("a.HTML"));
+    EXPECT_EQ(FileIdentity(folder + "\\sub\\..\\a.HTML"), a);
+    EXPECT_EQ(FileIdentity(folder + "/./a.HTML"), a);
+    EXPECT_EQ(FileIdentity(dir.File("A.html")), a);
+    dir.Write("b.HTML", "x");
+    EXPECT_NE(FileIdentity(dir.File("b.HTML")), a);
+    const std::string fresh = FileIdentity(dir.File("new.HTML"));
+    EXPECT_EQ(FileIdentity(folder + "\\sub\\..\\NEW.html"), fresh);
+    EXPECT_NE(FileIdentity(dir.File("sub\\new.HTML")), fresh);
+}
+
+TEST(PathTerms, FileExistsForAnythingButAFolder) {
+    test::TempDir dir;
+    dir.Write("f", "x");
+    EXPECT_TRUE(FileExists(dir.File("f")));
+    EXPECT_TRUE(FileExists("NUL"));
+    EXPECT_FALSE(FileExists(dir.Path().string()));
+    EXPECT_FALSE(FileExists(dir.File("none")));
+    EXPECT_TRUE(IsFolder(dir.Path().string()));
+    EXPECT_FALSE(IsFolder(dir.File("f")));
+}
+
+TEST(PathTerms, ExecutableFolderHoldsThisProgram) {
+    const std::string folder = ExecutableFolder();
+    ASSERT_GT(folder.size(), 2u);
+    EXPECT_EQ(folder[1], ':');
+    EXPECT_NE(folder.back(), '\\');
+}
+
+#endif
 
 TEST(Cp1252, EveryByteMapsToOneCharacterAndBack) {
     for (int b = 0; b < 256; ++b) {

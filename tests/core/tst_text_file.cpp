@@ -4,8 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#ifndef _WIN32
 #include <sys/resource.h>
 #include <sys/stat.h>
+#endif
 #include <csignal>
 #include <filesystem>
 #include <optional>
@@ -92,6 +94,9 @@ TEST(TextWriting, ReplacesAnExistingFileAndLeavesNoTemporaryFile) {
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.Path()), {}), 1);
 }
 
+#ifndef _WIN32
+// File modes are POSIX's; Windows keeps attributes and ACLs through
+// ReplaceFileW.
 TEST(TextWriting, KeepsTheModeOfTheFileItReplaces) {
     TempDir dir;
     const std::string path = dir.Write("script.TSK", "x\r\n");
@@ -103,6 +108,7 @@ TEST(TextWriting, KeepsTheModeOfTheFileItReplaces) {
     ASSERT_EQ(stat(path.c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0640u);
 }
+#endif
 
 TEST(TextWriting, FolderThatDoesNotExistFailsWithTheExactText) {
     TempDir dir;
@@ -123,6 +129,8 @@ TEST(TextWriting, TargetThatIsAFolderFailsAndTheFolderStays) {
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.Path()), {}), 1);
 }
 
+#ifndef _WIN32
+// RLIMIT_FSIZE stands in for a full disk; Windows has no such limit.
 TEST(TextWriting, WriteThatRunsOutOfRoomLeavesTheOldFileByteForByte) {
     TempDir dir;
     const std::string old = "the earlier page\r\nstays whole\r\n";
@@ -145,6 +153,7 @@ TEST(TextWriting, WriteThatRunsOutOfRoomLeavesTheOldFileByteForByte) {
     EXPECT_EQ(ReadBytes(path), old);
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.Path()), {}), 1);
 }
+#endif
 
 TEST(TextWriting, UncommittedWriterLeavesTheOldFile) {
     TempDir dir;
