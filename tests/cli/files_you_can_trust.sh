@@ -95,30 +95,30 @@ snapshot() {
   )
 }
 
-# Checks one path against a spec; prints what is wrong, if anything.
-check_path() { # path spec
-  local p=$1 spec=$2 file=$1
+# Checks one path against what a row wants of it; prints what is wrong, if anything.
+check_path() { # path wanted
+  local p=$1 wanted=$2 file=$1
   [ "$p" = @out ] && file="$work/out"
-  case $spec in
+  case $wanted in
     kept) ;; # compared with the snapshot below
     absent) [ ! -e "$file" ] && [ ! -L "$file" ] || echo "$p exists" ;;
     empty) [ -f "$file" ] && [ ! -s "$file" ] || echo "$p is not empty" ;;
     any) ;;
     page:*)
-      local title=${spec#page:}
+      local title=${wanted#page:}
       [ -f "$file" ] && grep -aqxF "<TITLE>Program Listing : $title </TITLE>"$'\r' "$file" &&
         [ "$(tail -n 1 "$file")" = $'</HTML>\r' ] || echo "$p is not a whole page titled '$title'" ;;
     bytes:*)
-      printf "${spec#bytes:}" | cmp -s - "$file" || echo "$p does not hold the bytes '${spec#bytes:}'" ;;
-    same:*) cmp -s "$file" "${spec#same:}" || echo "$p differs from ${spec#same:}" ;;
-    grep:*) grep -aqE -- "${spec#grep:}" "$file" || echo "$p has no line matching '${spec#grep:}'" ;;
-    sh:*) eval "${spec#sh:}" || echo "$p: not so: ${spec#sh:}" ;;
-    *) echo "unknown spec $spec" ;;
+      printf "${wanted#bytes:}" | cmp -s - "$file" || echo "$p does not hold the bytes '${wanted#bytes:}'" ;;
+    same:*) cmp -s "$file" "${wanted#same:}" || echo "$p differs from ${wanted#same:}" ;;
+    grep:*) grep -aqE -- "${wanted#grep:}" "$file" || echo "$p has no line matching '${wanted#grep:}'" ;;
+    sh:*) eval "${wanted#sh:}" || echo "$p: not so: ${wanted#sh:}" ;;
+    *) echo "unknown state wanted: $wanted" ;;
   esac
 }
 
 n=0
-# row TAGS NAME EXIT PREP COMMAND [err:LINE | err~ERE | PATH=SPEC]...
+# row TAGS NAME EXIT PREP COMMAND [err:LINE | err~ERE | PATH=WANTED]...
 # TAGS: "-", or "writer" for the rows about the kinds of file the writer meets. Standard error must be exactly the err lines, in
 # order (err~ lines are extended regular expressions); standard output is
 # the path @out; a path not named must be as it was.
@@ -190,7 +190,7 @@ row() {
   while IFS=$'\t' read -r key value; do [ -n "$key" ] && now[$key]=$value; done <<<"$after"
   local -A skip=()
   for p in "${named[@]}"; do
-    [ "$(check_spec_of "$p" "$@")" = kept ] || skip[$(printf '%q' "$p")]=1
+    [ "$(wanted_state_of "$p" "$@")" = kept ] || skip[$(printf '%q' "$p")]=1
   done
   for key in "${!was[@]}" "${!now[@]}"; do
     [ -n "${skip[$key]:-}" ] && continue
@@ -208,12 +208,12 @@ row() {
     fail=1
   fi
 }
-# The spec a row gives a path (the last one, if it names it twice).
-check_spec_of() {
-  local p=$1 arg spec=""
+# What a row wants of a path (the last one, if it names it twice).
+wanted_state_of() {
+  local p=$1 arg wanted=""
   shift
-  for arg in "$@"; do [ "${arg%%=*}" = "$p" ] && spec=${arg#*=}; done
-  echo "$spec"
+  for arg in "$@"; do [ "${arg%%=*}" = "$p" ] && wanted=${arg#*=}; done
+  echo "$wanted"
 }
 
 # ---- standard output, checked up to its close --------------------------------

@@ -165,7 +165,8 @@ TEST(FileWriter, DanglingLinkCreatesTheFileItNames) {
 }
 
 TEST(FileWriter, LinkToAnOpenFileReplacesItUnlessItWasDeleted) {
-    // As -o /dev/stdout does when standard output is a file.
+    // A link to an open descriptor, the way the converter meets one when its
+    // standard output, a file, is named as the output.
     TempDir dir;
     const std::string path = dir.Write("out.HTML", "old\r\n");
     const int fd = ::open(path.c_str(), O_RDONLY);
