@@ -67,10 +67,11 @@ FormatSettings Setting(int which) {
 // Arg: 0 none, 1 TabToSpace, 2 SpaceAround, 3 RemarksFixed left, 4 right, 5 all.
 void BM_FormatLine(benchmark::State &state) {
     const FormatSettings settings = Setting(static_cast<int>(state.range(0)));
-    std::string out;
+    ByteBuffer out;
     std::size_t bytes = 0;
     for (auto _ : state) {
         for (const auto &line : Lines()) {
+            out.Clear();
             benchmark::DoNotOptimize(FormatLineInto(out, line, settings).data());
             bytes += line.size();
         }
@@ -83,9 +84,10 @@ BENCHMARK(BM_FormatLine)->DenseRange(0, 5);
 // Arg: keyword count (10 or 10 000).
 void BM_MarkupLine(benchmark::State &state) {
     const KeywordList &keywords = Keywords(static_cast<int>(state.range(0)));
-    std::string out;
+    ByteBuffer out;
     for (auto _ : state) {
         for (const auto &line : Lines()) {
+            out.Clear();
             benchmark::DoNotOptimize(MarkupLineInto(out, line, keywords).data());
         }
     }
@@ -113,8 +115,9 @@ const std::string &LongLine(int kind) {
 // Arg: 0 words, 1 quote-heavy.
 void BM_MarkupLongLine(benchmark::State &state) {
     const std::string &line = LongLine(static_cast<int>(state.range(0)));
-    std::string out;
+    ByteBuffer out;
     for (auto _ : state) {
+        out.Clear();
         benchmark::DoNotOptimize(MarkupLineInto(out, line, Keywords(10)).data());
     }
     state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(line.size()));

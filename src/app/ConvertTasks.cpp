@@ -58,6 +58,7 @@ class StreamLineSink : public LineSink {
         if (!out_)
             throw OutputFailed{};
     }
+    void AddPart(std::string_view bytes) override { AddBlock(bytes); }
 
   private:
     std::ostream &out_;
@@ -84,24 +85,77 @@ std::unique_ptr<TextLineReader> OpenTask(const std::string &task) {
 }
 
 // What each task line becomes in each mode.
-LineTurn Formatted(const FormatSettings &settings) {
-    return [&settings](LineScratch &scratch, std::string_view line) {
-        return FormatLineInto(scratch.first, line, settings);
-    };
-}
+class Formatted : public LineTurn {
+  public:
+    explicit Formatted(const FormatSettings &settings) : settings_(settings) {}
+    void Into(LineScratch &, std::string_view line, ByteBuffer &out) const override {
+        FormatLineInto(out, line, settings_);
+    }
+    void To(LineScratch &scratch, std::string_view line, PieceSink &sink) const override {
+        FormatLineTo(scratch.first, line, settings_, sink);
+    }
 
-LineTurn MarkedUp(const KeywordList &keywords) {
-    return [&keywords](LineScratch &scratch, std::string_view line) {
-        return MarkupLineInto(scratch.second, line, keywords);
-    };
-}
+  private:
+    const FormatSettings &settings_;
+};
 
-LineTurn FormattedAndMarkedUp(const FormatSettings &settings, const KeywordList &keywords) {
-    return [&settings, &keywords](LineScratch &scratch, std::string_view line) {
-        return MarkupLineInto(scratch.second, FormatLineInto(scratch.first, line, settings),
-                              keywords);
-    };
-}
+class MarkedUp : public LineTurn {
+  public:
+    explicit MarkedUp(const KeywordList &keywords) : keywords_(keywords) {}
+    void Into(LineScratch &, std::string_view line, ByteBuffer &out) const override {
+        MarkupLineInto(out, line, keywords_);
+    }
+    void To(LineScratch &scratch, std::string_view line, PieceSink &sink) const override {
+        MarkupLineTo(scratch.second, line, keywords_, sink);
+    }
+
+  private:
+    const KeywordList &keywords_;
+};
+
+// Formatted, then marked up; a long line's formatted pieces are marked up as
+// they are made.
+class FormattedAndMarkedUp : public LineTurn {
+  public:
+    FormattedAndMarkedUp(const FormatSettings &settings, const KeywordList &keywords)
+        : settings_(settings), keywords_(keywords) {}
+    void Into(LineScratch &scratch, std::string_view line, ByteBuffer &out) const override {
+        scratch.first.Clear();
+        MarkupLineInto(out, FormatLineInto(scratch.first, line, settings_), keywords_);
+    }
+    void To(LineScratch &scratch, std::string_view line, PieceSink &sink) const override {
+        scratch.second.Clear();
+        LineMarking marking(scratch.second, keywords_, &sink);
+        struct ToMarking : PieceSink {
+            LineMarking &marking;
+            explicit ToMarking(LineMarking &m) : marking(m) {}
+            void Put(std::string_view piece) override { marking.Feed(piece); }
+        } formatted(marking);
+        FormatLineTo(scratch.first, line, settings_, formatted);
+        marking.Finish();
+    }
+
+  private:
+    const FormatSettings &settings_;
+    const KeywordList &keywords_;
+};
+
+// Tells whether the pieces of a formatted line, joined, are the line itself.
+class SameAs : public PieceSink {
+  public:
+    explicit SameAs(std::string_view line) : rest_(line) {}
+    void Put(std::string_view piece) override {
+        if (same_ && rest_.starts_with(piece))
+            rest_.remove_prefix(piece.size());
+        else
+            same_ = false;
+    }
+    bool Same() const { return same_ && rest_.empty(); }
+
+  private:
+    std::string_view rest_;
+    bool same_ = true;
+};
 
 // Where a task's result goes: standard output, or a file written atomically.
 class Output {
@@ -132,11 +186,15 @@ struct FormatScan {
 FormatScan ScanTask(const std::string &task, const FormatSettings &settings) {
     auto reader = OpenTask(task);
     std::string_view line;
-    std::string formatted;
+    ByteBuffer scratch;
     FormatScan scan;
-    while (reader->Next(line))
-        if (!scan.changed && FormatLineInto(formatted, line, settings) != line)
-            scan.changed = true;
+    while (reader->Next(line)) {
+        if (scan.changed)
+            continue;
+        SameAs same(line);
+        FormatLineTo(scratch, line, settings, same);
+        scan.changed = !same.Same();
+    }
     scan.nulOffset = reader->NulOffset();
     return scan;
 }

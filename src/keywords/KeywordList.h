@@ -32,6 +32,8 @@ public:
     const std::vector<std::string> &Entries() const { return entries_; }
     std::size_t Size() const { return entries_.size(); }
     bool Empty() const { return entries_.empty(); }
+    // The length of the longest entry: no longer word is a keyword.
+    std::size_t Longest() const { return longest_; }
 
 private:
     // The folded entries, each once, in one block of text, found through an

@@ -3,6 +3,8 @@
 // result is built in one pass, never by inserting into the middle of a text.
 #pragma once
 
+#include "main/ByteWriter.h"
+
 #include <string>
 #include <string_view>
 
@@ -40,10 +42,17 @@ std::string TrimTrailingSpaces(std::string_view text);
 // result holds no line break that the line did not hold.
 std::string FormatLine(std::string_view line, const FormatSettings &settings);
 
-// The same, written into scratch (which only ever grows): a caller that
-// formats many lines keeps one buffer and allocates nothing per line. The
-// result stays valid until scratch is used again.
-std::string_view FormatLineInto(std::string &scratch, std::string_view line,
+// The same, appended to out: a caller that formats many lines keeps one
+// buffer and allocates nothing per line. The result stays valid until out is
+// used again.
+std::string_view FormatLineInto(ByteBuffer &out, std::string_view line,
                                 const FormatSettings &settings);
+
+// The same for a line of any length: the formatted line goes to sink in
+// pieces of about a slice each (for a shorter line, one piece, or none when
+// it is empty), so however long the line, only a few slices of its output
+// are held at once. scratch is working room.
+void FormatLineTo(ByteBuffer &scratch, std::string_view line, const FormatSettings &settings,
+                  PieceSink &sink, std::size_t slice = kSliceBytes);
 
 } // namespace quillon

@@ -63,32 +63,87 @@ inline char *PutListingText(char *p, const char *s, std::size_t n) {
     return p;
 }
 
+// A word ends at a blank or an opening bracket.
+std::size_t WordEnd(const char *s, std::size_t from, std::size_t n) {
+    while (from < n && !kWordEnd[static_cast<unsigned char>(s[from])])
+        ++from;
+    return from;
+}
+
+// Room for the HTML of n task bytes, the worst case: every byte an entity and
+// a keyword in every other byte.
+constexpr std::size_t RoomFor(std::size_t n) {
+    return n * 5 + (n / 2 + 1) * (kKeywordOpening.size() + kKeywordClosing.size()) + 8;
+}
+
 } // namespace
 
 void AppendListingText(std::string &out, std::string_view text) {
-    std::string scratch;
-    ByteWriter writer(scratch, text.size() * 5);
+    ByteBuffer buffer;
+    ByteWriter writer(buffer, text.size() * 5);
     writer.Advance(PutListingText(writer.Cursor(), text.data(), text.size()));
-    out += writer.Written();
+    writer.Commit();
+    out += buffer.View();
 }
 
-std::string_view MarkupLineInto(std::string &scratch, std::string_view line,
-                                const KeywordList &keywords) {
-    const std::size_t apostrophe = line.find('\'');
-    const std::string_view code = line.substr(0, apostrophe);
-    const char *const s = code.data();
-    const std::size_t n = code.size();
+LineMarking::LineMarking(ByteBuffer &buffer, const KeywordList &keywords, PieceSink *sink,
+                         std::size_t slice)
+    : buffer_(buffer), out_(buffer, 0), keywords_(keywords), sink_(sink),
+      slice_(sink ? std::max<std::size_t>(slice, 1) : std::string_view::npos),
+      lineStart_(buffer.used) {}
 
-    // Room for the worst case of the code part: every byte an entity and a
-    // keyword in every other byte; the scan below then checks nothing.
-    ByteWriter out(scratch, line.size() * 5 + (n / 2 + 1) * 7 + kFillWidth + kRemarkOpening.size() +
-                                kRemarkClosing.size() + 8);
-    char *p = out.Cursor();
-    char *const start = p;
+char *LineMarking::PutWord(char *p, const char *s, std::size_t n) {
+    const bool keyword = keywords_.Contains(std::string_view(s, n));
+    if (keyword) {
+        std::memcpy(p, kKeywordOpening.data(), kKeywordOpening.size());
+        p += kKeywordOpening.size();
+    }
+    p = PutListingText(p, s, n);
+    if (keyword) {
+        std::memcpy(p, kKeywordClosing.data(), kKeywordClosing.size());
+        p += kKeywordClosing.size();
+    }
+    return p;
+}
 
-    // The scan looks at the code part without its appended blank; that blank
-    // ends every word that reaches the end of the code part.
+// The HTML of the code part s[0, n). With last unset, a word or string that
+// reaches n goes on in the next part.
+char *LineMarking::ScanCode(char *p, const char *s, std::size_t n, bool last) {
     std::size_t i = 0;
+    // What the part before left open.
+    if (!word_.empty() || inLongWord_) {
+        const std::size_t end = WordEnd(s, 0, n);
+        if (inLongWord_) {
+            p = PutListingText(p, s, end);
+        } else if (end < n || last) {
+            word_.append(s, end);
+            p = PutWord(p, word_.data(), word_.size());
+            word_.clear();
+        } else {
+            word_.append(s, end);
+            if (word_.size() > keywords_.Longest()) {
+                p = PutListingText(p, word_.data(), word_.size());
+                word_.clear();
+                inLongWord_ = true;
+            }
+        }
+        if (end < n) {
+            // The terminator is passed over with the word.
+            *p++ = s[end];
+            inLongWord_ = false;
+        } else if (last) {
+            inLongWord_ = false;
+        }
+        i = end < n ? end + 1 : n;
+    } else if (inString_) {
+        const void *close = std::memchr(s, '"', n);
+        const std::size_t end =
+            close ? static_cast<std::size_t>(static_cast<const char *>(close) - s) + 1 : n;
+        p = PutListingText(p, s, end);
+        inString_ = !close && !last;
+        i = end;
+    }
+
     while (i < n) {
         const char c = s[i];
         switch (kClass[static_cast<unsigned char>(c)]) {
@@ -109,6 +164,7 @@ std::string_view MarkupLineInto(std::string &scratch, std::string_view line,
             const std::size_t end =
                 close ? static_cast<std::size_t>(static_cast<const char *>(close) - s) + 1 : n;
             p = PutListingText(p, s + i, end - i);
+            inString_ = !close && !last;
             i = close ? end : n;
             break;
         }
@@ -124,19 +180,22 @@ std::string_view MarkupLineInto(std::string &scratch, std::string_view line,
                 entities |= kIsEntity[static_cast<unsigned char>(b)] != 0;
                 ++end;
             } while (end < n && !kWordEnd[static_cast<unsigned char>(s[end])]);
-            const bool keyword = keywords.Contains(code.substr(i, end - i));
-            if (keyword) {
-                std::memcpy(p, kKeywordOpening.data(), kKeywordOpening.size());
-                p += kKeywordOpening.size();
+            if (end == n && !last) {
+                // The word may go on in the next part.
+                if (end - i > keywords_.Longest()) {
+                    p = entities ? PutListingText(p, s + i, end - i) : w;
+                    inLongWord_ = true;
+                } else {
+                    word_.assign(s + i, end - i);
+                }
+                i = n;
+                break;
             }
-            if (entities || keyword)
-                p = PutListingText(p, s + i, end - i);
+            const bool keyword = keywords_.Contains(std::string_view(s + i, end - i));
+            if (keyword)
+                p = PutWord(p, s + i, end - i);
             else
-                p = w;
-            if (keyword) {
-                std::memcpy(p, kKeywordClosing.data(), kKeywordClosing.size());
-                p += kKeywordClosing.size();
-            }
+                p = entities ? PutListingText(p, s + i, end - i) : w;
             // The terminator (or the appended blank) is passed over with the word.
             if (end < n)
                 *p++ = s[end];
@@ -145,35 +204,105 @@ std::string_view MarkupLineInto(std::string &scratch, std::string_view line,
         }
         }
     }
+    return p;
+}
+
+void LineMarking::EndCode() {
+    // The scan looks at the code part without its appended blank; that blank
+    // ends every word that reaches the end of the code part.
+    out_.Reserve(RoomFor(word_.size()) + 1);
+    char *p = ScanCode(out_.Cursor(), "", 0, true);
     *p++ = ' ';
-    char *const codeEnd = p;
+    out_.Advance(p);
+    codeEnd_ = out_.Offset();
+}
 
-    if (apostrophe != std::string_view::npos) {
-        std::memcpy(p, kRemarkOpening.data(), kRemarkOpening.size());
-        p += kRemarkOpening.size();
-        p = PutListingText(p, line.data() + apostrophe, line.size() - apostrophe);
-        std::memcpy(p, kRemarkClosing.data(), kRemarkClosing.size());
-        p += kRemarkClosing.size();
+void LineMarking::Feed(std::string_view part, bool last) {
+    while (!part.empty()) {
+        const std::string_view slice = part.substr(0, slice_);
+        part.remove_prefix(slice.size());
+        if (inRemark_) {
+            out_.Reserve(slice.size() * 5);
+            out_.Advance(PutListingText(out_.Cursor(), slice.data(), slice.size()));
+        } else {
+            // The remark runs from the first apostrophe on.
+            const std::size_t apostrophe = slice.find('\'');
+            const std::size_t n = std::min(apostrophe, slice.size());
+            out_.Reserve(RoomFor(n + word_.size()) + kRemarkOpening.size() +
+                         (slice.size() - n) * 5);
+            const bool codeEnds = apostrophe != std::string_view::npos;
+            out_.Advance(ScanCode(out_.Cursor(), slice.data(), n, codeEnds || (last && part.empty())));
+            if (codeEnds) {
+                EndCode();
+                inRemark_ = true;
+                char *p = out_.Cursor();
+                std::memcpy(p, kRemarkOpening.data(), kRemarkOpening.size());
+                p += kRemarkOpening.size();
+                out_.Advance(PutListingText(p, slice.data() + n, slice.size() - n));
+            }
+        }
+        HandOn();
     }
+}
 
+void LineMarking::HandOn() {
+    if (!sink_ || out_.Offset() - lineStart_ < slice_)
+        return;
+    sink_->Put(std::string_view(out_.At(lineStart_), out_.Offset() - lineStart_));
+    out_.Rewind(lineStart_);
+    handed_ = true;
+}
+
+std::string_view LineMarking::Finish() {
+    if (!inRemark_)
+        EndCode();
+    out_.Reserve(kRemarkClosing.size() + kFillWidth);
+    if (inRemark_) {
+        std::memcpy(out_.Cursor(), kRemarkClosing.data(), kRemarkClosing.size());
+        out_.Advance(out_.Cursor() + kRemarkClosing.size());
+    }
     // The fill goes between the code part and the remark; when there is any,
-    // the whole line is shorter than the fill width, so moving the remark on
-    // costs next to nothing (and the room for it was counted above).
-    const auto codeSize = static_cast<std::size_t>(codeEnd - start);
-    const auto remarkSize = static_cast<std::size_t>(p - codeEnd);
-    if (codeSize > 2 && codeSize + remarkSize < kFillWidth) {
-        const std::size_t fill = kFillWidth - codeSize - remarkSize;
-        std::memmove(codeEnd + fill, codeEnd, remarkSize);
-        std::memset(codeEnd, ' ', fill);
-        p += fill;
+    // the whole line is shorter than the fill width (so none of it was handed
+    // on), and moving the remark on costs next to nothing.
+    if (!handed_) {
+        const std::size_t codeSize = codeEnd_ - lineStart_;
+        const std::size_t remarkSize = out_.Offset() - codeEnd_;
+        if (codeSize > 2 && codeSize + remarkSize < kFillWidth) {
+            const std::size_t fill = kFillWidth - codeSize - remarkSize;
+            char *const codeEnd = out_.At(codeEnd_);
+            std::memmove(codeEnd + fill, codeEnd, remarkSize);
+            std::memset(codeEnd, ' ', fill);
+            out_.Advance(out_.Cursor() + fill);
+        }
     }
-    out.Advance(p);
-    return out.Written();
+    if (!sink_) {
+        out_.Commit();
+        return buffer_.View().substr(lineStart_);
+    }
+    if (out_.Offset() > lineStart_)
+        sink_->Put(std::string_view(out_.At(lineStart_), out_.Offset() - lineStart_));
+    buffer_.used = lineStart_;
+    return {};
+}
+
+std::string_view MarkupLineInto(ByteBuffer &out, std::string_view line,
+                                const KeywordList &keywords) {
+    LineMarking marking(out, keywords, nullptr);
+    marking.Feed(line, true);
+    return marking.Finish();
+}
+
+void MarkupLineTo(ByteBuffer &scratch, std::string_view line, const KeywordList &keywords,
+                  PieceSink &sink, std::size_t slice) {
+    scratch.Clear();
+    LineMarking marking(scratch, keywords, &sink, slice);
+    marking.Feed(line, true);
+    marking.Finish();
 }
 
 std::string MarkupLine(std::string_view line, const KeywordList &keywords) {
-    std::string scratch;
-    return std::string(MarkupLineInto(scratch, line, keywords));
+    ByteBuffer buffer;
+    return std::string(MarkupLineInto(buffer, line, keywords));
 }
 
 } // namespace quillon

@@ -3,6 +3,8 @@
 // with blanks to a fixed width. Linear in the line's length.
 #pragma once
 
+#include "main/ByteWriter.h"
+
 #include <string>
 #include <string_view>
 
@@ -25,10 +27,51 @@ void AppendListingText(std::string &out, std::string_view text);
 // characters; the fill counts the HTML text, entities included.
 std::string MarkupLine(std::string_view line, const KeywordList &keywords);
 
-// The same, written into scratch (which only ever grows): a caller that
-// marks up many lines keeps one buffer and allocates nothing per line. The
-// result stays valid until scratch is used again.
-std::string_view MarkupLineInto(std::string &scratch, std::string_view line,
+// The same, appended to out: a caller that marks up many lines keeps one
+// buffer and allocates nothing per line. The result stays valid until out is
+// used again.
+std::string_view MarkupLineInto(ByteBuffer &out, std::string_view line,
                                 const KeywordList &keywords);
+
+// Marks up one line that arrives in parts, of any length. Without a sink the
+// HTML gathers in the buffer; with one, it goes there in pieces of about a
+// slice each, so however long the line, only a few slices of it are held.
+// A word that runs over the end of a part waits for the next one only while
+// it could still be a keyword.
+class LineMarking {
+public:
+    LineMarking(ByteBuffer &buffer, const KeywordList &keywords, PieceSink *sink,
+                std::size_t slice = kSliceBytes);
+    LineMarking(const LineMarking &) = delete;
+    LineMarking &operator=(const LineMarking &) = delete;
+
+    // The next part of the task line; last: no part follows.
+    void Feed(std::string_view part, bool last = false);
+    // The line is complete: its HTML, or nothing when it went to the sink.
+    std::string_view Finish();
+
+private:
+    char *ScanCode(char *p, const char *s, std::size_t n, bool last);
+    char *PutWord(char *p, const char *s, std::size_t n);
+    void EndCode();
+    void HandOn();
+
+    ByteBuffer &buffer_;
+    ByteWriter out_;
+    const KeywordList &keywords_;
+    PieceSink *const sink_;
+    const std::size_t slice_;
+    const std::size_t lineStart_;
+    std::size_t codeEnd_ = 0;  // where the remark begins in the buffer
+    bool handed_ = false;      // some of the line went to the sink
+    bool inRemark_ = false;
+    bool inString_ = false;    // a string runs over the end of the part
+    bool inLongWord_ = false;  // a word too long for a keyword does
+    std::string word_;         // a word that may be a keyword does
+};
+
+// The marked-up line handed to sink in pieces (see LineMarking).
+void MarkupLineTo(ByteBuffer &scratch, std::string_view line, const KeywordList &keywords,
+                  PieceSink &sink, std::size_t slice = kSliceBytes);
 
 } // namespace quillon

@@ -183,9 +183,11 @@ void BuildPage(char mode, const LineSource &lines, const KeywordList &keywords,
     BeginPage(mode, taskFileName, currentName, settings, messages, page);
     // Two buffers for the whole listing: no allocation per line.
     std::string line;
-    std::string html;
-    while (lines(line))
+    ByteBuffer html;
+    while (lines(line)) {
+        html.Clear();
         page.AddLine(MarkupLineInto(html, line, keywords));
+    }
     EndPage(mode, taskFileName, settings, messages, page);
 }
 

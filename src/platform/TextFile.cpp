@@ -5,7 +5,9 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
+#include <new>
 
 namespace quillon {
 
@@ -24,6 +26,40 @@ void LineSink::AddBlock(std::string_view lines) {
         }
         AddLine(lines.substr(0, end));
         lines.remove_prefix(end + 2);
+    }
+}
+
+void LineSink::AddPart(std::string_view bytes) {
+    partial_ += bytes;
+    if (partial_.ends_with("\r\n")) {
+        AddBlock(partial_);
+        partial_.clear();
+    }
+}
+
+TextBlock::~TextBlock() {
+    std::free(data_);
+}
+
+void TextBlock::Reserve(std::size_t size) {
+    if (size <= capacity_)
+        return;
+    // Half as much again: a line read a slice at a time costs linear time,
+    // and realloc moves the pages of a large block without copying them.
+    const std::size_t capacity = std::max(size, capacity_ + capacity_ / 2);
+    void *data = std::realloc(data_, capacity);
+    if (!data)
+        throw std::bad_alloc();
+    data_ = static_cast<char *>(data);
+    capacity_ = capacity;
+}
+
+void TextBlock::Shrink(std::size_t keep) {
+    if (capacity_ <= keep || size_ > keep)
+        return;
+    if (void *data = std::realloc(data_, keep)) {
+        data_ = static_cast<char *>(data);
+        capacity_ = keep;
     }
 }
 
@@ -145,6 +181,74 @@ bool TextLineReader::Next(std::string_view &line) {
     }
 }
 
+namespace {
+// Where block s[0, n) may end, searching from `from` on: after its last line
+// break, unless that is a CR with nothing after it (an LF may follow). 0: no
+// such place.
+std::size_t BlockEnd(const char *s, std::size_t from, std::size_t n) {
+    std::size_t last = 0; // one past the last break seen
+    std::size_t before = 0; // one past the one before it
+    for (std::size_t i = n; i > from;) {
+        --i;
+        if (s[i] == '\n' || s[i] == '\r') {
+            if (last == 0) {
+                last = i + 1;
+                if (s[i] == '\n' || last < n)
+                    return last;
+            } else {
+                before = i + 1;
+                return before;
+            }
+        }
+    }
+    return 0;
+}
+} // namespace
+
+bool TextLineReader::NextBlock(TextBlock &block, std::size_t want) {
+    block.size_ = 0;
+    if (eof_ && blockCarry_.empty())
+        return false;
+    block.Reserve(blockCarry_.size() + want);
+    std::memcpy(block.data_, blockCarry_.data(), blockCarry_.size());
+    block.size_ = blockCarry_.size();
+    blockCarry_.clear();
+    std::size_t searched = 0; // no place to cut before this
+    for (;;) {
+        if (block.size_ >= want || eof_) {
+            const std::size_t end = eof_ ? block.size_ : BlockEnd(block.data_, searched, block.size_);
+            if (end > 0) {
+                blockCarry_.assign(block.data_ + end, block.size_ - end);
+                block.size_ = end;
+                return true;
+            }
+            if (eof_)
+                return false;
+            // A CR at the end may still be a place to cut.
+            searched = block.size_ - 1;
+        }
+        block.Reserve(block.size_ + want);
+        char *const to = block.data_ + block.size_;
+        const std::size_t got = std::fread(to, 1, want, file_);
+        if (got == 0) {
+            if (std::ferror(file_))
+                throw FileOpenError(path_, std::strerror(errno));
+            eof_ = true;
+            continue;
+        }
+        if (const void *nul = std::memchr(to, '\0', got)) {
+            // The text ends here; what follows is not read.
+            const auto at = static_cast<std::size_t>(static_cast<const char *>(nul) - to);
+            nulOffset_ = consumed_ + at;
+            block.size_ += at;
+            eof_ = true;
+            continue;
+        }
+        consumed_ += got;
+        block.size_ += got;
+    }
+}
+
 bool TextLineReader::Next(std::string &line) {
     std::string_view view;
     const bool more = Next(view);
@@ -195,9 +299,11 @@ void AtomicTextWriter::Flush() {
 
 void AtomicTextWriter::Write(std::string_view bytes) {
     CheckOpen();
-    if (bytes.size() > kBufferSize - used_) {
-        Flush();
-        if (bytes.size() >= kBufferSize) {
+    // A large block goes out as it is, with no copy into the buffer.
+    if (bytes.size() >= kBufferSize / 8 || bytes.size() > kBufferSize - used_) {
+        if (used_ > 0)
+            Flush();
+        if (bytes.size() >= kBufferSize / 8) {
             WriteOut(bytes.data(), bytes.size());
             return;
         }

@@ -29,6 +29,36 @@ class LineSink {
     // Whole lines at once, each followed by CR LF (and holding no other CR
     // or LF); the same as adding them one by one.
     virtual void AddBlock(std::string_view lines);
+    // What AddBlock takes, in parts cut anywhere: a long line's output on its
+    // way, never held whole. The parts joined are whole lines, each followed
+    // by CR LF. This one gathers them until a line is complete.
+    virtual void AddPart(std::string_view bytes);
+
+  private:
+    std::string partial_; // parts not yet ending a line
+};
+
+// A block of whole task lines, read straight into memory that grows where it
+// stands (realloc), so a line of any length is held once.
+class TextBlock {
+  public:
+    TextBlock() = default;
+    ~TextBlock();
+    TextBlock(const TextBlock &) = delete;
+    TextBlock &operator=(const TextBlock &) = delete;
+
+    std::string_view View() const { return std::string_view(data_, size_); }
+    std::size_t Size() const { return size_; }
+    // Gives back memory beyond `keep` bytes once a long line has passed.
+    void Shrink(std::size_t keep);
+
+  private:
+    friend class TextLineReader;
+    void Reserve(std::size_t size);
+
+    char *data_ = nullptr;
+    std::size_t size_ = 0;
+    std::size_t capacity_ = 0;
 };
 
 class VectorLineSink : public LineSink {
@@ -61,6 +91,14 @@ class TextLineReader {
     // The same without a copy: line stays valid until the next call.
     bool Next(std::string_view &line);
 
+    // The next whole lines as they stand in the file, their line breaks
+    // included, into block (replacing what it held): `want` bytes or a few
+    // more, cut after a line break and never between the CR and LF of a
+    // pair, or one whole line when that is longer. Only the last block may
+    // end without a line break. False when there was nothing more. A reader
+    // is read by lines or by blocks, not both.
+    bool NextBlock(TextBlock &block, std::size_t want);
+
     // Where the NUL byte that ended the text stands in the file, counted
     // from 0; empty while none has been met. Known once Next has returned
     // false, or has returned the line the NUL cut.
@@ -86,6 +124,7 @@ class TextLineReader {
     bool skipLf_ = false;
     std::uint64_t consumed_ = 0; // bytes of the file before the buffer
     std::optional<std::uint64_t> nulOffset_;
+    std::string blockCarry_; // read past the end of the last block
 };
 
 // Reads a whole text file as lines. Throws FileOpenError. When nulOffset is
@@ -110,6 +149,7 @@ class AtomicTextWriter : public LineSink {
 
     void AddLine(std::string_view line) override;
     void AddBlock(std::string_view lines) override { Write(lines); }
+    void AddPart(std::string_view bytes) override { Write(bytes); }
     // Raw bytes, no line end added.
     void Write(std::string_view bytes);
     // Flushes, syncs and puts the bytes in place. Throws FileCreateError.
