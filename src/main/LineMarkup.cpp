@@ -92,8 +92,7 @@ LineMarking::LineMarking(ByteBuffer &buffer, const KeywordList &keywords, PieceS
       slice_(sink ? std::max<std::size_t>(slice, 1) : std::string_view::npos),
       lineStart_(buffer.used) {}
 
-char *LineMarking::PutWord(char *p, const char *s, std::size_t n) {
-    const bool keyword = keywords_.Contains(std::string_view(s, n));
+char *LineMarking::PutWord(char *p, const char *s, std::size_t n, bool keyword) {
     if (keyword) {
         std::memcpy(p, kKeywordOpening.data(), kKeywordOpening.size());
         p += kKeywordOpening.size();
@@ -117,7 +116,7 @@ char *LineMarking::ScanCode(char *p, const char *s, std::size_t n, bool last) {
             p = PutListingText(p, s, end);
         } else if (end < n || last) {
             word_.append(s, end);
-            p = PutWord(p, word_.data(), word_.size());
+            p = PutWord(p, word_.data(), word_.size(), keywords_.Contains(word_));
             word_.clear();
         } else {
             word_.append(s, end);
@@ -193,7 +192,7 @@ char *LineMarking::ScanCode(char *p, const char *s, std::size_t n, bool last) {
             }
             const bool keyword = keywords_.Contains(std::string_view(s + i, end - i));
             if (keyword)
-                p = PutWord(p, s + i, end - i);
+                p = PutWord(p, s + i, end - i, true);
             else
                 p = entities ? PutListingText(p, s + i, end - i) : w;
             // The terminator (or the appended blank) is passed over with the word.
