@@ -99,6 +99,7 @@ for size in "${sizes[@]}"; do
       # Peak memory: every round, except once for the slow tools.
       if [ $slow = 0 ] || [ "$r" = 1 ]; then
         rm -f "$out" "${task%.TSK}.HTML"
+        # shellcheck disable=SC2086 # split into words, as hyperfine -N does
         /usr/bin/time -f '%M' -o "$work/mem" $cmd >"$(stdout_for "$tool" "$out")" 2>"$work/stderr" || true
         mem=$(tail -n 1 "$work/mem")
         printf 'mem\t%s\t%s\t%s\t%s\n' "$size" "$bytes" "$tool" "$mem" >>"$results"
@@ -136,7 +137,8 @@ def peak_mb(size, tool):  # KiB from /usr/bin/time, shown as MB (KiB / 1024)
 def task_name(size):
     return f"1 line of {size[4:-1]} MB" if size.startswith("long") else f"{size} lines"
 
-print(f"{rounds} round(s), interleaved; peak MB is the highest of the rounds")
+print(f"{rounds} round(s), interleaved; peak MB is the highest of the rounds "
+      "(of the first round for highlight, source-highlight and pygmentize)")
 print()
 print("| task | tool | seconds (median) | spread (min..max s) | MB/s | peak MB | time / quillon --auto |")
 print("|---|---|---:|---:|---:|---:|---:|")
@@ -159,13 +161,14 @@ def verdict(figure, goal, at_most):
     off = figure / goal if at_most else goal / figure
     return "met" if met else f"missed ({off:.2f}x off)"
 
-def goal(text, figure, goal_value, at_most, unit=""):
+def goal(text, figure, goal_value, at_most, judge=True):
     sign = "<=" if at_most else ">="
     if figure is None:
-        print(f"- {text}: not measured (goal {sign} {goal_value}{unit})")
+        print(f"- {text}: not measured (goal {sign} {goal_value})")
+    elif judge:
+        print(f"- {text}: {figure:.2f} (goal {sign} {goal_value}): {verdict(figure, goal_value, at_most)}")
     else:
-        print(f"- {text}: {figure:.2f}{unit} (goal {sign} {goal_value}{unit}): "
-              f"{verdict(figure, goal_value, at_most)}")
+        print(f"- {text}: {figure:.2f} (goal {sign} {goal_value} on 1000000 lines; no verdict)")
 
 def ratio(a, b):
     return a / b if a is not None and b else None
@@ -174,14 +177,16 @@ print()
 print("Goals, from this run:")
 line_sizes = [s for s in size_bytes if not s.startswith("long")]
 if line_sizes:
+    # Without the 1000000-line task, the largest one gives the figures, unjudged.
     big = "1000000" if "1000000" in line_sizes else max(line_sizes, key=int)
-    on = f"on {big} lines" + ("" if big == "1000000" else " (the goals are set for 1000000)")
+    on, judge = f"on {big} lines", big == "1000000"
     auto = median(big, "quillon-auto")
-    goal(f"--auto / cp {on}", ratio(auto, median(big, "cp")), 4, True)
-    goal(f"highlight / --auto {on}", ratio(median(big, "highlight"), auto), 100, False)
-    goal(f"source-highlight / --auto {on}", ratio(median(big, "source-highlight"), auto), 250, False)
-    goal(f"--auto peak MB {on}", peak_mb(big, "quillon-auto"), 8, True)
-    goal(f"-j 1 / -j 2 {on}", ratio(median(big, "quillon-auto-j1"), median(big, "quillon-auto-j2")), 1.8, False)
+    goal(f"--auto / cp {on}", ratio(auto, median(big, "cp")), 4, True, judge)
+    goal(f"highlight / --auto {on}", ratio(median(big, "highlight"), auto), 100, False, judge)
+    goal(f"source-highlight / --auto {on}", ratio(median(big, "source-highlight"), auto), 250, False, judge)
+    goal(f"--auto peak MB {on}", peak_mb(big, "quillon-auto"), 8, True, judge)
+    goal(f"-j 1 / -j 2 {on}", ratio(median(big, "quillon-auto-j1"), median(big, "quillon-auto-j2")), 1.8, False,
+         judge)
 else:
     print("- the goals on the 1000000-line task: not measured (no line-count task in this run)")
 # Every mode peaks at no more than 3 times the longest line plus 8 MB: 158 MB for the 50 MB line.
