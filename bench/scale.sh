@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The converter at scale: peak memory on a 10 000 000-line task, one line of
 # 10 MB, and a folder of 200 tasks with -j 1 against -j 2. Run after
-# bench/compare.sh (it uses that script's build-bench).
+# bench/compare.sh (it uses that script's build-bench). Everything it writes
+# goes into its temporary folder, removed on exit.
 #
 #   bash bench/scale.sh
 set -euo pipefail
@@ -13,7 +14,7 @@ trap 'rm -rf "$work"' EXIT
 
 peak() { # label, command...: elapsed seconds and peak memory of one run
   local label=$1; shift
-  /usr/bin/time -f '%e %M' -o "$work/time" "$@" >/dev/null
+  /usr/bin/time -f '%e %M' -o "$work/time" "$@" >"$work/stdout"
   read -r secs kb <"$work/time"
   printf '%-44s %6.2f s  %7.1f MB peak\n' "$label" "$secs" "$(awk -v k="$kb" 'BEGIN { print k / 1024 }')"
 }
@@ -35,6 +36,6 @@ peak "--format, one line of 10 MB" "$bin/quillon-convert" --format -o "$work/lin
 
 mkdir "$work/many"
 for i in $(seq 200); do "$bin/quillon-gentask" 5000 "$i" >"$work/many/t$i.TSK"; done
-hyperfine -N --warmup 1 --runs 5 --style basic \
+hyperfine -N --warmup 1 --runs 5 --style basic --output="$work/stdout" \
   "$bin/quillon-convert --auto -q -j 1 $work/many" \
   "$bin/quillon-convert --auto -q -j 2 $work/many" 2>&1 | grep -E 'Time|±|faster|quillon'
