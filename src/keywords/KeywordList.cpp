@@ -29,6 +29,9 @@ constexpr std::array<unsigned char, 256> kFold = [] {
     return table;
 }();
 
+// Words up to this length are looked up by ShortKey.
+constexpr std::size_t kShortWord = 7;
+
 constexpr std::uint64_t LengthBit(std::size_t length) {
     return std::uint64_t{1} << (length < 63 ? length : 63);
 }
@@ -67,6 +70,26 @@ void KeywordList::Insert(std::string_view folded, std::uint32_t hash) {
     }
 }
 
+std::uint64_t KeywordList::ShortKey(const unsigned char *bytes, std::size_t n) {
+    // The length in the top byte: no key is 0, and a NUL byte counts.
+    std::uint64_t key = std::uint64_t{n} << 56;
+    for (std::size_t i = 0; i < n; ++i)
+        key |= std::uint64_t{kFold[bytes[i]]} << (8 * i);
+    return key;
+}
+
+void KeywordList::InsertShort(std::uint64_t key) {
+    const std::size_t mask = shorts_.size() - 1;
+    for (std::size_t i = ShortSlot(key);; i = (i + 1) & mask) {
+        if (shorts_[i] == key)
+            return;
+        if (shorts_[i] == 0) {
+            shorts_[i] = key;
+            return;
+        }
+    }
+}
+
 void KeywordList::Assign(std::vector<std::string> entries) {
     entries_ = std::move(entries);
     text_.clear();
@@ -79,6 +102,11 @@ void KeywordList::Assign(std::vector<std::string> entries) {
         size *= 2;
     slots_.assign(size, Slot{});
     mask_ = size - 1;
+    unsigned bits = 4;
+    while ((std::size_t{1} << bits) < entries_.size() * 2)
+        ++bits;
+    shorts_.assign(std::size_t{1} << bits, 0);
+    shortShift_ = 64 - bits;
     std::string folded;
     for (const auto &entry : entries_) {
         // An empty entry can never equal a word.
@@ -89,6 +117,9 @@ void KeywordList::Assign(std::vector<std::string> entries) {
         for (const char c : folded)
             hash = HashStep(hash, static_cast<unsigned char>(c));
         Insert(folded, hash);
+        if (folded.size() <= kShortWord)
+            InsertShort(ShortKey(reinterpret_cast<const unsigned char *>(folded.data()),
+                                 folded.size()));
         if (entry.size() > longest_)
             longest_ = entry.size();
         lengths_ |= LengthBit(entry.size());
@@ -109,6 +140,16 @@ bool KeywordList::Contains(std::string_view word) const {
     const unsigned char first = kFold[bytes[0]];
     if (!(firsts_[first >> 6] & (std::uint64_t{1} << (first & 63))))
         return false;
+    if (n <= kShortWord) {
+        const std::uint64_t key = ShortKey(bytes, n);
+        const std::size_t mask = shorts_.size() - 1;
+        for (std::size_t i = ShortSlot(key);; i = (i + 1) & mask) {
+            if (shorts_[i] == key)
+                return true;
+            if (shorts_[i] == 0)
+                return false;
+        }
+    }
     std::uint32_t hash = kHashStart;
     for (std::size_t i = 0; i < n; ++i)
         hash = HashStep(hash, kFold[bytes[i]]);

@@ -46,6 +46,13 @@ private:
         std::uint32_t length = 0; // 0: empty slot
     };
     void Insert(std::string_view folded, std::uint32_t hash);
+    // Words of up to seven bytes, the most, are found by their folded bytes
+    // and length read as one number: one multiplication and one compare.
+    static std::uint64_t ShortKey(const unsigned char *bytes, std::size_t n);
+    std::size_t ShortSlot(std::uint64_t key) const {
+        return static_cast<std::size_t>((key * 0x9E3779B97F4A7C15ull) >> shortShift_);
+    }
+    void InsertShort(std::uint64_t key);
 
     std::vector<std::string> entries_;
     std::string text_;
@@ -54,6 +61,8 @@ private:
     std::size_t longest_ = 0;
     std::uint64_t lengths_ = 0;   // bit n: some entry has n bytes (bit 63: 63 or more)
     std::uint64_t firsts_[4] = {}; // bit b: some entry starts with folded byte b
+    std::vector<std::uint64_t> shorts_; // open addressing, 0: empty; at most half full
+    unsigned shortShift_ = 60;
 };
 
 } // namespace quillon

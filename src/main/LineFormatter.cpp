@@ -1,5 +1,6 @@
 #include "main/LineFormatter.h"
 
+#include "main/ByteRuns.h"
 #include "main/ByteWriter.h"
 
 #include <algorithm>
@@ -90,6 +91,14 @@ constexpr std::array<unsigned char, 256> kFormatClass = [] {
     return table;
 }();
 
+// The bytes the padding pass stops at.
+constexpr std::array<unsigned char, 256> kFormatSpecial = [] {
+    std::array<unsigned char, 256> table{};
+    for (unsigned c = 0; c < 256; ++c)
+        table[c] = kFormatClass[c] != kPlain;
+    return table;
+}();
+
 // Copies n bytes to p, a TAB as a blank when tabs is set; returns the end.
 inline char *CopyLine(char *p, const char *s, std::size_t n, bool tabs) {
     std::memcpy(p, s, n);
@@ -120,10 +129,9 @@ char *CopyPaddedCode(char *p, const char *lineBegin, const char *s, std::size_t 
         const char c = s[i];
         switch (kFormatClass[static_cast<unsigned char>(c)]) {
         case kPlain:
-            // Most bytes are plain: copied as they are scanned.
-            do
-                *p++ = s[i++];
-            while (i < stop && kFormatClass[static_cast<unsigned char>(s[i])] == kPlain);
+            // Most bytes are plain: copied a run at a time.
+            i = runs::CopyRun(p, s, i, stop, kFormatSpecial,
+                              runs::AnyOf<'\t', '"', '=', '<', '>'>());
             break;
         case kTab:
             *p++ = tab;

@@ -1,6 +1,7 @@
 #include "main/LineMarkup.h"
 
 #include "keywords/KeywordList.h"
+#include "main/ByteRuns.h"
 #include "main/ByteWriter.h"
 
 #include <array>
@@ -53,15 +54,30 @@ inline char *PutEntity(char *p, char c) {
 // Copies n bytes to p with "&", "<" and ">" as entities; room for 5 * n
 // bytes must be there.
 inline char *PutListingText(char *p, const char *s, std::size_t n) {
-    for (std::size_t i = 0; i < n; ++i) {
-        const char c = s[i];
-        if (kIsEntity[static_cast<unsigned char>(c)])
-            p = PutEntity(p, c);
-        else
-            *p++ = c;
+    std::size_t i = 0;
+    while (i < n) {
+        i = runs::CopyRun(p, s, i, n, kIsEntity, runs::AnyOf<'&', '<', '>'>());
+        if (i < n)
+            p = PutEntity(p, s[i++]);
     }
     return p;
 }
+
+// The bytes a plain run of the code part stops at.
+constexpr std::array<unsigned char, 256> kSpecial = [] {
+    std::array<unsigned char, 256> table{};
+    for (unsigned c = 0; c < 256; ++c)
+        table[c] = kClass[c] != kPlain;
+    return table;
+}();
+
+// The bytes a word stops at: its end, or an entity to note.
+constexpr std::array<unsigned char, 256> kWordStop = [] {
+    std::array<unsigned char, 256> table{};
+    for (unsigned c = 0; c < 256; ++c)
+        table[c] = kWordEnd[c] || kIsEntity[c];
+    return table;
+}();
 
 // A word ends at a blank or an opening bracket.
 std::size_t WordEnd(const char *s, std::size_t from, std::size_t n) {
@@ -149,9 +165,8 @@ char *LineMarking::ScanCode(char *p, const char *s, std::size_t n, bool last) {
         case kPlain:
             // Blanks, digits and brackets come in short runs: copied as they
             // are scanned.
-            do
-                *p++ = s[i++];
-            while (i < n && kClass[static_cast<unsigned char>(s[i])] == kPlain);
+            i = runs::CopyRun(p, s, i, n, kSpecial,
+                              runs::LettersOr<'#', '$', '"', '&', '<', '>'>());
             break;
         case kEntity:
             p = PutEntity(p, c);
@@ -170,15 +185,17 @@ char *LineMarking::ScanCode(char *p, const char *s, std::size_t n, bool last) {
         default: {
             // The word is copied while its end is looked for; only a keyword
             // moves it on to make room for its opening tag.
-            std::size_t end = i;
             char *w = p;
+            *w++ = c;
+            std::size_t end = i + 1;
             bool entities = false;
-            do {
-                const char b = s[end];
-                *w++ = b;
-                entities |= kIsEntity[static_cast<unsigned char>(b)] != 0;
-                ++end;
-            } while (end < n && !kWordEnd[static_cast<unsigned char>(s[end])]);
+            for (;;) {
+                end = runs::CopyRun(w, s, end, n, kWordStop, runs::AnyOf<' ', '(', '&', '<', '>'>());
+                if (end == n || kWordEnd[static_cast<unsigned char>(s[end])])
+                    break;
+                entities = true;
+                *w++ = s[end++];
+            }
             if (end == n && !last) {
                 // The word may go on in the next part.
                 if (end - i > keywords_.Longest()) {
@@ -210,7 +227,9 @@ void LineMarking::EndCode() {
     // The scan looks at the code part without its appended blank; that blank
     // ends every word that reaches the end of the code part.
     out_.Reserve(RoomFor(word_.size()) + 1);
-    char *p = ScanCode(out_.Cursor(), "", 0, true);
+    char *p = out_.Cursor();
+    if (!word_.empty() || inLongWord_ || inString_)
+        p = ScanCode(p, "", 0, true);
     *p++ = ' ';
     out_.Advance(p);
     codeEnd_ = out_.Offset();

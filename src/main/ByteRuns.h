@@ -1,0 +1,85 @@
+// Copying runs of ordinary bytes sixteen at a time. A line routine copies
+// bytes it has nothing to do with as they are; these copy such a run and stop
+// at the first byte that needs a look, or at the end. Where the processor has
+// no 16-byte compares the same is done a byte at a time.
+#pragma once
+
+#include <array>
+#include <bit>
+#include <cstddef>
+
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
+namespace quillon::runs {
+
+#ifdef __SSE2__
+using Bytes = __m128i;
+
+inline Bytes Load(const char *s) {
+    return _mm_loadu_si128(reinterpret_cast<const __m128i *>(s));
+}
+inline void Store(char *p, Bytes b) {
+    _mm_storeu_si128(reinterpret_cast<__m128i *>(p), b);
+}
+inline Bytes Is(Bytes b, char c) {
+    return _mm_cmpeq_epi8(b, _mm_set1_epi8(c));
+}
+// ASCII letters, either case.
+inline Bytes IsLetter(Bytes b) {
+    const Bytes upper = _mm_or_si128(b, _mm_set1_epi8(0x20)); // 'A'..'Z' to 'a'..'z'
+    // Signed compares: bytes above 127 are negative and never letters.
+    return _mm_and_si128(_mm_cmpgt_epi8(upper, _mm_set1_epi8('a' - 1)),
+                         _mm_cmplt_epi8(upper, _mm_set1_epi8('z' + 1)));
+}
+inline unsigned Mask(Bytes b) {
+    return static_cast<unsigned>(_mm_movemask_epi8(b));
+}
+#endif
+
+// Finds the bytes Cs, sixteen at a time.
+template <char... Cs> struct AnyOf {
+#ifdef __SSE2__
+    Bytes operator()(Bytes b) const {
+        Bytes found = _mm_setzero_si128();
+        ((found = _mm_or_si128(found, Is(b, Cs))), ...);
+        return found;
+    }
+#endif
+};
+
+// Finds the ASCII letters and the bytes Cs.
+template <char... Cs> struct LettersOr {
+#ifdef __SSE2__
+    Bytes operator()(Bytes b) const { return _mm_or_si128(IsLetter(b), AnyOf<Cs...>()(b)); }
+#endif
+};
+
+// Copies s[i, n) to p up to the first byte that `special` marks (a 256-byte
+// table) and that `specials` (16 bytes at once) finds too; returns where it
+// stopped. The caller must have room for 16 bytes beyond every byte copied.
+template <typename Specials>
+inline std::size_t CopyRun(char *&p, const char *s, std::size_t i, std::size_t n,
+                           const std::array<unsigned char, 256> &special,
+                           [[maybe_unused]] Specials specials) {
+#ifdef __SSE2__
+    while (i + 16 <= n) {
+        const Bytes b = Load(s + i);
+        Store(p, b);
+        const unsigned mask = Mask(specials(b));
+        if (mask != 0) {
+            const auto k = static_cast<std::size_t>(std::countr_zero(mask));
+            p += k;
+            return i + k;
+        }
+        p += 16;
+        i += 16;
+    }
+#endif
+    while (i < n && !special[static_cast<unsigned char>(s[i])])
+        *p++ = s[i++];
+    return i;
+}
+
+} // namespace quillon::runs
