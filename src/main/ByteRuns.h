@@ -38,6 +38,34 @@ inline unsigned Mask(Bytes b) {
 }
 #endif
 
+// Where the first c stands in s[0, n), or n. For the short texts of a task
+// line this beats a call to memchr, which is built for long ones.
+inline std::size_t Find(const char *s, std::size_t n, char c) {
+    std::size_t i = 0;
+#ifdef __SSE2__
+    if (n >= 16) {
+        const Bytes wanted = _mm_set1_epi8(c);
+        for (; i + 16 <= n; i += 16) {
+            const unsigned mask = Mask(_mm_cmpeq_epi8(Load(s + i), wanted));
+            if (mask != 0)
+                return i + static_cast<std::size_t>(std::countr_zero(mask));
+        }
+        if (i < n) {
+            // The last sixteen bytes, of which the first were looked at.
+            const unsigned mask =
+                Mask(_mm_cmpeq_epi8(Load(s + n - 16), wanted)) >> (16 - (n - i));
+            if (mask != 0)
+                return i + static_cast<std::size_t>(std::countr_zero(mask));
+        }
+        return n;
+    }
+#endif
+    for (; i < n; ++i)
+        if (s[i] == c)
+            return i;
+    return n;
+}
+
 // Finds the bytes Cs, sixteen at a time.
 template <char... Cs> struct AnyOf {
 #ifdef __SSE2__

@@ -103,9 +103,8 @@ constexpr std::array<unsigned char, 256> kFormatSpecial = [] {
 inline char *CopyLine(char *p, const char *s, std::size_t n, bool tabs) {
     std::memcpy(p, s, n);
     if (tabs) {
-        char *end = p + n;
-        for (char *t = p; (t = static_cast<char *>(std::memchr(t, '\t', end - t))) != nullptr;)
-            *t++ = ' ';
+        for (std::size_t t = runs::Find(p, n, '\t'); t < n; t += 1 + runs::Find(p + t + 1, n - t - 1, '\t'))
+            p[t] = ' ';
     }
     return p + n;
 }
@@ -138,9 +137,7 @@ char *CopyPaddedCode(char *p, const char *lineBegin, const char *s, std::size_t 
             ++i;
             break;
         case kQuote: {
-            const void *close = std::memchr(s + i + 1, '"', n - i - 1);
-            stringEnd =
-                close ? static_cast<std::size_t>(static_cast<const char *>(close) - s) + 1 : n;
+            stringEnd = std::min(i + 2 + runs::Find(s + i + 1, n - i - 1, '"'), n);
             const std::size_t end = std::min(stringEnd, stop);
             p = CopyLine(p, s + i, end - i, tabs);
             i = end;
@@ -178,8 +175,8 @@ public:
 
         // The remark runs from the first apostrophe on, quotes or not, and
         // always has a blank after its apostrophe.
-        const std::size_t apostrophe = line.find('\'');
-        const bool hasRemark = apostrophe != std::string_view::npos;
+        const std::size_t apostrophe = runs::Find(line.data(), line.size(), '\'');
+        const bool hasRemark = apostrophe < line.size();
         const std::string_view code = line.substr(0, apostrophe);
         std::string_view body = hasRemark ? line.substr(apostrophe + 1) : std::string_view();
         const bool blankAfterApostrophe = body.empty() || !isBlank(body[0]);

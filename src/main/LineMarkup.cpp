@@ -151,11 +151,10 @@ char *LineMarking::ScanCode(char *p, const char *s, std::size_t n, bool last) {
         }
         i = end < n ? end + 1 : n;
     } else if (inString_) {
-        const void *close = std::memchr(s, '"', n);
-        const std::size_t end =
-            close ? static_cast<std::size_t>(static_cast<const char *>(close) - s) + 1 : n;
+        const std::size_t close = runs::Find(s, n, '"');
+        const std::size_t end = std::min(close + 1, n);
         p = PutListingText(p, s, end);
-        inString_ = !close && !last;
+        inString_ = close == n && !last;
         i = end;
     }
 
@@ -174,12 +173,11 @@ char *LineMarking::ScanCode(char *p, const char *s, std::size_t n, bool last) {
             break;
         case kQuote: {
             // A string is passed over whole; an unclosed one ends the scan.
-            const void *close = std::memchr(s + i + 1, '"', n - i - 1);
-            const std::size_t end =
-                close ? static_cast<std::size_t>(static_cast<const char *>(close) - s) + 1 : n;
+            const std::size_t close = i + 1 + runs::Find(s + i + 1, n - i - 1, '"');
+            const std::size_t end = std::min(close + 1, n);
             p = PutListingText(p, s + i, end - i);
-            inString_ = !close && !last;
-            i = close ? end : n;
+            inString_ = close == n && !last;
+            i = end;
             break;
         }
         default: {
@@ -244,8 +242,8 @@ void LineMarking::Feed(std::string_view part, bool last) {
             out_.Advance(PutListingText(out_.Cursor(), slice.data(), slice.size()));
         } else {
             // The remark runs from the first apostrophe on.
-            const std::size_t apostrophe = slice.find('\'');
-            const std::size_t n = std::min(apostrophe, slice.size());
+            const std::size_t n = runs::Find(slice.data(), slice.size(), '\'');
+            const std::size_t apostrophe = n < slice.size() ? n : std::string_view::npos;
             out_.Reserve(RoomFor(n + word_.size()) + kRemarkOpening.size() +
                          (slice.size() - n) * 5);
             const bool codeEnds = apostrophe != std::string_view::npos;
