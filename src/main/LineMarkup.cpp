@@ -92,6 +92,88 @@ constexpr std::size_t RoomFor(std::size_t n) {
     return n * 5 + (n / 2 + 1) * (kKeywordOpening.size() + kKeywordClosing.size()) + 8;
 }
 
+// A keyword in bold.
+inline char *PutKeyword(char *p, const char *s, std::size_t n) {
+    std::memcpy(p, kKeywordOpening.data(), kKeywordOpening.size());
+    p = PutListingText(p + kKeywordOpening.size(), s, n);
+    std::memcpy(p, kKeywordClosing.data(), kKeywordClosing.size());
+    return p + kKeywordClosing.size();
+}
+
+// What runs over the end of a part of the code part.
+enum class OpenEnd { kNone, kString, kWord, kLongWord };
+
+// The HTML of the code part s[i, n). Unless Last, a string or word that
+// reaches n is left open: a word that may be a keyword is not written (it
+// starts at wordStart), a longer one is.
+template <bool Last>
+char *MarkCode(char *p, const char *s, std::size_t i, std::size_t n, const KeywordList &keywords,
+               OpenEnd &open, std::size_t &wordStart) {
+    while (i < n) {
+        const char c = s[i];
+        switch (kClass[static_cast<unsigned char>(c)]) {
+        case kPlain:
+            // Blanks, digits and brackets come in short runs: copied as they
+            // are scanned.
+            i = runs::CopyRun(p, s, i, n, kSpecial,
+                              runs::LettersOr<'#', '$', '"', '&', '<', '>'>());
+            break;
+        case kEntity:
+            p = PutEntity(p, c);
+            ++i;
+            break;
+        case kQuote: {
+            // A string is passed over whole; an unclosed one ends the scan.
+            const std::size_t close = i + 1 + runs::Find(s + i + 1, n - i - 1, '"');
+            const std::size_t end = std::min(close + 1, n);
+            p = PutListingText(p, s + i, end - i);
+            if (!Last && close == n)
+                open = OpenEnd::kString;
+            i = end;
+            break;
+        }
+        default: {
+            // The word is copied while its end is looked for; only a keyword
+            // moves it on to make room for its opening tag.
+            char *w = p;
+            *w++ = c;
+            std::size_t end = i + 1;
+            bool entities = false;
+            for (;;) {
+                end = runs::CopyRun(w, s, end, n, kWordStop, runs::AnyOf<' ', '(', '&', '<', '>'>());
+                if (end == n || kWordEnd[static_cast<unsigned char>(s[end])])
+                    break;
+                entities = true;
+                *w++ = s[end++];
+            }
+            if (!Last && end == n) {
+                // The word may go on in the next part.
+                if (end - i > keywords.Longest()) {
+                    p = entities ? PutListingText(p, s + i, end - i) : w;
+                    open = OpenEnd::kLongWord;
+                } else {
+                    open = OpenEnd::kWord;
+                    wordStart = i;
+                }
+                i = n;
+                break;
+            }
+            const bool keyword = keywords.Contains(std::string_view(s + i, end - i));
+            if (keyword)
+                p = PutKeyword(p, s + i, end - i);
+            else
+                p = entities ? PutListingText(p, s + i, end - i) : w;
+            // The terminator (or the appended blank) is passed over with the word.
+            if (end < n)
+                *p++ = s[end];
+            i = end + 1;
+            break;
+        }
+        }
+    }
+    return p;
+}
+
 } // namespace
 
 void AppendListingText(std::string &out, std::string_view text) {
@@ -108,18 +190,6 @@ LineMarking::LineMarking(ByteBuffer &buffer, const KeywordList &keywords, PieceS
       slice_(sink ? std::max<std::size_t>(slice, 1) : std::string_view::npos),
       lineStart_(buffer.used) {}
 
-char *LineMarking::PutWord(char *p, const char *s, std::size_t n, bool keyword) {
-    if (keyword) {
-        std::memcpy(p, kKeywordOpening.data(), kKeywordOpening.size());
-        p += kKeywordOpening.size();
-    }
-    p = PutListingText(p, s, n);
-    if (keyword) {
-        std::memcpy(p, kKeywordClosing.data(), kKeywordClosing.size());
-        p += kKeywordClosing.size();
-    }
-    return p;
-}
 
 // The HTML of the code part s[0, n). With last unset, a word or string that
 // reaches n goes on in the next part.
@@ -132,7 +202,8 @@ char *LineMarking::ScanCode(char *p, const char *s, std::size_t n, bool last) {
             p = PutListingText(p, s, end);
         } else if (end < n || last) {
             word_.append(s, end);
-            p = PutWord(p, word_.data(), word_.size(), keywords_.Contains(word_));
+            p = keywords_.Contains(word_) ? PutKeyword(p, word_.data(), word_.size())
+                                            : PutListingText(p, word_.data(), word_.size());
             word_.clear();
         } else {
             word_.append(s, end);
@@ -158,66 +229,16 @@ char *LineMarking::ScanCode(char *p, const char *s, std::size_t n, bool last) {
         i = end;
     }
 
-    while (i < n) {
-        const char c = s[i];
-        switch (kClass[static_cast<unsigned char>(c)]) {
-        case kPlain:
-            // Blanks, digits and brackets come in short runs: copied as they
-            // are scanned.
-            i = runs::CopyRun(p, s, i, n, kSpecial,
-                              runs::LettersOr<'#', '$', '"', '&', '<', '>'>());
-            break;
-        case kEntity:
-            p = PutEntity(p, c);
-            ++i;
-            break;
-        case kQuote: {
-            // A string is passed over whole; an unclosed one ends the scan.
-            const std::size_t close = i + 1 + runs::Find(s + i + 1, n - i - 1, '"');
-            const std::size_t end = std::min(close + 1, n);
-            p = PutListingText(p, s + i, end - i);
-            inString_ = close == n && !last;
-            i = end;
-            break;
-        }
-        default: {
-            // The word is copied while its end is looked for; only a keyword
-            // moves it on to make room for its opening tag.
-            char *w = p;
-            *w++ = c;
-            std::size_t end = i + 1;
-            bool entities = false;
-            for (;;) {
-                end = runs::CopyRun(w, s, end, n, kWordStop, runs::AnyOf<' ', '(', '&', '<', '>'>());
-                if (end == n || kWordEnd[static_cast<unsigned char>(s[end])])
-                    break;
-                entities = true;
-                *w++ = s[end++];
-            }
-            if (end == n && !last) {
-                // The word may go on in the next part.
-                if (end - i > keywords_.Longest()) {
-                    p = entities ? PutListingText(p, s + i, end - i) : w;
-                    inLongWord_ = true;
-                } else {
-                    word_.assign(s + i, end - i);
-                }
-                i = n;
-                break;
-            }
-            const bool keyword = keywords_.Contains(std::string_view(s + i, end - i));
-            if (keyword)
-                p = PutWord(p, s + i, end - i, true);
-            else
-                p = entities ? PutListingText(p, s + i, end - i) : w;
-            // The terminator (or the appended blank) is passed over with the word.
-            if (end < n)
-                *p++ = s[end];
-            i = end + 1;
-            break;
-        }
-        }
-    }
+    if (i >= n)
+        return p; // what was open may still be
+    OpenEnd open = OpenEnd::kNone;
+    std::size_t wordStart = 0;
+    p = last ? MarkCode<true>(p, s, i, n, keywords_, open, wordStart)
+             : MarkCode<false>(p, s, i, n, keywords_, open, wordStart);
+    inString_ = open == OpenEnd::kString;
+    inLongWord_ = open == OpenEnd::kLongWord;
+    if (open == OpenEnd::kWord)
+        word_.assign(s + wordStart, n - wordStart);
     return p;
 }
 
@@ -303,9 +324,37 @@ std::string_view LineMarking::Finish() {
 
 std::string_view MarkupLineInto(ByteBuffer &out, std::string_view line,
                                 const KeywordList &keywords) {
-    LineMarking marking(out, keywords, nullptr);
-    marking.Feed(line, true);
-    return marking.Finish();
+    // The whole line at once: the same as LineMarking given one part, with
+    // no part left open.
+    const char *const s = line.data();
+    const std::size_t n = runs::Find(s, line.size(), '\'');
+    const std::size_t remark = line.size() - n;
+    ByteWriter writer(out, RoomFor(n) + remark * 5 + kRemarkOpening.size() +
+                               kRemarkClosing.size() + kFillWidth + 1);
+    char *const start = writer.Cursor();
+    OpenEnd open = OpenEnd::kNone;
+    std::size_t wordStart = 0;
+    char *p = MarkCode<true>(start, s, 0, n, keywords, open, wordStart);
+    *p++ = ' ';
+    char *const codeEnd = p;
+    if (remark > 0) {
+        std::memcpy(p, kRemarkOpening.data(), kRemarkOpening.size());
+        p = PutListingText(p + kRemarkOpening.size(), s + n, remark);
+        std::memcpy(p, kRemarkClosing.data(), kRemarkClosing.size());
+        p += kRemarkClosing.size();
+    }
+    const auto codeSize = static_cast<std::size_t>(codeEnd - start);
+    const auto remarkSize = static_cast<std::size_t>(p - codeEnd);
+    if (codeSize > 2 && codeSize + remarkSize < kFillWidth) {
+        const std::size_t fill = kFillWidth - codeSize - remarkSize;
+        std::memmove(codeEnd + fill, codeEnd, remarkSize);
+        std::memset(codeEnd, ' ', fill);
+        p += fill;
+    }
+    writer.Advance(p);
+    const std::size_t begin = static_cast<std::size_t>(start - out.bytes.data());
+    writer.Commit();
+    return out.View().substr(begin);
 }
 
 void MarkupLineTo(ByteBuffer &scratch, std::string_view line, const KeywordList &keywords,

@@ -52,7 +52,6 @@ public:
 
 private:
     char *ScanCode(char *p, const char *s, std::size_t n, bool last);
-    char *PutWord(char *p, const char *s, std::size_t n, bool keyword);
     void EndCode();
     void HandOn();
 
