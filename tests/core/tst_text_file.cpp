@@ -180,6 +180,54 @@ TEST(TextWriting, EveryLineEndsInCrLfAndBytesAreKept) {
     EXPECT_EQ(ReadBytes(path), "");
 }
 
+// Lines, blocks and the parts of a long line, small ones gathered and large
+// ones written as they are: the file holds them in the order they came, and
+// the default sink puts parts together into whole lines.
+TEST(TextWriting, LinesBlocksAndPartsOfEverySizeKeepTheirOrder) {
+    const std::string big(1 << 20, 'B');
+    const std::string atEdge(32 * 1024, 'E'); // where a part stops being copied
+    const std::vector<std::string> parts = {"ab",
+                                            "c",
+                                            "\r\n",
+                                            atEdge.substr(1),
+                                            atEdge,
+                                            "d",
+                                            big,
+                                            "e",
+                                            "\r\n",
+                                            big.substr(7) + "\r\n",
+                                            std::string(250 * 1024, 'F'),
+                                            std::string(20 * 1024, 'G'),
+                                            "\r\n"};
+    TempDir dir;
+    const std::string path = dir.File("out.HTML");
+    std::string expected;
+    {
+        AtomicTextWriter writer(path);
+        writer.AddLine("first");
+        expected += "first\r\n";
+        for (const auto &part : parts) {
+            writer.AddPart(part);
+            expected += part;
+        }
+        writer.AddBlock("x\r\ny\r\n");
+        writer.AddLine("last");
+        expected += "x\r\ny\r\nlast\r\n";
+        writer.Commit();
+    }
+    EXPECT_TRUE(ReadBytes(path) == expected)
+        << ReadBytes(path).size() << " bytes written, " << expected.size() << " expected";
+
+    Lines lines;
+    VectorLineSink gathered(lines);
+    std::string joined;
+    for (const auto &part : parts) {
+        gathered.AddPart(part);
+        joined += part;
+    }
+    EXPECT_TRUE(lines == SplitLines(joined)) << lines.size() << " lines gathered";
+}
+
 TEST(TextWriting, ReplacesAnExistingFileAndLeavesNoTemporaryFile) {
     TempDir dir;
     const std::string path = dir.Write("demo.TSK", "old text\r\n");
