@@ -1,19 +1,40 @@
 // The line formatter on any bytes, under the combination of its four switches
-// the first byte picks and the remark column (0 to 100) the second byte picks,
-// so the run goes through every combination and column: formatting
+// the first byte's low bits pick and the remark column (0 to 100) the second
+// byte picks, so the run goes through every combination and column: formatting
 // twice gives what formatting once gave; formatting changes only blanks (and
-// TABs when asked); a line stays one line.
+// TABs when asked); a line stays one line. The line handed on in pieces of a
+// slice the first byte's high bits pick (1 to 16 bytes), joined, is the
+// formatted line, and those pieces marked up as they come are the markup of
+// the formatted line.
 #include "FuzzSupport.h"
+#include "keywords/KeywordList.h"
 #include "main/LineFormatter.h"
+#include "main/LineMarkup.h"
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace {
 
 using namespace quillon;
 using fuzzsupport::Check;
 using fuzzsupport::WithoutBlanks;
+
+class Joined : public PieceSink {
+  public:
+    void Put(std::string_view piece) override { text.append(piece); }
+    std::string text;
+};
+
+class ToMarking : public PieceSink {
+  public:
+    explicit ToMarking(LineMarking &marking) : marking_(marking) {}
+    void Put(std::string_view piece) override { marking_.Feed(piece); }
+
+  private:
+    LineMarking &marking_;
+};
 
 } // namespace
 
@@ -22,6 +43,7 @@ extern "C" int LLVMFuzzerTestOneInput(const unsigned char *data, std::size_t siz
         return 0;
     const unsigned flags = data[0] & 15;
     const int column = data[1] % 101;
+    const std::size_t slice = (data[0] >> 4) + 1;
     // A task line as the reader gives it: no CR, LF or NUL.
     std::string line(reinterpret_cast<const char *>(data + 2), size - 2);
     for (auto &c : line)
@@ -43,5 +65,20 @@ extern "C" int LLVMFuzzerTestOneInput(const unsigned char *data, std::size_t siz
     Check(WithoutBlanks(once) == WithoutBlanks(settings.tabToSpace ? withoutTabs : line),
           "formatting changed more than blanks");
     Check(once.find_first_of("\r\n") == std::string::npos, "a formatted line holds a line end");
+
+    ByteBuffer scratch;
+    Joined pieces;
+    FormatLineTo(scratch, line, settings, pieces, slice);
+    Check(pieces.text == once, "the formatted pieces joined are not the formatted line");
+
+    static const KeywordList keywords(std::vector<std::string>{"IF", "THEN", "X", "GOSUB"});
+    ByteBuffer markupScratch;
+    Joined html;
+    LineMarking marking(markupScratch, keywords, &html, slice);
+    ToMarking formatted(marking);
+    FormatLineTo(scratch, line, settings, formatted, slice);
+    marking.Finish();
+    Check(html.text == MarkupLine(once, keywords),
+          "the formatted pieces marked up are not the markup of the formatted line");
     return 0;
 }

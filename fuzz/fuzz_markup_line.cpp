@@ -2,7 +2,9 @@
 // keyword file. Every task line becomes one line of HTML; with its own tags
 // taken out and its entities read back it is the task line with blanks after
 // the code part; no "<" or ">" of the task reaches the page as it is; every
-// word set in bold is a keyword of the list.
+// word set in bold is a keyword of the list. Handed on in pieces of a slice the
+// input's last byte picks (1 to 16 bytes), and marked up as it arrives in parts
+// of that size, the line's HTML is the same.
 #include "FuzzSupport.h"
 #include "keywords/KeywordList.h"
 #include "main/LineMarkup.h"
@@ -53,13 +55,41 @@ std::string ShownText(std::string_view html) {
     return out;
 }
 
+class Joined : public PieceSink {
+  public:
+    void Put(std::string_view piece) override { text.append(piece); }
+    std::string text;
+};
+
+// The line fed in parts of `part` bytes, the HTML handed on in slices of
+// `slice` (or gathered when slice is 0).
+std::string MarkUpInParts(std::string_view line, const KeywordList &keywords, std::size_t part,
+                          std::size_t slice) {
+    ByteBuffer buffer;
+    Joined pieces;
+    LineMarking marking(buffer, keywords, slice ? &pieces : nullptr, slice);
+    for (std::size_t at = 0; at < line.size(); at += part)
+        marking.Feed(line.substr(at, part));
+    const std::string_view html = marking.Finish();
+    return slice ? pieces.text : std::string(html);
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const unsigned char *data, std::size_t size) {
     const auto parts = fuzzsupport::Parts(data, size, 2);
     const KeywordList keywords(SplitLines(parts[1]));
+    const std::size_t slice = size > 0 ? data[size - 1] % 16 + 1 : 1;
+    ByteBuffer scratch;
     for (const auto &line : SplitLines(parts[0])) {
         const std::string html = MarkupLine(line, keywords);
+        Joined pieces;
+        MarkupLineTo(scratch, line, keywords, pieces, slice);
+        Check(pieces.text == html, "the marked-up pieces joined are not the marked-up line");
+        Check(MarkUpInParts(line, keywords, slice, 0) == html,
+              "the line marked up in parts is not the marked-up line");
+        Check(MarkUpInParts(line, keywords, 17 - slice, slice) == html,
+              "the line marked up in parts and handed on in pieces is not the marked-up line");
         Check(html.find_first_of(std::string("\r\n\0", 3)) == std::string::npos,
               "the markup of a line is more than one line");
         const std::string shown = ShownText(html);

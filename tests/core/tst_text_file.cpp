@@ -39,7 +39,11 @@ const ReadCase kReadCases[] = {
     {"LfCrIsTwoBreaks", "a\n\rb", {"a", "", "b"}},
     {"NulEndsText", std::string("ab\r\ncd\0ef\r\ngh", 13), {"ab", "cd"}},
     {"NulAtLineStart", std::string("ab\r\n\0cd", 7), {"ab"}},
-    {"BytesAbove127", "\xe9t\xe9 \xb0" "C\x80\x81\xff\r\n", {"\xe9t\xe9 \xb0" "C\x80\x81\xff"}},
+    {"BytesAbove127",
+     "\xe9t\xe9 \xb0"
+     "C\x80\x81\xff\r\n",
+     {"\xe9t\xe9 \xb0"
+      "C\x80\x81\xff"}},
     {"TabsAndBlanksKept", "\tMOVE X  \r\n", {"\tMOVE X  "}},
 };
 
@@ -65,6 +69,96 @@ TEST(TextReading, CrLfSplitAcrossReadBuffers) {
     EXPECT_EQ(lines[1], "next");
 }
 
+// Reading by blocks: whole lines as they stand in the file, for a reader
+// that hands them to several threads.
+struct BlockCase {
+    const char *name;
+    std::string bytes;
+};
+
+void PrintTo(const BlockCase &c, std::ostream *os) {
+    *os << c.name;
+}
+
+// Short lines with every kind of break, some empty, in a seeded order.
+std::string MixedLines(std::size_t size) {
+    static const char *const kBreaks[] = {"\r\n", "\n", "\r", "\r\n"};
+    std::string bytes;
+    unsigned state = 19;
+    while (bytes.size() < size) {
+        state = state * 1103515245u + 12345u;
+        bytes += std::string((state >> 16) % 90, static_cast<char>('a' + (state >> 8) % 26));
+        bytes += kBreaks[(state >> 24) % 4];
+    }
+    return bytes;
+}
+
+const std::string k64KLine(65535, 'x'); // its break starts at the end of a 64 KB read
+
+const BlockCase kBlockCases[] = {
+    {"Empty", ""},
+    {"LfOnly", "A=1\nB=2\n"},
+    {"CrOnly", "A=1\rB=2\r"},
+    {"CrLf", "A=1\r\nB=2\r\n"},
+    {"Mixed", "a\r\nb\nc\rd\n\re"},
+    {"LoneCrFirst", "\rA\r\nB"},
+    {"LoneCrLast", "A\r\nB\r"},
+    {"CrsInARow", "\r\r\r\n\r"},
+    {"EmptyLines", "\r\n\r\n\n\n"},
+    {"NoFinalBreak", "abc\r\ndef"},
+    {"NulInTheMiddle", std::string("ab\r\ncd\0ef\r\ngh", 13)},
+    {"NulBetweenCrAndLf", std::string("ab\r\0\ncd", 7)},
+    {"NulFirst", std::string("\0ab\r\n", 5)},
+    {"CrLfAround64K", k64KLine + "\r\ny\r\n"},
+    {"LoneCrAt64K", k64KLine + "\rnext"},
+    {"LongLines", std::string(150000, 'L') + "\r\n" + std::string(70000, 'M') + "\rx\n"},
+    {"ManyMixed", MixedLines(200000)},
+    {"ManyMixedThenNul", MixedLines(100000) + std::string(1, '\0') + MixedLines(1000)},
+};
+
+class BlockReading : public ::testing::TestWithParam<BlockCase> {};
+
+TEST_P(BlockReading, BlocksAreTheTextCutAfterWholeLines) {
+    const std::string &bytes = GetParam().bytes;
+    TempDir dir;
+    const std::string path = dir.Write("t.TSK", bytes);
+    TextLineReader byLines(path);
+    Lines lines;
+    for (std::string line; byLines.Next(line);)
+        lines.push_back(line);
+    const std::string text = bytes.substr(0, bytes.find('\0'));
+
+    for (const std::size_t want : {1u, 2u, 3u, 7u, 65536u}) {
+        SCOPED_TRACE("want " + std::to_string(want));
+        TextLineReader reader(path);
+        TextBlock block;
+        std::vector<std::string> blocks;
+        while (reader.NextBlock(block, want)) {
+            ASSERT_GT(block.Size(), 0u) << "an empty block after " << blocks.size();
+            blocks.emplace_back(block.View());
+        }
+        EXPECT_FALSE(reader.NextBlock(block, want)) << "more after the end";
+
+        std::string joined;
+        for (std::size_t i = 0; i < blocks.size(); ++i) {
+            joined += blocks[i];
+            if (i + 1 == blocks.size())
+                break;
+            const char last = blocks[i].back();
+            EXPECT_TRUE(last == '\r' || last == '\n') << "block " << i << " ends inside a line";
+            EXPECT_FALSE(last == '\r' && blocks[i + 1].front() == '\n')
+                << "block " << i << " ends between a CR and its LF";
+        }
+        EXPECT_TRUE(joined == text)
+            << joined.size() << " bytes read, " << text.size() << " in the text";
+        EXPECT_EQ(SplitLines(joined), lines);
+        EXPECT_EQ(reader.NulOffset(), byLines.NulOffset());
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, BlockReading, ::testing::ValuesIn(kBlockCases),
+                         [](const auto &info) { return std::string(info.param.name); });
+
 TEST(TextReading, MissingFileOrFolderReportsTheExactText) {
     TempDir dir;
     const std::string missing = dir.File("nothere.TSK");
@@ -84,6 +178,54 @@ TEST(TextWriting, EveryLineEndsInCrLfAndBytesAreKept) {
     EXPECT_EQ(ReadBytes(path), "<pre>\r\n\r\n\xe9\x80\xff\r\nlast\r\n");
     WriteTextLines(path, {});
     EXPECT_EQ(ReadBytes(path), "");
+}
+
+// Lines, blocks and the parts of a long line, small ones gathered and large
+// ones written as they are: the file holds them in the order they came, and
+// the default sink puts parts together into whole lines.
+TEST(TextWriting, LinesBlocksAndPartsOfEverySizeKeepTheirOrder) {
+    const std::string big(1 << 20, 'B');
+    const std::string atEdge(32 * 1024, 'E'); // where a part stops being copied
+    const std::vector<std::string> parts = {"ab",
+                                            "c",
+                                            "\r\n",
+                                            atEdge.substr(1),
+                                            atEdge,
+                                            "d",
+                                            big,
+                                            "e",
+                                            "\r\n",
+                                            big.substr(7) + "\r\n",
+                                            std::string(250 * 1024, 'F'),
+                                            std::string(20 * 1024, 'G'),
+                                            "\r\n"};
+    TempDir dir;
+    const std::string path = dir.File("out.HTML");
+    std::string expected;
+    {
+        AtomicTextWriter writer(path);
+        writer.AddLine("first");
+        expected += "first\r\n";
+        for (const auto &part : parts) {
+            writer.AddPart(part);
+            expected += part;
+        }
+        writer.AddBlock("x\r\ny\r\n");
+        writer.AddLine("last");
+        expected += "x\r\ny\r\nlast\r\n";
+        writer.Commit();
+    }
+    EXPECT_TRUE(ReadBytes(path) == expected)
+        << ReadBytes(path).size() << " bytes written, " << expected.size() << " expected";
+
+    Lines lines;
+    VectorLineSink gathered(lines);
+    std::string joined;
+    for (const auto &part : parts) {
+        gathered.AddPart(part);
+        joined += part;
+    }
+    EXPECT_TRUE(lines == SplitLines(joined)) << lines.size() << " lines gathered";
 }
 
 TEST(TextWriting, ReplacesAnExistingFileAndLeavesNoTemporaryFile) {
