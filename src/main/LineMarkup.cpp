@@ -283,7 +283,9 @@ void LineMarking::Feed(std::string_view part, bool last) {
 }
 
 void LineMarking::HandOn() {
-    if (!sink_ || out_.Offset() - lineStart_ < slice_)
+    // Nothing goes before the line has reached the fill width: until then,
+    // the fill may yet go in before the remark.
+    if (!sink_ || out_.Offset() - lineStart_ < std::max(slice_, kFillWidth))
         return;
     sink_->Put(std::string_view(out_.At(lineStart_), out_.Offset() - lineStart_));
     out_.Rewind(lineStart_);
