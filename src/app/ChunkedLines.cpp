@@ -206,7 +206,7 @@ private:
             sink_.AddPart("\r\n");
         });
         // The line's memory goes back; scratch keeps only a few slices.
-        chunk.in.Shrink(2 * kChunkBytes);
+        chunk.in.Release(2 * kChunkBytes);
         lock.lock();
         --longs_;
         Finished(chunk);

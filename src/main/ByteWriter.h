@@ -57,12 +57,13 @@ public:
     void Commit() { buffer_.used = Offset(); }
 
 private:
-    // Room for n bytes from offset on; the buffer at least doubles when it
-    // grows, so a line that is written piece by piece costs linear time.
+    // Room for n bytes from offset on; the buffer grows by at least half
+    // when it grows, so a line that is written piece by piece costs linear
+    // time.
     void Place(std::size_t offset, std::size_t n) {
         std::string &bytes = buffer_.bytes;
         if (bytes.size() - offset < n || bytes.size() < offset) {
-            std::size_t size = bytes.size() * 2;
+            std::size_t size = bytes.size() + bytes.size() / 2;
             if (size < offset + n)
                 size = offset + n;
             bytes.resize(size < 256 ? 256 : size);

@@ -54,8 +54,9 @@ void TextBlock::Reserve(std::size_t size) {
     capacity_ = capacity;
 }
 
-void TextBlock::Shrink(std::size_t keep) {
-    if (capacity_ <= keep || size_ > keep)
+void TextBlock::Release(std::size_t keep) {
+    size_ = 0;
+    if (capacity_ <= keep)
         return;
     if (void *data = std::realloc(data_, keep)) {
         data_ = static_cast<char *>(data);

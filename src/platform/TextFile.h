@@ -49,8 +49,9 @@ class TextBlock {
 
     std::string_view View() const { return std::string_view(data_, size_); }
     std::size_t Size() const { return size_; }
-    // Gives back memory beyond `keep` bytes once a long line has passed.
-    void Shrink(std::size_t keep);
+    // Empties the block and gives back its memory beyond `keep` bytes, once
+    // a long line has passed.
+    void Release(std::size_t keep);
 
   private:
     friend class TextLineReader;
