@@ -17,12 +17,13 @@ namespace quillon {
 namespace {
 
 // A chunk is read this many bytes at a time and ends at the first line break
-// after them: small enough that a few chunks per thread cost little memory,
-// large enough that the hand-offs cost next to nothing.
-constexpr std::size_t kChunkBytes = 64 * 1024;
+// after them: small enough that a chunk and its output stay in the core's own
+// cache while it is turned and written (64 KB cost a tenth more CPU with two
+// threads), large enough that the hand-offs cost next to nothing.
+constexpr std::size_t kChunkBytes = 32 * 1024;
 // A chunk larger than this holds a long line: it is turned straight into the
 // sink, and its memory is given back afterwards.
-constexpr std::size_t kLongChunk = 4 * kChunkBytes;
+constexpr std::size_t kLongChunk = 256 * 1024;
 
 // Where the line that starts at i ends: the next CR or LF, or n. Sixteen
 // bytes are looked at at once where the processor can.

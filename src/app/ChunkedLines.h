@@ -1,5 +1,5 @@
 // A task's lines turned into output lines by several threads at once. The
-// reader's bytes are cut into chunks of about 64 KB of whole lines; a thread
+// reader's bytes are cut into chunks of about 32 KB of whole lines; a thread
 // reads a chunk, turns it line by line and writes it out when all the chunks
 // before it are out, so no thread waits on another to hand it work. At most
 // a few chunks are under way, so memory stays bounded whatever the size of
