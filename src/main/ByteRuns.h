@@ -7,6 +7,8 @@
 #include <array>
 #include <bit>
 #include <cstddef>
+#include <cstdint>
+#include <cstring>
 
 #ifdef __SSE2__
 #include <emmintrin.h>
@@ -84,6 +86,26 @@ template <char... Cs> struct LettersOr {
 #endif
 };
 
+// Copies m < 16 bytes with a few moves, each of them within both texts.
+inline void CopyShort(char *p, const char *s, std::size_t m) {
+    if (m >= 8) {
+        std::uint64_t head, tail;
+        std::memcpy(&head, s, 8);
+        std::memcpy(&tail, s + m - 8, 8);
+        std::memcpy(p, &head, 8);
+        std::memcpy(p + m - 8, &tail, 8);
+    } else if (m >= 4) {
+        std::uint32_t head, tail;
+        std::memcpy(&head, s, 4);
+        std::memcpy(&tail, s + m - 4, 4);
+        std::memcpy(p, &head, 4);
+        std::memcpy(p + m - 4, &tail, 4);
+    } else {
+        for (std::size_t k = 0; k < m; ++k)
+            p[k] = s[k];
+    }
+}
+
 // Copies s[i, n) to p up to the first byte that `special` marks (a 256-byte
 // table) and that `specials` (16 bytes at once) finds too; returns where it
 // stopped. The caller must have room for 16 bytes beyond every byte copied.
@@ -103,6 +125,15 @@ inline std::size_t CopyRun(char *&p, const char *s, std::size_t i, std::size_t n
         }
         p += 16;
         i += 16;
+    }
+    if (i < n && n >= 16) {
+        // The last sixteen bytes, of which the first were looked at: the
+        // run's end is found at once, and the run copied in two moves.
+        const unsigned mask = Mask(specials(Load(s + n - 16))) >> (16 - (n - i));
+        const std::size_t m = mask != 0 ? static_cast<std::size_t>(std::countr_zero(mask)) : n - i;
+        CopyShort(p, s + i, m);
+        p += m;
+        return i + m;
     }
 #endif
     while (i < n && !special[static_cast<unsigned char>(s[i])])

@@ -161,11 +161,11 @@ char *CopyPaddedCode(char *p, const char *lineBegin, const char *s, std::size_t 
 // Formats one line into a buffer. Without a sink the whole line stays there;
 // with one, the output is handed on each time a slice of it has gathered, and
 // only one byte of it stays behind: the left neighbour of what comes next.
-class LineFormatting {
+template <bool Streaming> class LineFormatting {
 public:
     LineFormatting(ByteBuffer &buffer, const FormatSettings &settings, PieceSink *sink,
                    std::size_t slice)
-        : settings_(settings), sink_(sink), slice_(sink ? std::max<std::size_t>(slice, 1)
+        : settings_(settings), sink_(sink), slice_(Streaming ? std::max<std::size_t>(slice, 1)
                                                          : std::string_view::npos),
           buffer_(buffer), out_(buffer, 0), lineStart_(buffer.used), base_(lineStart_) {}
 
@@ -188,7 +188,7 @@ public:
         std::size_t i = 0;
         std::size_t stringEnd = 0;
         while (i < code.size()) {
-            const std::size_t stop = i + std::min(slice_, code.size() - i);
+            const std::size_t stop = Streaming ? i + std::min(slice_, code.size() - i) : code.size();
             out_.Reserve(3 * (stop - i));
             lineBegin = base_ == lineStart_ ? out_.At(lineStart_) : nullptr;
             char *p = out_.Cursor();
@@ -239,7 +239,7 @@ public:
                 *p++ = ' ';
             out_.Advance(p);
             for (std::size_t at = 0; at < body.size();) {
-                const std::size_t n = std::min(slice_, body.size() - at);
+                const std::size_t n = Streaming ? std::min(slice_, body.size() - at) : body.size();
                 out_.Reserve(n);
                 out_.Advance(CopyLine(out_.Cursor(), body.data() + at, n, tabs));
                 at += n;
@@ -247,15 +247,16 @@ public:
             }
         }
 
-        if (!sink_) {
+        if constexpr (!Streaming) {
             out_.Commit();
             return buffer_.View().substr(lineStart_);
+        } else {
+            PutHeldBlanks();
+            if (out_.Offset() > base_)
+                sink_->Put(std::string_view(out_.At(base_), out_.Offset() - base_));
+            buffer_.used = lineStart_;
+            return {};
         }
-        PutHeldBlanks();
-        if (out_.Offset() > base_)
-            sink_->Put(std::string_view(out_.At(base_), out_.Offset() - base_));
-        buffer_.used = lineStart_;
-        return {};
     }
 
 private:
@@ -263,7 +264,7 @@ private:
     // of the code part may yet be trimmed: with trimming, they are held back
     // and only counted.
     void HandOn(bool trimming) {
-        if (!sink_ || out_.Offset() - base_ < slice_)
+        if (!Streaming || out_.Offset() - base_ < slice_)
             return;
         const char *const base = out_.At(base_);
         const char *const end = out_.Cursor();
@@ -310,13 +311,13 @@ private:
 
 std::string_view FormatLineInto(ByteBuffer &out, std::string_view line,
                                 const FormatSettings &settings) {
-    return LineFormatting(out, settings, nullptr, 0).Run(line);
+    return LineFormatting<false>(out, settings, nullptr, 0).Run(line);
 }
 
 void FormatLineTo(ByteBuffer &scratch, std::string_view line, const FormatSettings &settings,
                   PieceSink &sink, std::size_t slice) {
     scratch.Clear();
-    LineFormatting(scratch, settings, &sink, slice).Run(line);
+    LineFormatting<true>(scratch, settings, &sink, slice).Run(line);
 }
 
 std::string FormatLine(std::string_view line, const FormatSettings &settings) {
