@@ -41,6 +41,20 @@ quillon_configure_and_build build-bench -DCMAKE_BUILD_TYPE=Release -DQUILLON_TES
 
 bin=$PWD/build-bench/bin
 results=$work/results.tsv
+
+# The cores of a shared machine need not be equally fast, and -j 2 can gain
+# no more than its second core gives: the same fixed loop, pinned to each core
+# in turn (seconds of CPU; lower is faster), before and after the rounds.
+core_speeds() {
+  local c
+  for ((c = 0; c < $(nproc); c++)); do
+    printf 'core %s: %s s  ' "$c" "$(taskset -c "$c" python3 -c 'import time
+t = time.process_time(); x = 0
+for i in range(3_000_000): x += i * i
+print(f"{time.process_time() - t:.3f}")')"
+  done
+}
+speeds_before=$(core_speeds)
 : >"$results"
 
 tools=(quillon-auto quillon-auto-sync quillon-auto-j1 quillon-auto-j2 quillon-convert quillon-page
@@ -116,6 +130,11 @@ for size in "${sizes[@]}"; do
   done
   rm -f "$work"/out.* "$work"/task*
 done
+
+speeds_after=$(core_speeds)
+echo "A fixed loop on each core, before the rounds: $speeds_before"
+echo "and after: $speeds_after"
+echo
 
 python3 - "$results" "$rounds" "${tools[@]}" <<'PY'
 import collections, statistics, sys
