@@ -25,7 +25,7 @@ struct LineScratch {
 // Turns one task line into one output line (without its line break). One
 // object serves every thread; each thread brings its own scratch.
 class LineTurn {
-public:
+  public:
     virtual ~LineTurn() = default;
     // Appends the turned line to out.
     virtual void Into(LineScratch &scratch, std::string_view line, ByteBuffer &out) const = 0;

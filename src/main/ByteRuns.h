@@ -54,8 +54,7 @@ inline std::size_t Find(const char *s, std::size_t n, char c) {
         }
         if (i < n) {
             // The last sixteen bytes, of which the first were looked at.
-            const unsigned mask =
-                Mask(_mm_cmpeq_epi8(Load(s + n - 16), wanted)) >> (16 - (n - i));
+            const unsigned mask = Mask(_mm_cmpeq_epi8(Load(s + n - 16), wanted)) >> (16 - (n - i));
             if (mask != 0)
                 return i + static_cast<std::size_t>(std::countr_zero(mask));
         }
@@ -82,7 +81,9 @@ template <char... Cs> struct AnyOf {
 // Finds the ASCII letters and the bytes Cs.
 template <char... Cs> struct LettersOr {
 #ifdef __SSE2__
-    Bytes operator()(Bytes b) const { return _mm_or_si128(IsLetter(b), AnyOf<Cs...>()(b)); }
+    Bytes operator()(Bytes b) const {
+        return _mm_or_si128(IsLetter(b), AnyOf<Cs...>()(b));
+    }
 #endif
 };
 

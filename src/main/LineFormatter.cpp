@@ -103,7 +103,8 @@ constexpr std::array<unsigned char, 256> kFormatSpecial = [] {
 inline char *CopyLine(char *p, const char *s, std::size_t n, bool tabs) {
     std::memcpy(p, s, n);
     if (tabs) {
-        for (std::size_t t = runs::Find(p, n, '\t'); t < n; t += 1 + runs::Find(p + t + 1, n - t - 1, '\t'))
+        for (std::size_t t = runs::Find(p, n, '\t'); t < n;
+             t += 1 + runs::Find(p + t + 1, n - t - 1, '\t'))
             p[t] = ' ';
     }
     return p + n;
@@ -162,11 +163,11 @@ char *CopyPaddedCode(char *p, const char *lineBegin, const char *s, std::size_t 
 // with one, the output is handed on each time a slice of it has gathered, and
 // only one byte of it stays behind: the left neighbour of what comes next.
 template <bool Streaming> class LineFormatting {
-public:
+  public:
     LineFormatting(ByteBuffer &buffer, const FormatSettings &settings, PieceSink *sink,
                    std::size_t slice)
-        : settings_(settings), sink_(sink), slice_(Streaming ? std::max<std::size_t>(slice, 1)
-                                                         : std::string_view::npos),
+        : settings_(settings), sink_(sink),
+          slice_(Streaming ? std::max<std::size_t>(slice, 1) : std::string_view::npos),
           buffer_(buffer), out_(buffer, 0), lineStart_(buffer.used), base_(lineStart_) {}
 
     std::string_view Run(std::string_view line) {
@@ -188,7 +189,8 @@ public:
         std::size_t i = 0;
         std::size_t stringEnd = 0;
         while (i < code.size()) {
-            const std::size_t stop = Streaming ? i + std::min(slice_, code.size() - i) : code.size();
+            const std::size_t stop =
+                Streaming ? i + std::min(slice_, code.size() - i) : code.size();
             out_.Reserve(3 * (stop - i));
             lineBegin = base_ == lineStart_ ? out_.At(lineStart_) : nullptr;
             char *p = out_.Cursor();
@@ -223,8 +225,7 @@ public:
             }
             const std::size_t codeSize = handed_ + heldBlanks_ + (out_.Offset() - base_);
             if (remarkSize > 2 && codeSize > 1) {
-                const std::size_t used =
-                    settings_.alignRight ? codeSize + remarkSize : codeSize;
+                const std::size_t used = settings_.alignRight ? codeSize + remarkSize : codeSize;
                 if (used < column) {
                     std::memset(out_.Cursor(), ' ', column - used);
                     out_.Advance(out_.Cursor() + (column - used));
@@ -259,7 +260,7 @@ public:
         }
     }
 
-private:
+  private:
     // Hands on what gathered once it is a slice or more. Blanks at the end
     // of the code part may yet be trimmed: with trimming, they are held back
     // and only counted.

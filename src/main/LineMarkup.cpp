@@ -140,7 +140,8 @@ char *MarkCode(char *p, const char *s, std::size_t i, std::size_t n, const Keywo
             std::size_t end = i + 1;
             bool entities = false;
             for (;;) {
-                end = runs::CopyRun(w, s, end, n, kWordStop, runs::AnyOf<' ', '(', '&', '<', '>'>());
+                end =
+                    runs::CopyRun(w, s, end, n, kWordStop, runs::AnyOf<' ', '(', '&', '<', '>'>());
                 if (end == n || kWordEnd[static_cast<unsigned char>(s[end])])
                     break;
                 entities = true;
@@ -190,7 +191,6 @@ LineMarking::LineMarking(ByteBuffer &buffer, const KeywordList &keywords, PieceS
       slice_(sink ? std::max<std::size_t>(slice, 1) : std::string_view::npos),
       lineStart_(buffer.used) {}
 
-
 // The HTML of the code part s[0, n). With last unset, a word or string that
 // reaches n goes on in the next part.
 char *LineMarking::ScanCode(char *p, const char *s, std::size_t n, bool last) {
@@ -203,7 +203,7 @@ char *LineMarking::ScanCode(char *p, const char *s, std::size_t n, bool last) {
         } else if (end < n || last) {
             word_.append(s, end);
             p = keywords_.Contains(word_) ? PutKeyword(p, word_.data(), word_.size())
-                                            : PutListingText(p, word_.data(), word_.size());
+                                          : PutListingText(p, word_.data(), word_.size());
             word_.clear();
         } else {
             word_.append(s, end);
@@ -268,7 +268,8 @@ void LineMarking::Feed(std::string_view part, bool last) {
             out_.Reserve(RoomFor(n + word_.size()) + kRemarkOpening.size() +
                          (slice.size() - n) * 5);
             const bool codeEnds = apostrophe != std::string_view::npos;
-            out_.Advance(ScanCode(out_.Cursor(), slice.data(), n, codeEnds || (last && part.empty())));
+            out_.Advance(
+                ScanCode(out_.Cursor(), slice.data(), n, codeEnds || (last && part.empty())));
             if (codeEnds) {
                 EndCode();
                 inRemark_ = true;
@@ -331,8 +332,8 @@ std::string_view MarkupLineInto(ByteBuffer &out, std::string_view line,
     const char *const s = line.data();
     const std::size_t n = runs::Find(s, line.size(), '\'');
     const std::size_t remark = line.size() - n;
-    ByteWriter writer(out, RoomFor(n) + remark * 5 + kRemarkOpening.size() +
-                               kRemarkClosing.size() + kFillWidth + 1);
+    ByteWriter writer(out, RoomFor(n) + remark * 5 + kRemarkOpening.size() + kRemarkClosing.size() +
+                               kFillWidth + 1);
     char *const start = writer.Cursor();
     OpenEnd open = OpenEnd::kNone;
     std::size_t wordStart = 0;

@@ -39,7 +39,7 @@ std::string_view MarkupLineInto(ByteBuffer &out, std::string_view line,
 // A word that runs over the end of a part waits for the next one only while
 // it could still be a keyword.
 class LineMarking {
-public:
+  public:
     LineMarking(ByteBuffer &buffer, const KeywordList &keywords, PieceSink *sink,
                 std::size_t slice = kSliceBytes);
     LineMarking(const LineMarking &) = delete;
@@ -50,7 +50,7 @@ public:
     // The line is complete: its HTML, or nothing when it went to the sink.
     std::string_view Finish();
 
-private:
+  private:
     char *ScanCode(char *p, const char *s, std::size_t n, bool last);
     void EndCode();
     void HandOn();
@@ -61,12 +61,12 @@ private:
     PieceSink *const sink_;
     const std::size_t slice_;
     const std::size_t lineStart_;
-    std::size_t codeEnd_ = 0;  // where the remark begins in the buffer
-    bool handed_ = false;      // some of the line went to the sink
+    std::size_t codeEnd_ = 0; // where the remark begins in the buffer
+    bool handed_ = false;     // some of the line went to the sink
     bool inRemark_ = false;
-    bool inString_ = false;    // a string runs over the end of the part
-    bool inLongWord_ = false;  // a word too long for a keyword does
-    std::string word_;         // a word that may be a keyword does
+    bool inString_ = false;   // a string runs over the end of the part
+    bool inLongWord_ = false; // a word too long for a keyword does
+    std::string word_;        // a word that may be a keyword does
 };
 
 // The marked-up line handed to sink in pieces (see LineMarking).

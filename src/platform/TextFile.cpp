@@ -187,7 +187,7 @@ namespace {
 // break, unless that is a CR with nothing after it (an LF may follow). 0: no
 // such place.
 std::size_t BlockEnd(const char *s, std::size_t from, std::size_t n) {
-    std::size_t last = 0; // one past the last break seen
+    std::size_t last = 0;   // one past the last break seen
     std::size_t before = 0; // one past the one before it
     for (std::size_t i = n; i > from;) {
         --i;
@@ -217,7 +217,8 @@ bool TextLineReader::NextBlock(TextBlock &block, std::size_t want) {
     std::size_t searched = 0; // no place to cut before this
     for (;;) {
         if (block.size_ >= want || eof_) {
-            const std::size_t end = eof_ ? block.size_ : BlockEnd(block.data_, searched, block.size_);
+            const std::size_t end =
+                eof_ ? block.size_ : BlockEnd(block.data_, searched, block.size_);
             if (end > 0) {
                 blockCarry_.assign(block.data_ + end, block.size_ - end);
                 block.size_ = end;
