@@ -130,8 +130,7 @@ char *CopyPaddedCode(char *p, const char *lineBegin, const char *s, std::size_t 
         switch (kFormatClass[static_cast<unsigned char>(c)]) {
         case kPlain:
             // Most bytes are plain: copied a run at a time.
-            i = runs::CopyRun(p, s, i, stop, kFormatSpecial,
-                              runs::AnyOf<'\t', '"', '=', '<', '>'>());
+            i = runs::CopyRun(p, s, i, stop, kFormatSpecial);
             break;
         case kTab:
             *p++ = tab;

@@ -56,7 +56,7 @@ inline char *PutEntity(char *p, char c) {
 inline char *PutListingText(char *p, const char *s, std::size_t n) {
     std::size_t i = 0;
     while (i < n) {
-        i = runs::CopyRun(p, s, i, n, kIsEntity, runs::AnyOf<'&', '<', '>'>());
+        i = runs::CopyRun(p, s, i, n, kIsEntity);
         if (i < n)
             p = PutEntity(p, s[i++]);
     }
@@ -115,8 +115,7 @@ char *MarkCode(char *p, const char *s, std::size_t i, std::size_t n, const Keywo
         case kPlain:
             // Blanks, digits and brackets come in short runs: copied as they
             // are scanned.
-            i = runs::CopyRun(p, s, i, n, kSpecial,
-                              runs::LettersOr<'#', '$', '"', '&', '<', '>'>());
+            i = runs::CopyRun(p, s, i, n, kSpecial);
             break;
         case kEntity:
             p = PutEntity(p, c);
@@ -140,8 +139,7 @@ char *MarkCode(char *p, const char *s, std::size_t i, std::size_t n, const Keywo
             std::size_t end = i + 1;
             bool entities = false;
             for (;;) {
-                end =
-                    runs::CopyRun(w, s, end, n, kWordStop, runs::AnyOf<' ', '(', '&', '<', '>'>());
+                end = runs::CopyRun(w, s, end, n, kWordStop);
                 if (end == n || kWordEnd[static_cast<unsigned char>(s[end])])
                     break;
                 entities = true;
