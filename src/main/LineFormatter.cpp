@@ -183,6 +183,9 @@ template <bool Streaming> class LineFormatting {
         const std::size_t column =
             settings_.remarksFixed && settings_.remarkColumn > 0 ? settings_.remarkColumn : 0;
 
+        // A whole line makes room for its worst case once.
+        if constexpr (!Streaming)
+            out_.Reserve(3 * code.size() + column + 3 + body.size());
         // The code part, a slice at a time.
         const char *lineBegin = out_.At(lineStart_);
         std::size_t i = 0;
@@ -190,8 +193,10 @@ template <bool Streaming> class LineFormatting {
         while (i < code.size()) {
             const std::size_t stop =
                 Streaming ? i + std::min(slice_, code.size() - i) : code.size();
-            out_.Reserve(3 * (stop - i));
-            lineBegin = base_ == lineStart_ ? out_.At(lineStart_) : nullptr;
+            if constexpr (Streaming) {
+                out_.Reserve(3 * (stop - i));
+                lineBegin = base_ == lineStart_ ? out_.At(lineStart_) : nullptr;
+            }
             char *p = out_.Cursor();
             if (settings_.spaceAround) {
                 p = CopyPaddedCode(p, lineBegin, code.data(), i, stop, code.size(), stringEnd,
@@ -205,7 +210,8 @@ template <bool Streaming> class LineFormatting {
         }
 
         std::size_t remarkSize = hasRemark ? 1 + (blankAfterApostrophe ? 1 : 0) + body.size() : 0;
-        out_.Reserve(column + 3);
+        if constexpr (Streaming)
+            out_.Reserve(column + 3);
         if (settings_.remarksFixed) {
             // Trailing blanks of both parts go; the code part keeps exactly one.
             char *p = out_.Cursor();
@@ -240,7 +246,8 @@ template <bool Streaming> class LineFormatting {
             out_.Advance(p);
             for (std::size_t at = 0; at < body.size();) {
                 const std::size_t n = Streaming ? std::min(slice_, body.size() - at) : body.size();
-                out_.Reserve(n);
+                if constexpr (Streaming)
+                    out_.Reserve(n);
                 out_.Advance(CopyLine(out_.Cursor(), body.data() + at, n, tabs));
                 at += n;
                 HandOn(false);
