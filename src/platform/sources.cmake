@@ -3,6 +3,7 @@ target_sources(quillon_core PRIVATE
   src/platform/DataFiles.cpp
   src/platform/HelpFile.cpp
   src/platform/Paths.cpp
+  src/platform/StandardOutput.cpp
   src/platform/TextFile.cpp
   src/platform/WriteWay.cpp)
 # The system side behind System.h: every file of one folder, chosen by the
