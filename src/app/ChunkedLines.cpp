@@ -1,16 +1,12 @@
 #include "app/ChunkedLines.h"
 
-#include <bit>
+#include "main/ByteRuns.h"
+
 #include <condition_variable>
-#include <cstring>
 #include <exception>
 #include <mutex>
 #include <thread>
 #include <vector>
-
-#ifdef __SSE2__
-#include <emmintrin.h>
-#endif
 
 namespace quillon {
 
@@ -25,24 +21,9 @@ constexpr std::size_t kChunkBytes = 32 * 1024;
 // sink, and its memory is given back afterwards.
 constexpr std::size_t kLongChunk = 256 * 1024;
 
-// Where the line that starts at i ends: the next CR or LF, or n. Sixteen
-// bytes are looked at at once where the processor can.
+// Where the line that starts at i ends: the next CR or LF, or n.
 std::size_t LineEnd(const char *s, std::size_t i, std::size_t n) {
-#ifdef __SSE2__
-    const __m128i cr = _mm_set1_epi8('\r');
-    const __m128i lf = _mm_set1_epi8('\n');
-    for (; i + 16 <= n; i += 16) {
-        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i *>(s + i));
-        const int mask = _mm_movemask_epi8(
-            _mm_or_si128(_mm_cmpeq_epi8(bytes, cr), _mm_cmpeq_epi8(bytes, lf)));
-        if (mask != 0)
-            return i + static_cast<std::size_t>(std::countr_zero(static_cast<unsigned>(mask)));
-    }
-#endif
-    for (; i < n; ++i)
-        if (s[i] == '\r' || s[i] == '\n')
-            return i;
-    return n;
+    return i + runs::FindEither(s + i, n - i, '\r', '\n');
 }
 
 // Calls f for every line of a block of whole lines.

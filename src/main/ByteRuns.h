@@ -19,29 +19,32 @@ using Bytes = __m128i;
 inline Bytes Load(const char *s) {
     return _mm_loadu_si128(reinterpret_cast<const __m128i *>(s));
 }
-inline Bytes Is(Bytes b, char c) {
-    return _mm_cmpeq_epi8(b, _mm_set1_epi8(c));
-}
 inline unsigned Mask(Bytes b) {
     return static_cast<unsigned>(_mm_movemask_epi8(b));
 }
 #endif
 
-// Where the first c stands in s[0, n), or n. For the short texts of a task
-// line this beats a call to memchr, which is built for long ones.
-inline std::size_t Find(const char *s, std::size_t n, char c) {
+// Where the first a or b stands in s[0, n), or n. For the short texts of a
+// task line this beats a call to memchr, which is built for long ones.
+inline std::size_t FindEither(const char *s, std::size_t n, char a, char b) {
     std::size_t i = 0;
 #ifdef __SSE2__
     if (n >= 16) {
-        const Bytes wanted = _mm_set1_epi8(c);
+        const Bytes wantedA = _mm_set1_epi8(a);
+        const Bytes wantedB = _mm_set1_epi8(b);
+        const auto found = [&](const char *at) {
+            const Bytes bytes = Load(at);
+            return Mask(
+                _mm_or_si128(_mm_cmpeq_epi8(bytes, wantedA), _mm_cmpeq_epi8(bytes, wantedB)));
+        };
         for (; i + 16 <= n; i += 16) {
-            const unsigned mask = Mask(_mm_cmpeq_epi8(Load(s + i), wanted));
+            const unsigned mask = found(s + i);
             if (mask != 0)
                 return i + static_cast<std::size_t>(std::countr_zero(mask));
         }
         if (i < n) {
             // The last sixteen bytes, of which the first were looked at.
-            const unsigned mask = Mask(_mm_cmpeq_epi8(Load(s + n - 16), wanted)) >> (16 - (n - i));
+            const unsigned mask = found(s + n - 16) >> (16 - (n - i));
             if (mask != 0)
                 return i + static_cast<std::size_t>(std::countr_zero(mask));
         }
@@ -49,9 +52,14 @@ inline std::size_t Find(const char *s, std::size_t n, char c) {
     }
 #endif
     for (; i < n; ++i)
-        if (s[i] == c)
+        if (s[i] == a || s[i] == b)
             return i;
     return n;
+}
+
+// Where the first c stands in s[0, n), or n.
+inline std::size_t Find(const char *s, std::size_t n, char c) {
+    return FindEither(s, n, c, c);
 }
 
 // Copies s[i, n) to p up to the first byte that `special` (a 256-byte

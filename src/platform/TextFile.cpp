@@ -187,20 +187,14 @@ namespace {
 // break, unless that is a CR with nothing after it (an LF may follow). 0: no
 // such place.
 std::size_t BlockEnd(const char *s, std::size_t from, std::size_t n) {
-    std::size_t last = 0;   // one past the last break seen
-    std::size_t before = 0; // one past the one before it
+    bool crAtEnd = false; // the last byte is a CR, passed over
     for (std::size_t i = n; i > from;) {
         --i;
-        if (s[i] == '\n' || s[i] == '\r') {
-            if (last == 0) {
-                last = i + 1;
-                if (s[i] == '\n' || last < n)
-                    return last;
-            } else {
-                before = i + 1;
-                return before;
-            }
-        }
+        if (s[i] != '\n' && s[i] != '\r')
+            continue;
+        if (s[i] == '\n' || i + 1 < n || crAtEnd)
+            return i + 1;
+        crAtEnd = true;
     }
     return 0;
 }
