@@ -1,9 +1,9 @@
 // The formatter, the line markup and the page builder on a task of 100 000
 // generated lines and on single 1 MB lines (all "=", all "<", one word).
-#include "keywords/KeywordList.h"
-#include "main/LineFormatter.h"
-#include "main/LineMarkup.h"
-#include "main/PageBuilder.h"
+#include "core/keywords/KeywordList.h"
+#include "core/page/LineFormatter.h"
+#include "core/page/LineMarkup.h"
+#include "core/page/PageBuilder.h"
 
 #include <benchmark/benchmark.h>
 

@@ -2,10 +2,10 @@
 // MarkupLine on few and many keywords, long and quote-heavy lines, the
 // keyword lookup with 10 and 10 000 keywords, the setup reader and
 // ApplyLayoutCode.
-#include "keywords/KeywordList.h"
-#include "main/LineFormatter.h"
-#include "main/LineMarkup.h"
-#include "setup/PageSetup.h"
+#include "core/keywords/KeywordList.h"
+#include "core/page/LineFormatter.h"
+#include "core/page/LineMarkup.h"
+#include "core/setup/PageSetup.h"
 
 #include <benchmark/benchmark.h>
 

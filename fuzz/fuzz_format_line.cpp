@@ -7,9 +7,9 @@
 // formatted line, and those pieces marked up as they come are the markup of
 // the formatted line.
 #include "FuzzSupport.h"
-#include "keywords/KeywordList.h"
-#include "main/LineFormatter.h"
-#include "main/LineMarkup.h"
+#include "core/keywords/KeywordList.h"
+#include "core/page/LineFormatter.h"
+#include "core/page/LineMarkup.h"
 
 #include <string>
 #include <string_view>

@@ -5,9 +5,9 @@
 // some letter case. Saved and read again, either gives the same entries. The
 // keyword list finds every entry that is not empty in any letter case.
 #include "FuzzSupport.h"
-#include "keywords/KeywordBuffer.h"
-#include "keywords/KeywordList.h"
-#include "platform/TextFile.h"
+#include "core/keywords/KeywordBuffer.h"
+#include "core/keywords/KeywordList.h"
+#include "core/text/TextFile.h"
 
 #include <string>
 

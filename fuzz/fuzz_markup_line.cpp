@@ -6,9 +6,9 @@
 // input's last byte picks (1 to 16 bytes), and marked up as it arrives in parts
 // of that size, the line's HTML is the same.
 #include "FuzzSupport.h"
-#include "keywords/KeywordList.h"
-#include "main/LineMarkup.h"
-#include "platform/TextFile.h"
+#include "core/keywords/KeywordList.h"
+#include "core/page/LineMarkup.h"
+#include "core/text/TextFile.h"
 
 #include <algorithm>
 #include <iterator>

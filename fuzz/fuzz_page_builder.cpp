@@ -9,12 +9,12 @@
 // of the page. The header and footer files are copied into the page as they
 // are, so their brackets and quotes are taken out before they are written.
 #include "FuzzSupport.h"
-#include "keywords/KeywordList.h"
-#include "main/LineMarkup.h"
-#include "main/PageBuilder.h"
-#include "main/SettingsFromSetup.h"
-#include "platform/Errors.h"
-#include "setup/PageSetup.h"
+#include "core/keywords/KeywordList.h"
+#include "core/page/LineMarkup.h"
+#include "core/page/PageBuilder.h"
+#include "core/setup/SettingsFromSetup.h"
+#include "system/Errors.h"
+#include "core/setup/PageSetup.h"
 
 #include <algorithm>
 #include <string>

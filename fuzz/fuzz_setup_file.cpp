@@ -4,8 +4,8 @@
 // fresh page setup: the nine lines are the same, and the option letters, the
 // ticks and the spin box come back as they were.
 #include "FuzzSupport.h"
-#include "platform/Errors.h"
-#include "setup/PageSetup.h"
+#include "system/Errors.h"
+#include "core/setup/PageSetup.h"
 
 #include <string>
 

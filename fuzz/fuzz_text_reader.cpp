@@ -2,7 +2,7 @@
 // reader and the in-memory reader agree, and writing the lines back and
 // reading again gives the same lines.
 #include "FuzzSupport.h"
-#include "platform/TextFile.h"
+#include "core/text/TextFile.h"
 
 #include <string>
 

@@ -6,7 +6,7 @@
 #
 # That folder belongs to whoever installed the program; its users' own
 # KEYWORDS.TXT and DefaultSetup.THS then live in ~/.config/quillon (see
-# src/platform/DataFiles.h).
+# src/core/DataFiles.h).
 include(GNUInstallDirs)
 
 set(QUILLON_INSTALL_DIR ${CMAKE_INSTALL_LIBDIR}/quillon)

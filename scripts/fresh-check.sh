@@ -397,7 +397,7 @@ if [ "$installed" = 1 ]; then
     echo "both pages made"' || true
 
   # At start the window's caption is "Quillon Conversion - " and the task's path
-  # (TForm1::FormCreate in src/main/QuillonUnit1.cpp).
+  # (the main window, src/desktop/MainWindow.cpp).
   step window "$limit_check" chrooted "$root2" '
     set -e
     export DEBIAN_FRONTEND=noninteractive

@@ -4,11 +4,11 @@
 //     xvfb-run -a build/bin/quillon-screenshots docs examples/demo.tsk
 // The windows are the program's own, driven as a user would: About from the
 // Help menu, help topic 10 as F1 in the main window opens it.
-#include "app/QuillonApp.h"
-#include "platform/Paths.h"
-#include "platform/qt/Bitmaps.h"
-#include "platform/qt/HelpWindow.h"
-#include "platform/qt/ScriptedPlatform.h"
+#include "desktop/QuillonApp.h"
+#include "system/Paths.h"
+#include "desktop/platform/Bitmaps.h"
+#include "desktop/HelpWindow.h"
+#include "desktop/platform/ScriptedPlatform.h"
 
 #include <QAction>
 #include <QApplication>
@@ -43,7 +43,7 @@ int main(int argc, char *argv[]) {
     bool ok = true;
 
     quillon::ScriptedPlatform platform;
-    quillon::TForm1::Startup startup;
+    quillon::MainWindow::Startup startup;
     startup.exeFolder = quillon::ExecutableFolder();
     if (argc > 2)
         startup.args.push_back(argv[2]);

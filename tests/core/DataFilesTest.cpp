@@ -4,8 +4,8 @@
 #ifndef _WIN32
 // program while its folder can be written to, else in the user's
 // configuration folder.
-#include "platform/DataFiles.h"
-#include "platform/TextFile.h"
+#include "core/DataFiles.h"
+#include "core/text/TextFile.h"
 
 #include <cstdlib>
 #include <filesystem>

@@ -1,6 +1,6 @@
 // The help file's topics: headings with a context number start them.
-#include "platform/HelpFile.h"
-#include "platform/Errors.h"
+#include "core/HelpFile.h"
+#include "system/Errors.h"
 
 #include <filesystem>
 #include <gtest/gtest.h>

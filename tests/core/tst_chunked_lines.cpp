@@ -1,7 +1,7 @@
 #include "TempDir.h"
-#include "app/ChunkedLines.h"
-#include "platform/Errors.h"
-#include "platform/TextFile.h"
+#include "convert/ChunkedLines.h"
+#include "system/Errors.h"
+#include "core/text/TextFile.h"
 
 #include <gtest/gtest.h>
 

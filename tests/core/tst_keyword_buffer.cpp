@@ -1,7 +1,7 @@
 // The keyword editor's working list in both modes, and the editor's rules
 // for storing a word and for type-ahead.
-#include "keywords/KeywordBuffer.h"
-#include "platform/Errors.h"
+#include "core/keywords/KeywordBuffer.h"
+#include "system/Errors.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #include "TempDir.h"
-#include "keywords/KeywordList.h"
-#include "platform/Errors.h"
+#include "core/keywords/KeywordList.h"
+#include "system/Errors.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 // The task formatter, line by line, under each of its settings.
-#include "main/LineFormatter.h"
+#include "core/page/LineFormatter.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // One listing line: keywords, strings, the remark and the fill to 75.
-#include "keywords/KeywordList.h"
-#include "main/LineMarkup.h"
+#include "core/keywords/KeywordList.h"
+#include "core/page/LineMarkup.h"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,9 @@
 // A line handed on in pieces: what the formatter and the markup hand on,
 // joined, is what they make of the whole line, whatever the slice and however
 // the line arrives; and a long line never builds up whole in their buffers.
-#include "keywords/KeywordList.h"
-#include "main/LineFormatter.h"
-#include "main/LineMarkup.h"
+#include "core/keywords/KeywordList.h"
+#include "core/page/LineFormatter.h"
+#include "core/page/LineMarkup.h"
 
 #include <gtest/gtest.h>
 

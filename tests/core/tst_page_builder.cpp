@@ -1,10 +1,10 @@
 // The listing frame, the whole page around it, the download paragraph and the
 // guard of "&Make whole page".
 #include "TempDir.h"
-#include "keywords/KeywordList.h"
-#include "main/PageBuilder.h"
-#include "platform/Errors.h"
-#include "platform/System.h"
+#include "core/keywords/KeywordList.h"
+#include "core/page/PageBuilder.h"
+#include "system/Errors.h"
+#include "system/System.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>

@@ -1,8 +1,8 @@
 // The live page setup: design state, the option letters both ways, the setup
 // file, the colour texts and the New command.
 #include "TempDir.h"
-#include "platform/Errors.h"
-#include "setup/PageSetup.h"
+#include "system/Errors.h"
+#include "core/setup/PageSetup.h"
 
 #include <gtest/gtest.h>
 

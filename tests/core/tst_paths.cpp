@@ -1,5 +1,5 @@
-#include "platform/Cp1252.h"
-#include "platform/Paths.h"
+#include "core/text/Cp1252.h"
+#include "system/Paths.h"
 
 #include "TempDir.h"
 

@@ -1,6 +1,6 @@
 #include "TempDir.h"
-#include "platform/Errors.h"
-#include "platform/TextFile.h"
+#include "system/Errors.h"
+#include "core/text/TextFile.h"
 
 #include <gtest/gtest.h>
 

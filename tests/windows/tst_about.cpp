@@ -1,10 +1,10 @@
 // The about box: its texts and layout, the turning globe, the keys that close
 // it, and what the About command does to the main window's later captions.
-#include "about/AboutPas.h"
-#include "about/Aboutvars.h"
-#include "main/QuillonUnit1.h"
-#include "platform/qt/Bitmaps.h"
-#include "platform/qt/ScriptedPlatform.h"
+#include "desktop/AboutBox.h"
+#include "core/AboutTexts.h"
+#include "desktop/MainWindow.h"
+#include "desktop/platform/Bitmaps.h"
+#include "desktop/platform/ScriptedPlatform.h"
 
 #include <QAction>
 #include <QLabel>
@@ -23,7 +23,7 @@ QImage Frame(int n) {
 }
 
 // True when the paint box shows frame n with its top-left corner at (1, 1).
-bool Shows(const TAboutForm *box, int n) {
+bool Shows(const AboutBox *box, int n) {
     const QImage frame = Frame(n);
     const QImage &canvas = box->PaintBox1->Canvas();
     if (canvas.isNull())
@@ -38,13 +38,13 @@ class TestAbout : public QObject {
 
     QTemporaryDir dir;
     ScriptedPlatform platform;
-    std::unique_ptr<TForm1> form;
+    std::unique_ptr<MainWindow> form;
 
     // Runs About; inspect sees the box while it is shown.
-    void RunAbout(const std::function<void(TAboutForm *)> &inspect) {
+    void RunAbout(const std::function<void(AboutBox *)> &inspect) {
         bool seen = false;
         platform.modalHandler = [&](QDialog *dialog) {
-            auto *box = qobject_cast<TAboutForm *>(dialog);
+            auto *box = qobject_cast<AboutBox *>(dialog);
             if (box) {
                 seen = true;
                 inspect(box);
@@ -59,7 +59,7 @@ class TestAbout : public QObject {
   private slots:
     void init() {
         platform.Clear();
-        form = std::make_unique<TForm1>(platform, TForm1::Startup{dir.path().toStdString(), {}});
+        form = std::make_unique<MainWindow>(platform, MainWindow::Startup{dir.path().toStdString(), {}});
         form->show();
         QVERIFY(QTest::qWaitForWindowExposed(form.get()));
     }
@@ -68,7 +68,7 @@ class TestAbout : public QObject {
     void textsAfterFirstAbout() {
         QCOMPARE(CaptionPrefix, std::string("Quillon Conversion - "));
         const QString captionBefore = form->windowTitle();
-        RunAbout([](TAboutForm *box) {
+        RunAbout([](AboutBox *box) {
             QCOMPARE(box->windowTitle(), QStringLiteral("About this Program"));
             QCOMPARE(box->Label3->text(), QStringLiteral("Quillon Vuvivevaz"));
             QCOMPARE(box->Label4->text(), QStringLiteral("Version 1.02 - 04.11.2002"));
@@ -90,7 +90,7 @@ class TestAbout : public QObject {
     }
 
     void layout() {
-        RunAbout([](TAboutForm *box) {
+        RunAbout([](AboutBox *box) {
             QCOMPARE(box->size(), QSize(401, 222));
             const struct {
                 QWidget *widget;
@@ -121,7 +121,7 @@ class TestAbout : public QObject {
     // W2 comes one interval after the showing; the frames then run round,
     // W1 after W16, each drawn over the one before.
     void globeTurns() {
-        RunAbout([](TAboutForm *box) {
+        RunAbout([](AboutBox *box) {
             QCOMPARE(box->GlobeFrames.size(), std::size_t(16));
             QVERIFY(box->Timer1->isActive()); // switched on by the activation
             QCOMPARE(box->Timer1->interval(), 300);
@@ -150,11 +150,11 @@ class TestAbout : public QObject {
 
     // Every About gets a fresh box whose globe starts again at W2.
     void secondAboutStartsAgain() {
-        RunAbout([](TAboutForm *box) {
+        RunAbout([](AboutBox *box) {
             for (int i = 0; i < 5; ++i)
                 box->Timer1Timer();
         });
-        RunAbout([](TAboutForm *box) {
+        RunAbout([](AboutBox *box) {
             QCOMPARE(box->FrameNumber, 1);
             QVERIFY(box->PaintBox1->Canvas().isNull());
             QVERIFY(box->Timer1->isActive());
@@ -167,7 +167,7 @@ class TestAbout : public QObject {
     // A box that loses the focus to another program and gets it back keeps
     // its globe turning.
     void returningFromAnotherProgramKeepsTurning() {
-        RunAbout([](TAboutForm *box) {
+        RunAbout([](AboutBox *box) {
             QVERIFY(box->Timer1->isActive());
             QApplication::setActiveWindow(nullptr);
             QApplication::setActiveWindow(box);
@@ -187,7 +187,7 @@ class TestAbout : public QObject {
     void keysAndClicks() {
         QFETCH(int, key);
         QFETCH(bool, closes);
-        RunAbout([&](TAboutForm *box) {
+        RunAbout([&](AboutBox *box) {
             QVERIFY(box->isVisible());
             if (key == 0)
                 QTest::mouseClick(box->WorldButton, Qt::LeftButton);
@@ -198,7 +198,7 @@ class TestAbout : public QObject {
     }
 
     void noHelpInTheBox() {
-        RunAbout([](TAboutForm *box) { QTest::keyClick(box->WorldButton, Qt::Key_F1); });
+        RunAbout([](AboutBox *box) { QTest::keyClick(box->WorldButton, Qt::Key_F1); });
         QVERIFY(platform.CallsOf(PlatformCall::Kind::HelpContext).empty());
         QVERIFY(platform.CallsOf(PlatformCall::Kind::HelpCommand).empty());
     }
@@ -211,7 +211,7 @@ class TestAbout : public QObject {
         QVERIFY(file.open(QIODevice::WriteOnly));
         file.write("PRINT 1\r\n");
         file.close();
-        RunAbout([](TAboutForm *) {});
+        RunAbout([](AboutBox *) {});
 
         platform.fileAnswers.push_back(task.toStdString());
         form->MenuItem(QStringLiteral("Open1"))->trigger();
@@ -231,7 +231,7 @@ class TestAbout : public QObject {
     // The box that start-up keeps takes the variables as they are then.
     void boxTakesVariablesAtCreation() {
         AboutCompany = "Velmar";
-        TAboutForm box(platform);
+        AboutBox box(platform);
         AboutCompany.clear();
         QCOMPARE(box.Label1->text(), QStringLiteral("Velmar"));
         QCOMPARE(box.FrameNumber, 1);

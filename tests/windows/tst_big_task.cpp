@@ -3,10 +3,10 @@
 // platform. The task has 2 000 lines in the normal test run, so the run stays
 // quick; QUILLON_BENCH_LINES=100000 measures the big case. Nothing here
 // asserts a time: the checks are that each step did its work.
-#include "app/QuillonApp.h"
-#include "main/QuillonUnit1.h"
-#include "platform/qt/ScriptedPlatform.h"
-#include "setup/SetupUnit2.h"
+#include "desktop/QuillonApp.h"
+#include "desktop/MainWindow.h"
+#include "desktop/platform/ScriptedPlatform.h"
+#include "desktop/PageSetupDialog.h"
 #include "TestFiles.h"
 
 #include <QAction>
@@ -41,7 +41,7 @@ private:
     std::unique_ptr<QuillonApp> app;
     std::size_t lines = Lines();
 
-    TForm1 &form() { return *app->Form1; }
+    MainWindow &form() { return *app->Form1; }
     std::string work(const std::string &name) { return workDir.path().toStdString() + "/" + name; }
     void trigger(const char *name) {
         QAction *action = form().MenuItem(QString::fromLatin1(name));
@@ -64,7 +64,7 @@ private slots:
                                    "Edit1=back.gif\r\nEdit7=Header\r\nEdit8=Footer\r\n"
                                    "Edit6=../index.html\r\nEdit9=#FFFFCC\r\n");
         app = std::make_unique<QuillonApp>(platform,
-                                           TForm1::Startup{exeDir.path().toStdString(), {}});
+                                           MainWindow::Startup{exeDir.path().toStdString(), {}});
         form().show();
         QVERIFY(QTest::qWaitForWindowExposed(&form()));
         app->SetupForm->LoadSetup(work("page.THS"));

@@ -3,11 +3,11 @@
 // caption runs under a control stacked above it. The windows have fixed
 // layouts measured against the program's own fonts, so a wider face picked
 // by the machine (or a caption that grew) shows here as a cut caption.
-#include "about/AboutPas.h"
-#include "app/QuillonApp.h"
-#include "keywords/KeyWordsUnit2.h"
-#include "platform/qt/ScriptedPlatform.h"
-#include "setup/SetupUnit2.h"
+#include "desktop/AboutBox.h"
+#include "desktop/QuillonApp.h"
+#include "desktop/KeywordEditor.h"
+#include "desktop/platform/ScriptedPlatform.h"
+#include "desktop/PageSetupDialog.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -174,7 +174,7 @@ class TestCaptions : public QObject {
         QApplication::setStyle(QStringLiteral("Fusion"));
         QVERIFY(QFile::copy(QStringLiteral(QUILLON_BIN_DIR "/KEYWORDS.TXT"),
                             dir.filePath(QStringLiteral("KEYWORDS.TXT"))));
-        app = std::make_unique<QuillonApp>(platform, TForm1::Startup{dir.path().toStdString(), {}});
+        app = std::make_unique<QuillonApp>(platform, MainWindow::Startup{dir.path().toStdString(), {}});
     }
     void cleanupTestCase() { app.reset(); }
 
@@ -186,7 +186,7 @@ class TestCaptions : public QObject {
     void aboutBox() {
         bool seen = false;
         platform.modalHandler = [&](QDialog *dialog) {
-            if (auto *box = qobject_cast<TAboutForm *>(dialog)) {
+            if (auto *box = qobject_cast<AboutBox *>(dialog)) {
                 seen = true;
                 Check(box);
             }

@@ -1,10 +1,10 @@
 // The main window's start-up with an installed (read-only) program folder:
 // the user's own KEYWORDS.TXT in the configuration folder wins; with a
 // writable program folder that copy is not looked at.
-#include "main/QuillonUnit1.h"
-#include "platform/DataFiles.h"
-#include "platform/TextFile.h"
-#include "platform/qt/ScriptedPlatform.h"
+#include "desktop/MainWindow.h"
+#include "core/DataFiles.h"
+#include "core/text/TextFile.h"
+#include "desktop/platform/ScriptedPlatform.h"
 
 #include <QTemporaryDir>
 #include <QtTest>
@@ -43,7 +43,7 @@ class TestConfigFolder : public QObject {
             [&](const std::string &folder) { return folder != programFolder || programWritable; });
 
         ScriptedPlatform platform;
-        TForm1 form(platform, TForm1::Startup{programFolder, {}});
+        MainWindow form(platform, MainWindow::Startup{programFolder, {}});
         if (expected.isEmpty()) {
             QCOMPARE(platform.Messages().size(), std::size_t(1));
             QCOMPARE(platform.Messages()[0].title, std::string("File not found"));

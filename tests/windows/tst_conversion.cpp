@@ -1,13 +1,13 @@
 // The processing commands through the main window's menu: Format task,
 // Convert to HTML, Make whole page and Automatic, under the live page setup.
 #include "TestFiles.h"
-#include "about/Aboutvars.h"
-#include "app/QuillonApp.h"
-#include "main/PageBuilder.h"
-#include "main/QuillonUnit1.h"
-#include "platform/qt/QtText.h"
-#include "platform/qt/ScriptedPlatform.h"
-#include "setup/SetupUnit2.h"
+#include "core/AboutTexts.h"
+#include "desktop/QuillonApp.h"
+#include "core/page/PageBuilder.h"
+#include "desktop/MainWindow.h"
+#include "desktop/platform/QtText.h"
+#include "desktop/platform/ScriptedPlatform.h"
+#include "desktop/PageSetupDialog.h"
 
 #include <QAction>
 #include <QDir>
@@ -97,7 +97,7 @@ class ConversionTest : public QObject {
     ScriptedPlatform platform;
     std::unique_ptr<QuillonApp> app;
 
-    TForm1 &form() { return *app->Form1; }
+    MainWindow &form() { return *app->Form1; }
     PageSetup &setup() { return app->SetupForm->Setup(); }
     std::string work(const std::string &name) { return workDir.path().toStdString() + "/" + name; }
     std::string caption() { return ToUtf8(form().windowTitle()); }
@@ -136,7 +136,7 @@ class ConversionTest : public QObject {
         CaptionPrefix.clear();
         platform.Clear();
         app = std::make_unique<QuillonApp>(platform,
-                                           TForm1::Startup{exeDir.path().toStdString(), {}});
+                                           MainWindow::Startup{exeDir.path().toStdString(), {}});
         form().show();
         QVERIFY(QTest::qWaitForWindowExposed(&form()));
         platform.Clear();

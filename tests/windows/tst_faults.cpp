@@ -4,11 +4,11 @@
 // the reading rules promise or say "Cannot open file %s"; and the main window
 // opened, driven through every command and closed (the sanitizer build
 // reports any leak of ours when the program ends).
-#include "about/Aboutvars.h"
-#include "app/QuillonApp.h"
-#include "main/QuillonUnit1.h"
-#include "platform/qt/ScriptedPlatform.h"
-#include "setup/SetupUnit2.h"
+#include "core/AboutTexts.h"
+#include "desktop/QuillonApp.h"
+#include "desktop/MainWindow.h"
+#include "desktop/platform/ScriptedPlatform.h"
+#include "desktop/PageSetupDialog.h"
 #include "TestFiles.h"
 
 #include <QAction>
@@ -75,7 +75,7 @@ class FaultsTest : public QObject {
     ScriptedPlatform platform;
     std::unique_ptr<QuillonApp> app;
 
-    TForm1 &form() { return *app->Form1; }
+    MainWindow &form() { return *app->Form1; }
     std::string work(const std::string &name) { return workDir.path().toStdString() + "/" + name; }
     void trigger(const char *name) {
         QAction *action = form().MenuItem(QString::fromLatin1(name));
@@ -107,7 +107,7 @@ class FaultsTest : public QObject {
     void init() {
         CaptionPrefix.clear();
         app = std::make_unique<QuillonApp>(platform,
-                                           TForm1::Startup{exeDir.path().toStdString(), {}});
+                                           MainWindow::Startup{exeDir.path().toStdString(), {}});
         form().show();
         QVERIFY(QTest::qWaitForWindowExposed(&form()));
         platform.Clear();

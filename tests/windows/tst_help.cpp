@@ -1,9 +1,9 @@
 // The help window on the help file we ship: every context the program names
 // opens its topic, the contents and the index with its search box work, and a
 // missing file or topic is reported without harm.
-#include "platform/qt/HelpWindow.h"
-#include "platform/qt/QtPlatform.h"
-#include "platform/qt/ScriptedPlatform.h"
+#include "desktop/HelpWindow.h"
+#include "desktop/platform/QtPlatform.h"
+#include "desktop/platform/ScriptedPlatform.h"
 
 #include <QDialog>
 #include <QLineEdit>

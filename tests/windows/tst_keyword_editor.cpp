@@ -1,9 +1,9 @@
 // The keyword editor driven headless through the main window's "&Edit
 // keywords" command, with the desktop's dialogs answered by ScriptedPlatform.
-#include "app/QuillonApp.h"
-#include "keywords/KeyWordsUnit2.h"
-#include "keywords/QtCollator.h"
-#include "platform/qt/ScriptedPlatform.h"
+#include "desktop/QuillonApp.h"
+#include "desktop/KeywordEditor.h"
+#include "desktop/QtCollator.h"
+#include "desktop/platform/ScriptedPlatform.h"
 
 #include <QAction>
 #include <QFile>
@@ -67,14 +67,14 @@ class KeywordEditorTest : public QObject {
   private:
     void StartApp(const std::optional<QByteArray> &keywords);
     // Shows the editor from the main window's menu and runs act while it is up.
-    void ShowEditor(const std::function<void(TKeyWordForm &)> &act);
+    void ShowEditor(const std::function<void(KeywordEditor &)> &act);
     QString Path(const QString &name) const { return dir_->filePath(name); }
     std::string PathStd(const QString &name) const { return Path(name).toStdString(); }
 
     std::unique_ptr<QTemporaryDir> dir_;
     std::unique_ptr<ScriptedPlatform> platform_;
     std::unique_ptr<QuillonApp> app_;
-    TKeyWordForm *editor_ = nullptr;
+    KeywordEditor *editor_ = nullptr;
 };
 
 // ---- helpers ------------------------------------------------------------------
@@ -98,14 +98,14 @@ void KeywordEditorTest::StartApp(const std::optional<QByteArray> &keywords) {
     if (keywords)
         WriteBytes(Path(QStringLiteral("KEYWORDS.TXT")), *keywords);
     platform_ = std::make_unique<ScriptedPlatform>();
-    TForm1::Startup startup;
+    MainWindow::Startup startup;
     startup.exeFolder = dir_->path().toStdString();
     app_ = std::make_unique<QuillonApp>(*platform_, startup);
     editor_ = app_->KeyWordForm.get();
     QVERIFY(editor_);
 }
 
-void KeywordEditorTest::ShowEditor(const std::function<void(TKeyWordForm &)> &act) {
+void KeywordEditorTest::ShowEditor(const std::function<void(KeywordEditor &)> &act) {
     bool ran = false;
     platform_->modalHandler = [&](QDialog *dialog) {
         [&] {
@@ -125,18 +125,18 @@ void KeywordEditorTest::ShowEditor(const std::function<void(TKeyWordForm &)> &ac
 
 namespace {
 
-QRect RowRect(TKeyWordForm &editor, int row) {
+QRect RowRect(KeywordEditor &editor, int row) {
     return editor.StringGrid1->visualRect(editor.StringGrid1->model()->index(row, 0));
 }
 
-void ClickRow(TKeyWordForm &editor, int row) {
+void ClickRow(KeywordEditor &editor, int row) {
     editor.StringGrid1->scrollToItem(editor.StringGrid1->item(row, 0));
     QTest::mouseClick(editor.StringGrid1->viewport(), Qt::LeftButton, {},
                       RowRect(editor, row).center());
 }
 
 // Types text into the word box as the user would and confirms it with Enter.
-void EnterWord(TKeyWordForm &editor, const QString &text) {
+void EnterWord(KeywordEditor &editor, const QString &text) {
     QTest::mouseClick(editor.Edit1, Qt::LeftButton);
     QTest::keyClick(editor.Edit1, Qt::Key_A, Qt::ControlModifier);
     QTest::keyClick(editor.Edit1, Qt::Key_Delete);
@@ -157,7 +157,7 @@ void KeywordEditorTest::startupLoadsKeywordsInFileOrder() {
 
     QCOMPARE(editor_->windowTitle(), QStringLiteral("Key Word Editor"));
     QCOMPARE(editor_->Label1->text(), QStringLiteral("Word to Edit"));
-    ShowEditor([](TKeyWordForm &editor) {
+    ShowEditor([](KeywordEditor &editor) {
         QVERIFY(editor.StringGrid1->hasFocus());
         QTRY_COMPARE(editor.Edit1->text(), QStringLiteral("MOVE"));
         QCOMPARE(editor.StringGrid1->size(), QSize(192, 378));
@@ -183,7 +183,7 @@ void KeywordEditorTest::startupWithoutKeywordFileReportsIt() {
 // ---- the word box -------------------------------------------------------------
 
 void KeywordEditorTest::enterStoresUpperCasedWordCutTo13() {
-    ShowEditor([](TKeyWordForm &editor) {
+    ShowEditor([](KeywordEditor &editor) {
         ClickRow(editor, 1);
         EnterWord(editor, QStringLiteral("abc_defghijklmnop"));
         QCOMPARE(editor.Edit1->text(), QStringLiteral("ABC_DEFGHIJKL"));
@@ -204,7 +204,7 @@ void KeywordEditorTest::enterStoresUpperCasedWordCutTo13() {
 }
 
 void KeywordEditorTest::wordBoxFollowsTheSelectedRowOnEveryDraw() {
-    ShowEditor([](TKeyWordForm &editor) {
+    ShowEditor([](KeywordEditor &editor) {
         QTRY_COMPARE(editor.Edit1->text(), QStringLiteral("ABS"));
         QTest::mouseClick(editor.Edit1, Qt::LeftButton);
         QTest::keyClick(editor.Edit1, Qt::Key_End);
@@ -223,7 +223,7 @@ void KeywordEditorTest::wordBoxFollowsTheSelectedRowOnEveryDraw() {
 
 void KeywordEditorTest::typeAheadFindsUpperCaseRowsFromTheTop() {
     StartApp(QByteArray("abs\r\nCALL\r\nmod\r\n"));
-    ShowEditor([](TKeyWordForm &editor) {
+    ShowEditor([](KeywordEditor &editor) {
         // Make the last row the only one beginning with M.
         ClickRow(editor, 3);
         EnterWord(editor, QStringLiteral("move"));
@@ -262,7 +262,7 @@ void KeywordEditorTest::typeAheadFindsUpperCaseRowsFromTheTop() {
 // ---- menu commands ------------------------------------------------------------
 
 void KeywordEditorTest::addRecordAppendsEmptyRowsOnly() {
-    ShowEditor([](TKeyWordForm &editor) {
+    ShowEditor([](KeywordEditor &editor) {
         ClickRow(editor, 1);
         for (int i = 0; i < 3; ++i)
             editor.Addrecord2->trigger();
@@ -274,7 +274,7 @@ void KeywordEditorTest::addRecordAppendsEmptyRowsOnly() {
 
 void KeywordEditorTest::keywordsSortSortsFiltersAndSelectsTheFirstRow() {
     StartApp(QByteArray("abs\r\nX\r\nCALL\r\n\r\nABS\r\n"));
-    ShowEditor([](TKeyWordForm &editor) {
+    ShowEditor([](KeywordEditor &editor) {
         ClickRow(editor, 4);
         editor.Keywordsssort1->trigger();
         QCOMPARE(editor.GridRows(), (Lines{"abs", "CALL", ""}));
@@ -292,7 +292,7 @@ void KeywordEditorTest::saveUnderAnotherNameChangesTheMainWindowKeywords() {
     const QByteArray original = ReadBytes(Path(QStringLiteral("KEYWORDS.TXT")));
     QVERIFY(app_->Form1->KeywordList.Contains("call"));
     platform_->fileAnswers.push_back(PathStd(QStringLiteral("mine")));
-    ShowEditor([](TKeyWordForm &editor) {
+    ShowEditor([](KeywordEditor &editor) {
         ClickRow(editor, 1);
         EnterWord(editor, QStringLiteral("goto"));
         ClickRow(editor, 3);
@@ -322,7 +322,7 @@ void KeywordEditorTest::saveUnderAnotherNameChangesTheMainWindowKeywords() {
 
     // Nothing worth keeping: an empty file and an empty list.
     platform_->fileAnswers.push_back(PathStd(QStringLiteral("empty.TXT")));
-    ShowEditor([](TKeyWordForm &editor) {
+    ShowEditor([](KeywordEditor &editor) {
         editor.Keywordsssort1->trigger();
         for (int row = 0; row < 3; ++row) {
             ClickRow(editor, row);
@@ -335,7 +335,7 @@ void KeywordEditorTest::saveUnderAnotherNameChangesTheMainWindowKeywords() {
 
     // Cancelling the dialog writes nothing.
     const auto before = app_->Form1->KeywordList.Entries();
-    ShowEditor([](TKeyWordForm &editor) { editor.Save1->trigger(); });
+    ShowEditor([](KeywordEditor &editor) { editor.Save1->trigger(); });
     QCOMPARE(platform_->CallsOf(PlatformCall::Kind::SaveFile).size(), std::size_t(3));
     QCOMPARE(app_->Form1->KeywordList.Entries(), before);
 }
@@ -343,7 +343,7 @@ void KeywordEditorTest::saveUnderAnotherNameChangesTheMainWindowKeywords() {
 void KeywordEditorTest::saveFailureLeavesTheMainWindowKeywords() {
     const std::string target = PathStd(QStringLiteral("no-such-folder/k.TXT"));
     platform_->fileAnswers.push_back(target);
-    ShowEditor([](TKeyWordForm &editor) {
+    ShowEditor([](KeywordEditor &editor) {
         ClickRow(editor, 0);
         EnterWord(editor, QStringLiteral("zed"));
         editor.Save1->trigger();
@@ -361,7 +361,7 @@ void KeywordEditorTest::openReplacesEveryRow() {
     WriteBytes(Path(QStringLiteral("empty.txt")), "");
     platform_->fileAnswers.push_back(PathStd(QStringLiteral("short.txt")));
     platform_->fileAnswers.push_back(PathStd(QStringLiteral("empty.txt")));
-    ShowEditor([](TKeyWordForm &editor) {
+    ShowEditor([](KeywordEditor &editor) {
         editor.Addrecord2->trigger();
         ClickRow(editor, 2);
         editor.Open1->trigger();
@@ -383,7 +383,7 @@ void KeywordEditorTest::openFollowsTheModeOfTheList() {
     WriteBytes(Path(QStringLiteral("k.txt")), "MOVE\r\n\r\nabs\r\nABS\r\n");
     platform_->fileAnswers.push_back(PathStd(QStringLiteral("k.txt")));
     platform_->fileAnswers.push_back(PathStd(QStringLiteral("k.txt")));
-    ShowEditor([](TKeyWordForm &editor) {
+    ShowEditor([](KeywordEditor &editor) {
         editor.Open1->trigger();
         QCOMPARE(editor.GridRows(), (Lines{"MOVE", "", "abs", "ABS", ""}));
         editor.Keywordsssort1->trigger();
@@ -395,7 +395,7 @@ void KeywordEditorTest::openFollowsTheModeOfTheList() {
 void KeywordEditorTest::openOfAMissingFileLeavesOneEmptyRow() {
     const std::string missing = PathStd(QStringLiteral("gone.TXT"));
     platform_->fileAnswers.push_back(missing);
-    ShowEditor([](TKeyWordForm &editor) { editor.Open1->trigger(); });
+    ShowEditor([](KeywordEditor &editor) { editor.Open1->trigger(); });
     const auto messages = platform_->Messages();
     QCOMPARE(messages.size(), std::size_t(1));
     QCOMPARE(messages[0].text, "Cannot open file " + missing + ".");
@@ -406,7 +406,7 @@ void KeywordEditorTest::openOfAMissingFileLeavesOneEmptyRow() {
 // ---- help, keys, closing ------------------------------------------------------
 
 void KeywordEditorTest::helpAndKeys() {
-    ShowEditor([this](TKeyWordForm &editor) {
+    ShowEditor([this](KeywordEditor &editor) {
         QTest::keyClick(editor.StringGrid1, Qt::Key_F1);
         QTest::keyClick(editor.Edit1, Qt::Key_F1);
         editor.Help1->trigger();
@@ -452,7 +452,7 @@ void KeywordEditorTest::menuEntriesCarryTheirHelpContexts() {
         QAction *action = editor_->MenuItem(QString::fromLatin1(e.name));
         QVERIFY2(action, e.name);
         QCOMPARE(action->text(), QString::fromLatin1(e.caption));
-        QCOMPARE(TKeyWordForm::HelpContextOf(action), e.context);
+        QCOMPARE(KeywordEditor::HelpContextOf(action), e.context);
     }
     QCOMPARE(editor_->MainMenu1->actions(),
              (QList<QAction *>{editor_->Close1, editor_->File1, editor_->N1}));
@@ -461,7 +461,7 @@ void KeywordEditorTest::menuEntriesCarryTheirHelpContexts() {
                                editor_->Keywordsssort1}));
 
     // F1 on a highlighted entry opens its topic; with none highlighted, the menu's.
-    ShowEditor([this](TKeyWordForm &editor) {
+    ShowEditor([this](KeywordEditor &editor) {
         QMenu *file = editor.File1->menu();
         editor.MainMenu1->setActiveAction(editor.File1);
         QTRY_VERIFY(file->isVisible());
@@ -477,7 +477,7 @@ void KeywordEditorTest::menuEntriesCarryTheirHelpContexts() {
 }
 
 void KeywordEditorTest::closeAndShowAgainKeepsTheRows() {
-    ShowEditor([](TKeyWordForm &editor) {
+    ShowEditor([](KeywordEditor &editor) {
         ClickRow(editor, 2);
         EnterWord(editor, QStringLiteral("loop"));
         editor.Addrecord2->trigger();
@@ -487,7 +487,7 @@ void KeywordEditorTest::closeAndShowAgainKeepsTheRows() {
         editor.Close1->trigger();
         QVERIFY(!editor.isVisible());
     });
-    ShowEditor([](TKeyWordForm &editor) {
+    ShowEditor([](KeywordEditor &editor) {
         QCOMPARE(editor.GridRows(), (Lines{"ABS", "CALL", "LOOP", "", ""}));
         QCOMPARE(editor.SelectedRow(), 1);
         QTRY_COMPARE(editor.Edit1->text(), QStringLiteral("CALL"));

@@ -1,11 +1,11 @@
 // The main window driven headless: menus, file commands, captions, names,
 // help calls and the error paths, with every dialog answered by the script.
 #include "TestFiles.h"
-#include "about/Aboutvars.h"
-#include "app/QuillonApp.h"
-#include "main/QuillonUnit1.h"
-#include "platform/qt/QtText.h"
-#include "platform/qt/ScriptedPlatform.h"
+#include "core/AboutTexts.h"
+#include "desktop/QuillonApp.h"
+#include "desktop/MainWindow.h"
+#include "desktop/platform/QtText.h"
+#include "desktop/platform/ScriptedPlatform.h"
 
 #include <QAction>
 #include <QDir>
@@ -32,7 +32,7 @@ class MainWindowTest : public QObject {
     ScriptedPlatform platform;
     std::unique_ptr<QuillonApp> app;
 
-    TForm1 &form() { return *app->Form1; }
+    MainWindow &form() { return *app->Form1; }
     std::string work(const char *name) { return (workDir.path() + "/" + name).toStdString(); }
     std::string caption() { return ToUtf8(form().windowTitle()); }
 
@@ -40,7 +40,7 @@ class MainWindowTest : public QObject {
         app.reset();
         platform.Clear();
         app = std::make_unique<QuillonApp>(
-            platform, TForm1::Startup{exeDir.path().toStdString(), std::move(args)});
+            platform, MainWindow::Startup{exeDir.path().toStdString(), std::move(args)});
         form().show();
         QVERIFY(QTest::qWaitForWindowExposed(&form()));
     }
@@ -99,7 +99,7 @@ class MainWindowTest : public QObject {
             QAction *action = form().MenuItem(QString::fromLatin1(item.name));
             QVERIFY2(action, item.name);
             QCOMPARE(action->text(), QString::fromLatin1(item.caption));
-            QCOMPARE(TForm1::HelpContextOf(action), item.help);
+            QCOMPARE(MainWindow::HelpContextOf(action), item.help);
             QCOMPARE(action->isEnabled(), item.enabled);
             QVERIFY(action->shortcut().isEmpty());
         }

@@ -1,7 +1,7 @@
 // Help from the main window: F1 anywhere in it, F1 on a highlighted menu
 // entry, and the entries of the Help menu.
-#include "main/QuillonUnit1.h"
-#include "platform/qt/ScriptedPlatform.h"
+#include "desktop/MainWindow.h"
+#include "desktop/platform/ScriptedPlatform.h"
 
 #include <QAction>
 #include <QMenu>
@@ -18,7 +18,7 @@ class TestMainHelp : public QObject {
 
     QTemporaryDir dir;
     ScriptedPlatform platform;
-    std::unique_ptr<TForm1> form;
+    std::unique_ptr<MainWindow> form;
 
     std::vector<int> Contexts() const {
         std::vector<int> result;
@@ -29,7 +29,7 @@ class TestMainHelp : public QObject {
 
   private slots:
     void init() {
-        form = std::make_unique<TForm1>(platform, TForm1::Startup{dir.path().toStdString(), {}});
+        form = std::make_unique<MainWindow>(platform, MainWindow::Startup{dir.path().toStdString(), {}});
         form->show();
         QVERIFY(QTest::qWaitForWindowExposed(form.get()));
         platform.Clear();

@@ -1,6 +1,6 @@
 // The real message boxes of QtPlatform: where they stand and what their
 // buttons answer.
-#include "platform/qt/QtPlatform.h"
+#include "desktop/platform/QtPlatform.h"
 
 #include <QApplication>
 #include <QMessageBox>

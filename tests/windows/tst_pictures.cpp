@@ -1,6 +1,6 @@
 // The pictures built into the program, read back by name as the about box
 // reads them: the sixteen globe frames and the about picture.
-#include "platform/qt/Bitmaps.h"
+#include "desktop/platform/Bitmaps.h"
 
 #include <QFile>
 #include <QtEndian>

@@ -3,11 +3,11 @@
 // browse buttons, the menu, the keys and the modal showing from the main
 // window, with every dialog and box answered by the script.
 #include "TestFiles.h"
-#include "app/QuillonApp.h"
-#include "main/QuillonUnit1.h"
-#include "platform/qt/QtText.h"
-#include "platform/qt/ScriptedPlatform.h"
-#include "setup/SetupUnit2.h"
+#include "desktop/QuillonApp.h"
+#include "desktop/MainWindow.h"
+#include "desktop/platform/QtText.h"
+#include "desktop/platform/ScriptedPlatform.h"
+#include "desktop/PageSetupDialog.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -60,7 +60,7 @@ class SetupDialogTest : public QObject {
     QTemporaryDir exeDir;  // stands for the program's folder
     QTemporaryDir workDir; // the user's files
     ScriptedPlatform platform;
-    std::unique_ptr<TSetupForm> form;
+    std::unique_ptr<PageSetupDialog> form;
 
     PageSetup &setup() { return form->Setup(); }
     QString defaultSetup() { return exeDir.path() + "/DefaultSetup.THS"; }
@@ -106,7 +106,7 @@ class SetupDialogTest : public QObject {
         platform.messageAnswers.clear();
         platform.colorAnswers.clear();
         platform.SetApplicationTitle("Quillon");
-        form = std::make_unique<TSetupForm>(platform, exeDir.path().toStdString());
+        form = std::make_unique<PageSetupDialog>(platform, exeDir.path().toStdString());
         show();
     }
     void cleanup() {
@@ -165,7 +165,7 @@ class SetupDialogTest : public QObject {
     }
     void controlsSitWhereTheLayoutPutsThem() {
         // A fresh dialog, never applied: the design state.
-        form = std::make_unique<TSetupForm>(platform, exeDir.path().toStdString());
+        form = std::make_unique<PageSetupDialog>(platform, exeDir.path().toStdString());
         QFETCH(QString, parent);
         QFETCH(QRect, place);
         QFETCH(QString, caption);
@@ -265,7 +265,7 @@ class SetupDialogTest : public QObject {
                 entry = candidate;
         QVERIFY(entry);
         QCOMPARE(entry->text(), caption);
-        QCOMPARE(TSetupForm::HelpContextOf(entry), context);
+        QCOMPARE(PageSetupDialog::HelpContextOf(entry), context);
     }
 
     void f1OpensTheDialogsTopicAndTheHighlightedEntrysOwn() {
@@ -812,14 +812,14 @@ class SetupDialogModalTest : public QObject {
                             exeDir.path() + "/KEYWORDS.TXT") ||
                 QFile::exists(exeDir.path() + "/KEYWORDS.TXT"));
         app = std::make_unique<QuillonApp>(platform,
-                                           TForm1::Startup{exeDir.path().toStdString(), {}});
+                                           MainWindow::Startup{exeDir.path().toStdString(), {}});
         app->Form1->show();
         QVERIFY(QTest::qWaitForWindowExposed(app->Form1.get()));
     }
     void cleanup() { app.reset(); }
 
     void noSaveKeepsTheChangesAndTheNextShowingPresentsThem() {
-        TSetupForm *dialog = app->SetupForm.get();
+        PageSetupDialog *dialog = app->SetupForm.get();
         bool shown = false;
         platform.modalHandler = [&](QDialog *) {
             shown = dialog->isVisible();
@@ -856,7 +856,7 @@ class SetupDialogModalTest : public QObject {
     }
 
     void noSaveChangesAreInForceForTheNextWholePage() {
-        TSetupForm *dialog = app->SetupForm.get();
+        PageSetupDialog *dialog = app->SetupForm.get();
         platform.colorAnswers.push_back(0x00CCFFFFu); // pale yellow
         platform.modalHandler = [&](QDialog *) {
             for (const char *name : {"RBBackgrColor", "Button1"})
@@ -878,7 +878,7 @@ class SetupDialogModalTest : public QObject {
     }
 
     void centredAgainAtEveryShowing() {
-        TSetupForm *dialog = app->SetupForm.get();
+        PageSetupDialog *dialog = app->SetupForm.get();
         const QPoint centre = dialog->screen()->availableGeometry().center();
         std::vector<QPoint> offsets;
         platform.modalHandler = [&](QDialog *) {

@@ -1,10 +1,10 @@
 // Start-up and the page setup: the first showing of the main window loads
 // DefaultSetup.THS from the program's folder into the live record.
-#include "app/QuillonApp.h"
-#include "main/QuillonUnit1.h"
-#include "platform/qt/QtText.h"
-#include "platform/qt/ScriptedPlatform.h"
-#include "setup/SetupUnit2.h"
+#include "desktop/QuillonApp.h"
+#include "desktop/MainWindow.h"
+#include "desktop/platform/QtText.h"
+#include "desktop/platform/ScriptedPlatform.h"
+#include "desktop/PageSetupDialog.h"
 #include "TestFiles.h"
 
 #include <QFile>
@@ -32,7 +32,7 @@ class StartupSetupTest : public QObject {
         app.reset();
         platform.Clear();
         app = std::make_unique<QuillonApp>(platform,
-                                           TForm1::Startup{exeDir.path().toStdString(), {}});
+                                           MainWindow::Startup{exeDir.path().toStdString(), {}});
         QVERIFY(app->SetupForm);
     }
     void show() {

@@ -1,12 +1,12 @@
 // Tasks as real machines hold them, through Open TSK, the start-up argument,
 // a drop, Automatic and TSK save: a task cut short by a NUL byte, Automatic
 // without a page setup, and a task whose name is not UTF-8.
-#include "about/Aboutvars.h"
-#include "app/QuillonApp.h"
-#include "main/QuillonUnit1.h"
-#include "platform/qt/QtText.h"
-#include "platform/qt/ScriptedPlatform.h"
-#include "setup/SetupUnit2.h"
+#include "core/AboutTexts.h"
+#include "desktop/QuillonApp.h"
+#include "desktop/MainWindow.h"
+#include "desktop/platform/QtText.h"
+#include "desktop/platform/ScriptedPlatform.h"
+#include "desktop/PageSetupDialog.h"
 
 #include <QAction>
 #include <QDropEvent>
@@ -89,7 +89,7 @@ class TaskFilesTest : public QObject {
     ScriptedPlatform platform;
     std::unique_ptr<QuillonApp> app;
 
-    TForm1 &form() { return *app->Form1; }
+    MainWindow &form() { return *app->Form1; }
     std::string work(const std::string &name) { return workDir.path().toStdString() + "/" + name; }
     QString statusText() { return form().StatusText1->text(); }
     std::vector<std::string> boxTitles() {
@@ -105,7 +105,7 @@ class TaskFilesTest : public QObject {
         platform.fileAnswers.clear();
         platform.messageAnswers.clear();
         app = std::make_unique<QuillonApp>(
-            platform, TForm1::Startup{exeDir.path().toStdString(), std::move(args)});
+            platform, MainWindow::Startup{exeDir.path().toStdString(), std::move(args)});
         form().show();
         QVERIFY(QTest::qWaitForWindowExposed(&form()));
     }

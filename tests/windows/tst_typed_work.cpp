@@ -1,12 +1,12 @@
 // What the main window does with the user's typing, with dropped files and
 // with the folders its file dialogs open in.
 #include "TestFiles.h"
-#include "about/Aboutvars.h"
-#include "app/QuillonApp.h"
-#include "main/QuillonUnit1.h"
-#include "platform/qt/QtText.h"
-#include "platform/qt/ScriptedPlatform.h"
-#include "setup/SetupUnit2.h"
+#include "core/AboutTexts.h"
+#include "desktop/QuillonApp.h"
+#include "desktop/MainWindow.h"
+#include "desktop/platform/QtText.h"
+#include "desktop/platform/ScriptedPlatform.h"
+#include "desktop/PageSetupDialog.h"
 
 #include <QAction>
 #include <QDir>
@@ -40,7 +40,7 @@ class TypedWorkTest : public QObject {
     ScriptedPlatform platform;
     std::unique_ptr<QuillonApp> app;
 
-    TForm1 &form() { return *app->Form1; }
+    MainWindow &form() { return *app->Form1; }
     std::string work(const std::string &name) { return workDir.path().toStdString() + "/" + name; }
     std::string folder(const std::string &name) { return work(name) + "/"; }
     std::string caption() { return ToUtf8(form().windowTitle()); }
@@ -49,7 +49,7 @@ class TypedWorkTest : public QObject {
         app.reset();
         platform.Clear();
         app = std::make_unique<QuillonApp>(
-            platform, TForm1::Startup{exeDir.path().toStdString(), std::move(args)});
+            platform, MainWindow::Startup{exeDir.path().toStdString(), std::move(args)});
         form().show();
         QVERIFY(QTest::qWaitForWindowExposed(&form()));
         platform.Clear();

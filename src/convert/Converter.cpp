@@ -1,0 +1,153 @@
+#include "convert/Converter.h"
+
+#include "convert/ConvertTasks.h"
+#include "core/setup/SettingsFromSetup.h"
+#include "core/DataFiles.h"
+#include "system/Errors.h"
+#include "system/Paths.h"
+#include "core/text/TextFile.h"
+
+#include "system/System.h"
+
+#include <iostream>
+#include <ostream>
+
+namespace quillon {
+
+namespace {
+
+// The nine lines SaveSetup would write, CR LF after each: to standard output,
+// or with -o to a file, written like every other output.
+int PrintSetup(const ConvertOptions &options, std::ostream &out, std::ostream &err) {
+    std::optional<PageSetup> setup = EffectiveSetup(options, err);
+    if (!setup)
+        return kExitUsage;
+    if (!options.output.empty() && options.output != "-") {
+        try {
+            WriteTextLines(options.output, setup->SetupLines());
+        } catch (const QuillonError &e) {
+            PrintMessage(err, TextWithReason(e) + ".");
+            return kExitFailed;
+        }
+        return kExitOk;
+    }
+    for (const std::string &line : setup->SetupLines())
+        out << line << "\r\n";
+    out.flush();
+    return out ? kExitOk : kExitFailed;
+}
+
+// The keyword list: --keywords FILE, or KEYWORDS.TXT beside the program. A
+// missing list beside the program is reported as the desktop program reports
+// it, and the tasks are converted without keywords; a FILE named on the
+// command line must be there (a pipe will do, a folder will not).
+bool LoadKeywords(const ConvertOptions &options, KeywordList &keywords, std::ostream &err) {
+    try {
+        if (!options.keywordsFile.empty()) {
+            if (IsFolder(options.keywordsFile)) {
+                PrintMessage(err, "--keywords: " + options.keywordsFile + " is a folder");
+                return false;
+            }
+            keywords.LoadFromFile(options.keywordsFile);
+            return true;
+        }
+        const std::string path = DataFileForReading(options.exeFolder, "KEYWORDS.TXT");
+        if (FileExists(path))
+            keywords.LoadFromFile(path);
+        else
+            PrintMessage(err, "File not found: The File KEYWORDS.TXT could not be found.");
+        return true;
+    } catch (const QuillonError &e) {
+        PrintMessage(err, TextWithReason(e) + ".");
+        return false;
+    }
+}
+
+} // namespace
+
+const char *ModeName(ConvertMode mode) {
+    switch (mode) {
+    case ConvertMode::Auto:
+        return "--auto";
+    case ConvertMode::Format:
+        return "--format";
+    case ConvertMode::Convert:
+        return "--convert";
+    case ConvertMode::Page:
+        return "--page";
+    case ConvertMode::PrintSetup:
+        return "--print-setup";
+    }
+    return "";
+}
+
+void PrintMessage(std::ostream &err, std::string_view text) {
+    err << "quillon-convert: " << ShownText(text) << '\n';
+}
+
+int PrintUsageError(std::ostream &err, std::string_view text) {
+    std::string line(text);
+    // CLI11 may say it over several lines; here it is one.
+    for (char &c : line)
+        if (c == '\n')
+            c = ' ';
+    while (!line.empty() && line.back() == ' ')
+        line.pop_back();
+    PrintMessage(err, line);
+    err << "Run with --help for more information.\n";
+    return kExitUsage;
+}
+
+std::optional<PageSetup> EffectiveSetup(const ConvertOptions &options, std::ostream &err) {
+    PageSetup setup(options.exeFolder);
+    std::string fileName;
+    if (!options.setupFile.empty()) {
+        // Unlike the program's own start, a setup named on purpose must be there.
+        std::string reason;
+        const FileKind kind = KindAt(options.setupFile, &reason);
+        if (kind == FileKind::Missing) {
+            if (reason.empty())
+                PrintMessage(err,
+                             "--setup: the setup file " + options.setupFile + " does not exist");
+            else
+                PrintMessage(err, TextWithReason(FileOpenError(options.setupFile, reason)) + ".");
+            return std::nullopt;
+        }
+        if (kind == FileKind::Folder) {
+            PrintMessage(err, "--setup: " + options.setupFile + " is a folder");
+            return std::nullopt;
+        }
+        fileName = options.setupFile;
+    } else if (!options.noSetup) {
+        fileName = DataFileForReading(options.exeFolder, "DefaultSetup.THS");
+    }
+    if (!fileName.empty()) {
+        try {
+            setup.LoadSetup(fileName);
+        } catch (const QuillonError &e) {
+            PrintMessage(err, TextWithReason(e) + ".");
+            return std::nullopt;
+        }
+    }
+    return setup;
+}
+
+int RunConverter(const ConvertOptions &options, std::ostream &out, std::ostream &err) {
+    if (options.mode == ConvertMode::PrintSetup)
+        return PrintSetup(options, out, err);
+    const std::optional<PageSetup> setup = EffectiveSetup(options, err);
+    if (!setup)
+        return kExitUsage;
+    ConvertInputs inputs;
+    inputs.format = FormatSettingsFrom(*setup);
+    inputs.page = PageSettingsFrom(*setup);
+    if (!LoadKeywords(options, inputs.keywords, err))
+        return kExitUsage;
+    // A progress line on the terminal, unless the pages are printed there too.
+    const bool progress =
+        &err == &std::cerr && IsTerminal(StandardStream::Error) &&
+        !(PrintsTasksToStandardOutput(options) && IsTerminal(StandardStream::Output));
+    return ConvertTasks(options, inputs, out, err, progress);
+}
+
+} // namespace quillon

@@ -1,0 +1,61 @@
+// The command-line converter: the desktop program's conversions for scripts,
+// batch jobs and CI, over the Qt-free core.
+#pragma once
+
+#include "core/setup/PageSetup.h"
+
+#include <iosfwd>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace quillon {
+
+enum class ConvertMode { Auto, Format, Convert, Page, PrintSetup };
+
+struct ConvertOptions {
+    ConvertMode mode = ConvertMode::Auto;
+    std::string setupFile;    // --setup
+    bool noSetup = false;     // --no-setup
+    std::string keywordsFile; // --keywords; empty: KEYWORDS.TXT beside the program
+    std::string name;         // --name: page name of the task read from standard input
+    std::string output;       // -o; empty: the mode's default
+    bool inPlace = false;     // -i with --format
+    bool check = false;       // --check with --format
+    int jobs = 0;             // -j; 0: one per core
+    bool sync = false;        // --sync: wait for the disk before each rename
+    bool quiet = false;       // -q
+    std::vector<std::string> tasks;
+    std::string exeFolder; // where KEYWORDS.TXT and DefaultSetup.THS are looked for
+};
+
+// Exit codes: 0 all done; 1 a task failed or --check found a change; 2 usage
+// or setup error.
+inline constexpr int kExitOk = 0;
+inline constexpr int kExitFailed = 1;
+inline constexpr int kExitUsage = 2;
+
+const char *ModeName(ConvertMode mode);
+
+// One line on err: "quillon-convert: " and text, its control characters
+// escaped (ShownText), so no name can reach the terminal raw.
+void PrintMessage(std::ostream &err, std::string_view text);
+
+// A usage error: the message (one line, whatever line breaks text holds),
+// then "Run with --help for more information."; returns kExitUsage.
+int PrintUsageError(std::ostream &err, std::string_view text);
+
+// The setup every mode runs under: the design state, with --setup FILE loaded
+// onto it, or else DefaultSetup.THS beside the program when it is there and
+// --no-setup is not given. A --setup file that does not exist or is a folder,
+// or a setup that fails to load, is told on err; the caller then ends with
+// kExitUsage. A pipe or a process substitution is read like a file.
+std::optional<PageSetup> EffectiveSetup(const ConvertOptions &options, std::ostream &err);
+
+// Runs the converter; out is standard output, err standard error. A failed
+// write to out stops the run (exit kExitFailed); the caller tells why, once
+// out is closed.
+int RunConverter(const ConvertOptions &options, std::ostream &out, std::ostream &err);
+
+} // namespace quillon

@@ -1,0 +1,159 @@
+// quillon-convert: the command line's entry.
+#include "convert/Converter.h"
+#include "system/Paths.h"
+#include "system/System.h"
+
+#include <CLI/CLI.hpp>
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <iostream>
+#include <sstream>
+#include <utility>
+#include <vector>
+
+#ifndef QUILLON_VERSION
+#define QUILLON_VERSION "0.0.0"
+#endif
+
+namespace {
+
+int UsageError(const std::string &text) {
+    return quillon::PrintUsageError(std::cerr, text);
+}
+
+// Standard output is closed and checked; a failure is the run's failure. A
+// reader that went away ends the program quietly, as it ends a filter.
+int Finish(quillon::StandardOutput &out, int code) {
+    const int error = out.Close();
+    if (error == EPIPE)
+        quillon::EndByBrokenPipe();
+    if (error != 0) {
+        quillon::PrintMessage(std::cerr, std::string("write error: ") + std::strerror(error));
+        return quillon::kExitFailed;
+    }
+    return code;
+}
+
+} // namespace
+
+int main(int argc, char **argv) {
+    using quillon::ConvertMode;
+    quillon::OccupyClosedStandardDescriptors();
+    quillon::RemoveTemporariesOnSignals("quillon-convert");
+    // A write past the file size limit must fail like a full disk, not end the program.
+    quillon::FileSizeLimitAsError();
+    quillon::StandardStreamsAsBytes();
+    // UTF-8 whatever the system gives, so any file name arrives whole.
+    std::vector<std::string> arguments = quillon::ProgramArguments(argc, argv);
+    std::vector<char *> argumentPointers;
+    for (auto &argument : arguments)
+        argumentPointers.push_back(argument.data());
+    quillon::StandardOutput standardOutput; // from here on SIGPIPE is ignored too
+    std::ostream &out = standardOutput.Stream();
+    quillon::ConvertOptions options;
+    options.exeFolder = quillon::ExecutableFolder();
+
+    CLI::App app{"Turns motion-controller task files (.TSK) into HTML listings and web pages.",
+                 "quillon-convert"};
+    app.footer("TASK may be - (standard input); a folder stands for the .TSK files in it.\n"
+               "Exit status: 0 all done; 1 a task failed, a write failed or --check found a "
+               "change; 2 usage or setup error.");
+    app.set_version_flag("--version", std::string("quillon-convert ") + QUILLON_VERSION);
+
+    auto *modes = app.add_option_group("Modes", "one of these; --auto when none is given");
+    bool autoMode = false, formatMode = false, convertMode = false, pageMode = false,
+         printSetup = false;
+    modes->add_flag("--auto", autoMode,
+                    "format, make the whole page, write TASK with extension .HTML beside it");
+    modes->add_flag("--format", formatMode, "format only (to standard output)");
+    modes->add_flag("--convert", convertMode, "listing alone, no formatting (to standard output)");
+    modes->add_flag("--page", pageMode, "whole page, no formatting (to standard output)");
+    modes->add_flag("--print-setup", printSetup,
+                    "print the nine setup-file lines of the effective setup; no TASK");
+    modes->require_option(0, 1);
+
+    auto *setupOpt = app.add_option("--setup", options.setupFile,
+                                    "load FILE onto the design state (missing FILE: exit 2)")
+                         ->type_name("FILE");
+    auto *noSetupOpt =
+        app.add_flag("--no-setup", options.noSetup,
+                     "design state, even when DefaultSetup.THS is beside the program");
+    setupOpt->excludes(noSetupOpt);
+    auto *keywordsOpt = app.add_option("--keywords", options.keywordsFile,
+                                       "keyword list (default KEYWORDS.TXT beside the program)")
+                            ->type_name("FILE");
+    auto *nameOpt =
+        app.add_option("--name", options.name,
+                       "name of the task read from standard input, for its page's title, heading "
+                       "and download link (default: empty)")
+            ->type_name("NAME");
+    auto *outputOpt = app.add_option("-o,--output", options.output,
+                                     "output file for one TASK; - is standard output")
+                          ->type_name("PATH");
+    app.add_flag("-i,--in-place", options.inPlace, "with --format: rewrite each TASK");
+    app.add_flag("--check", options.check,
+                 "with --format: write nothing, exit 1 if a TASK would change");
+    app.add_option("-j,--jobs", options.jobs,
+                   "threads: tasks converted at once, or the parts of a single task "
+                   "(default: one per core)")
+        ->type_name("N")
+        ->check(CLI::Range(1, 1024));
+    app.add_flag("--sync", options.sync,
+                 "wait until each output is on the disk before it replaces the earlier file");
+    app.add_flag("-q,--quiet", options.quiet, "no progress or summary on standard error");
+    app.add_option("TASK", options.tasks, "task files, folders or - for standard input");
+
+    try {
+        app.parse(static_cast<int>(argumentPointers.size()), argumentPointers.data());
+    } catch (const CLI::ParseError &e) {
+        if (e.get_exit_code() != 0)
+            return Finish(standardOutput, UsageError(e.what()));
+        std::ostringstream ignored;
+        app.exit(e, out, ignored); // --help or --version, to the checked output
+        return Finish(standardOutput, quillon::kExitOk);
+    }
+
+    if (formatMode)
+        options.mode = ConvertMode::Format;
+    else if (convertMode)
+        options.mode = ConvertMode::Convert;
+    else if (pageMode)
+        options.mode = ConvertMode::Page;
+    else if (printSetup)
+        options.mode = ConvertMode::PrintSetup;
+    else
+        options.mode = ConvertMode::Auto;
+    (void)autoMode;
+
+    // An empty value names no file; taking it for "not given" would hide a
+    // script's empty variable.
+    const std::pair<const CLI::Option *, const std::string *> valued[] = {
+        {setupOpt, &options.setupFile},
+        {keywordsOpt, &options.keywordsFile},
+        {nameOpt, &options.name},
+        {outputOpt, &options.output}};
+    for (const auto &[opt, value] : valued) {
+        if (opt->count() > 0 && value->empty())
+            return Finish(standardOutput, UsageError(opt->get_name() + ": the value is empty"));
+    }
+    if ((options.inPlace || options.check) && options.mode != ConvertMode::Format)
+        return Finish(standardOutput, UsageError("-i and --check go with --format only"));
+    if (options.inPlace && options.check)
+        return Finish(standardOutput, UsageError("-i and --check cannot be used together"));
+    if (options.mode == ConvertMode::PrintSetup && !options.tasks.empty())
+        return Finish(standardOutput, UsageError("--print-setup takes no TASK"));
+    if (options.mode != ConvertMode::PrintSetup && options.tasks.empty())
+        return Finish(standardOutput, UsageError("no TASK given"));
+    if (!options.output.empty() && (options.inPlace || options.check))
+        return Finish(standardOutput, UsageError("-o goes with neither -i nor --check"));
+    if (options.inPlace &&
+        std::find(options.tasks.begin(), options.tasks.end(), "-") != options.tasks.end())
+        return Finish(standardOutput, UsageError("-i cannot rewrite standard input"));
+    if (nameOpt->count() > 0 &&
+        std::find(options.tasks.begin(), options.tasks.end(), "-") == options.tasks.end())
+        return Finish(
+            standardOutput,
+            UsageError("--name names a task read from standard input (-); there is none"));
+    return Finish(standardOutput, quillon::RunConverter(options, out, std::cerr));
+}

@@ -1,0 +1,59 @@
+#include "core/DataFiles.h"
+
+#include "system/Paths.h"
+
+#include "system/System.h"
+
+#include <filesystem>
+#include <system_error>
+
+namespace quillon {
+
+namespace {
+
+std::function<bool(const std::string &)> &WritableCheck() {
+    static std::function<bool(const std::string &)> check;
+    return check;
+}
+
+bool UseConfigFolder(const std::string &exeFolder) {
+    return !FolderWritable(exeFolder) && !UserConfigFolder().empty();
+}
+
+} // namespace
+
+std::string UserConfigFolder() {
+    const std::string home = ConfigHome();
+    return home.empty() ? std::string() : JoinPath(home, "quillon");
+}
+
+bool FolderWritable(const std::string &folder) {
+    if (WritableCheck())
+        return WritableCheck()(folder);
+    return MayWriteInFolder(folder);
+}
+
+void SetFolderWritableCheck(std::function<bool(const std::string &)> check) {
+    WritableCheck() = std::move(check);
+}
+
+std::string DataFileForReading(const std::string &exeFolder, const std::string &name) {
+    if (UseConfigFolder(exeFolder)) {
+        const std::string copy = JoinPath(UserConfigFolder(), name);
+        if (FileExists(copy))
+            return copy;
+    }
+    return JoinPath(exeFolder, name);
+}
+
+std::string DataFileForWriting(const std::string &exeFolder, const std::string &name) {
+    if (!UseConfigFolder(exeFolder))
+        return JoinPath(exeFolder, name);
+    const std::string folder = UserConfigFolder();
+    std::error_code ec;
+    std::filesystem::create_directories(FileSystemPath(folder),
+                                        ec); // a failure shows as the write's own error
+    return JoinPath(folder, name);
+}
+
+} // namespace quillon

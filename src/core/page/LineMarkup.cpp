@@ -1,0 +1,374 @@
+#include "core/page/LineMarkup.h"
+
+#include "core/keywords/KeywordList.h"
+#include "core/text/ByteRuns.h"
+#include "core/text/ByteWriter.h"
+
+#include <array>
+#include <cstring>
+
+namespace quillon {
+
+namespace {
+
+// What the scan of the code part does at a byte.
+enum Class : unsigned char { kPlain, kWordStart, kQuote, kEntity };
+
+constexpr std::array<unsigned char, 256> kClass = [] {
+    std::array<unsigned char, 256> table{};
+    for (unsigned c = 'A'; c <= 'Z'; ++c)
+        table[c] = table[c + 32] = kWordStart;
+    table['#'] = table['$'] = kWordStart;
+    table['"'] = kQuote;
+    table['&'] = table['<'] = table['>'] = kEntity;
+    return table;
+}();
+
+constexpr std::array<unsigned char, 256> kIsEntity = [] {
+    std::array<unsigned char, 256> table{};
+    table['&'] = table['<'] = table['>'] = 1;
+    return table;
+}();
+
+constexpr std::array<unsigned char, 256> kWordEnd = [] {
+    std::array<unsigned char, 256> table{};
+    table[' '] = table['('] = 1;
+    return table;
+}();
+
+// Writes the entity of "&", "<" or ">" at p; returns the position after it.
+inline char *PutEntity(char *p, char c) {
+    switch (c) {
+    case '&':
+        std::memcpy(p, "&amp;", 5);
+        return p + 5;
+    case '<':
+        std::memcpy(p, "&lt;", 4);
+        return p + 4;
+    default:
+        std::memcpy(p, "&gt;", 4);
+        return p + 4;
+    }
+}
+
+// Copies n bytes to p with "&", "<" and ">" as entities; room for 5 * n
+// bytes must be there.
+inline char *PutListingText(char *p, const char *s, std::size_t n) {
+    std::size_t i = 0;
+    while (i < n) {
+        i = runs::CopyRun(p, s, i, n, kIsEntity);
+        if (i < n)
+            p = PutEntity(p, s[i++]);
+    }
+    return p;
+}
+
+// The bytes a plain run of the code part stops at.
+constexpr std::array<unsigned char, 256> kSpecial = [] {
+    std::array<unsigned char, 256> table{};
+    for (unsigned c = 0; c < 256; ++c)
+        table[c] = kClass[c] != kPlain;
+    return table;
+}();
+
+// The bytes a word stops at: its end, or an entity to note.
+constexpr std::array<unsigned char, 256> kWordStop = [] {
+    std::array<unsigned char, 256> table{};
+    for (unsigned c = 0; c < 256; ++c)
+        table[c] = kWordEnd[c] || kIsEntity[c];
+    return table;
+}();
+
+// A word ends at a blank or an opening bracket.
+std::size_t WordEnd(const char *s, std::size_t from, std::size_t n) {
+    while (from < n && !kWordEnd[static_cast<unsigned char>(s[from])])
+        ++from;
+    return from;
+}
+
+// Room for the HTML of n task bytes, the worst case: every byte an entity and
+// a keyword in every other byte.
+constexpr std::size_t RoomFor(std::size_t n) {
+    return n * 5 + (n / 2 + 1) * (kKeywordOpening.size() + kKeywordClosing.size()) + 8;
+}
+
+// A keyword in bold.
+inline char *PutKeyword(char *p, const char *s, std::size_t n) {
+    std::memcpy(p, kKeywordOpening.data(), kKeywordOpening.size());
+    p = PutListingText(p + kKeywordOpening.size(), s, n);
+    std::memcpy(p, kKeywordClosing.data(), kKeywordClosing.size());
+    return p + kKeywordClosing.size();
+}
+
+// What runs over the end of a part of the code part.
+enum class OpenEnd { kNone, kString, kWord, kLongWord };
+
+// The HTML of the code part s[i, n). Unless Last, a string or word that
+// reaches n is left open: a word that may be a keyword is not written (it
+// starts at wordStart), a longer one is.
+template <bool Last>
+char *MarkCode(char *p, const char *s, std::size_t i, std::size_t n, const KeywordList &keywords,
+               OpenEnd &open, std::size_t &wordStart) {
+    while (i < n) {
+        const char c = s[i];
+        switch (kClass[static_cast<unsigned char>(c)]) {
+        case kPlain:
+            // Blanks, digits and brackets come in short runs: copied as they
+            // are scanned.
+            i = runs::CopyRun(p, s, i, n, kSpecial);
+            break;
+        case kEntity:
+            p = PutEntity(p, c);
+            ++i;
+            break;
+        case kQuote: {
+            // A string is passed over whole; an unclosed one ends the scan.
+            const std::size_t close = i + 1 + runs::Find(s + i + 1, n - i - 1, '"');
+            const std::size_t end = std::min(close + 1, n);
+            p = PutListingText(p, s + i, end - i);
+            if (!Last && close == n)
+                open = OpenEnd::kString;
+            i = end;
+            break;
+        }
+        default: {
+            // The word is copied while its end is looked for; only a keyword
+            // moves it on to make room for its opening tag.
+            char *w = p;
+            *w++ = c;
+            std::size_t end = i + 1;
+            bool entities = false;
+            for (;;) {
+                end = runs::CopyRun(w, s, end, n, kWordStop);
+                if (end == n || kWordEnd[static_cast<unsigned char>(s[end])])
+                    break;
+                entities = true;
+                *w++ = s[end++];
+            }
+            if (!Last && end == n) {
+                // The word may go on in the next part.
+                if (end - i > keywords.Longest()) {
+                    p = entities ? PutListingText(p, s + i, end - i) : w;
+                    open = OpenEnd::kLongWord;
+                } else {
+                    open = OpenEnd::kWord;
+                    wordStart = i;
+                }
+                i = n;
+                break;
+            }
+            const bool keyword = keywords.Contains(std::string_view(s + i, end - i));
+            if (keyword)
+                p = PutKeyword(p, s + i, end - i);
+            else
+                p = entities ? PutListingText(p, s + i, end - i) : w;
+            // The terminator (or the appended blank) is passed over with the word.
+            if (end < n)
+                *p++ = s[end];
+            i = end + 1;
+            break;
+        }
+        }
+    }
+    return p;
+}
+
+} // namespace
+
+void AppendListingText(std::string &out, std::string_view text) {
+    ByteBuffer buffer;
+    ByteWriter writer(buffer, text.size() * 5);
+    writer.Advance(PutListingText(writer.Cursor(), text.data(), text.size()));
+    writer.Commit();
+    out += buffer.View();
+}
+
+LineMarking::LineMarking(ByteBuffer &buffer, const KeywordList &keywords, PieceSink *sink,
+                         std::size_t slice)
+    : buffer_(buffer), out_(buffer, 0), keywords_(keywords), sink_(sink),
+      slice_(sink ? std::max<std::size_t>(slice, 1) : std::string_view::npos),
+      lineStart_(buffer.used) {}
+
+// The HTML of the code part s[0, n). With last unset, a word or string that
+// reaches n goes on in the next part.
+char *LineMarking::ScanCode(char *p, const char *s, std::size_t n, bool last) {
+    std::size_t i = 0;
+    // What the part before left open.
+    if (!word_.empty() || inLongWord_) {
+        const std::size_t end = WordEnd(s, 0, n);
+        if (inLongWord_) {
+            p = PutListingText(p, s, end);
+        } else if (end < n || last) {
+            word_.append(s, end);
+            p = keywords_.Contains(word_) ? PutKeyword(p, word_.data(), word_.size())
+                                          : PutListingText(p, word_.data(), word_.size());
+            word_.clear();
+        } else {
+            word_.append(s, end);
+            if (word_.size() > keywords_.Longest()) {
+                p = PutListingText(p, word_.data(), word_.size());
+                word_.clear();
+                inLongWord_ = true;
+            }
+        }
+        if (end < n) {
+            // The terminator is passed over with the word.
+            *p++ = s[end];
+            inLongWord_ = false;
+        } else if (last) {
+            inLongWord_ = false;
+        }
+        i = end < n ? end + 1 : n;
+    } else if (inString_) {
+        const std::size_t close = runs::Find(s, n, '"');
+        const std::size_t end = std::min(close + 1, n);
+        p = PutListingText(p, s, end);
+        inString_ = close == n && !last;
+        i = end;
+    }
+
+    if (i >= n)
+        return p; // what was open may still be
+    OpenEnd open = OpenEnd::kNone;
+    std::size_t wordStart = 0;
+    p = last ? MarkCode<true>(p, s, i, n, keywords_, open, wordStart)
+             : MarkCode<false>(p, s, i, n, keywords_, open, wordStart);
+    inString_ = open == OpenEnd::kString;
+    inLongWord_ = open == OpenEnd::kLongWord;
+    if (open == OpenEnd::kWord)
+        word_.assign(s + wordStart, n - wordStart);
+    return p;
+}
+
+void LineMarking::EndCode() {
+    // The scan looks at the code part without its appended blank; that blank
+    // ends every word that reaches the end of the code part.
+    out_.Reserve(RoomFor(word_.size()) + 1);
+    char *p = out_.Cursor();
+    if (!word_.empty() || inLongWord_ || inString_)
+        p = ScanCode(p, "", 0, true);
+    *p++ = ' ';
+    out_.Advance(p);
+    codeEnd_ = out_.Offset();
+}
+
+void LineMarking::Feed(std::string_view part, bool last) {
+    while (!part.empty()) {
+        const std::string_view slice = part.substr(0, slice_);
+        part.remove_prefix(slice.size());
+        if (inRemark_) {
+            out_.Reserve(slice.size() * 5);
+            out_.Advance(PutListingText(out_.Cursor(), slice.data(), slice.size()));
+        } else {
+            // The remark runs from the first apostrophe on.
+            const std::size_t n = runs::Find(slice.data(), slice.size(), '\'');
+            const std::size_t apostrophe = n < slice.size() ? n : std::string_view::npos;
+            out_.Reserve(RoomFor(n + word_.size()) + kRemarkOpening.size() +
+                         (slice.size() - n) * 5);
+            const bool codeEnds = apostrophe != std::string_view::npos;
+            out_.Advance(
+                ScanCode(out_.Cursor(), slice.data(), n, codeEnds || (last && part.empty())));
+            if (codeEnds) {
+                EndCode();
+                inRemark_ = true;
+                char *p = out_.Cursor();
+                std::memcpy(p, kRemarkOpening.data(), kRemarkOpening.size());
+                p += kRemarkOpening.size();
+                out_.Advance(PutListingText(p, slice.data() + n, slice.size() - n));
+            }
+        }
+        HandOn();
+    }
+}
+
+void LineMarking::HandOn() {
+    // Nothing goes before the line has reached the fill width: until then,
+    // the fill may yet go in before the remark.
+    if (!sink_ || out_.Offset() - lineStart_ < std::max(slice_, kFillWidth))
+        return;
+    sink_->Put(std::string_view(out_.At(lineStart_), out_.Offset() - lineStart_));
+    out_.Rewind(lineStart_);
+    handed_ = true;
+}
+
+std::string_view LineMarking::Finish() {
+    if (!inRemark_)
+        EndCode();
+    out_.Reserve(kRemarkClosing.size() + kFillWidth);
+    if (inRemark_) {
+        std::memcpy(out_.Cursor(), kRemarkClosing.data(), kRemarkClosing.size());
+        out_.Advance(out_.Cursor() + kRemarkClosing.size());
+    }
+    // The fill goes between the code part and the remark; when there is any,
+    // the whole line is shorter than the fill width (so none of it was handed
+    // on), and moving the remark on costs next to nothing.
+    if (!handed_) {
+        const std::size_t codeSize = codeEnd_ - lineStart_;
+        const std::size_t remarkSize = out_.Offset() - codeEnd_;
+        if (codeSize > 2 && codeSize + remarkSize < kFillWidth) {
+            const std::size_t fill = kFillWidth - codeSize - remarkSize;
+            char *const codeEnd = out_.At(codeEnd_);
+            std::memmove(codeEnd + fill, codeEnd, remarkSize);
+            std::memset(codeEnd, ' ', fill);
+            out_.Advance(out_.Cursor() + fill);
+        }
+    }
+    if (!sink_) {
+        out_.Commit();
+        return buffer_.View().substr(lineStart_);
+    }
+    if (out_.Offset() > lineStart_)
+        sink_->Put(std::string_view(out_.At(lineStart_), out_.Offset() - lineStart_));
+    buffer_.used = lineStart_;
+    return {};
+}
+
+std::string_view MarkupLineInto(ByteBuffer &out, std::string_view line,
+                                const KeywordList &keywords) {
+    // The whole line at once: the same as LineMarking given one part, with
+    // no part left open.
+    const char *const s = line.data();
+    const std::size_t n = runs::Find(s, line.size(), '\'');
+    const std::size_t remark = line.size() - n;
+    ByteWriter writer(out, RoomFor(n) + remark * 5 + kRemarkOpening.size() + kRemarkClosing.size() +
+                               kFillWidth + 1);
+    char *const start = writer.Cursor();
+    OpenEnd open = OpenEnd::kNone;
+    std::size_t wordStart = 0;
+    char *p = MarkCode<true>(start, s, 0, n, keywords, open, wordStart);
+    *p++ = ' ';
+    char *const codeEnd = p;
+    if (remark > 0) {
+        std::memcpy(p, kRemarkOpening.data(), kRemarkOpening.size());
+        p = PutListingText(p + kRemarkOpening.size(), s + n, remark);
+        std::memcpy(p, kRemarkClosing.data(), kRemarkClosing.size());
+        p += kRemarkClosing.size();
+    }
+    const auto codeSize = static_cast<std::size_t>(codeEnd - start);
+    const auto remarkSize = static_cast<std::size_t>(p - codeEnd);
+    if (codeSize > 2 && codeSize + remarkSize < kFillWidth) {
+        const std::size_t fill = kFillWidth - codeSize - remarkSize;
+        std::memmove(codeEnd + fill, codeEnd, remarkSize);
+        std::memset(codeEnd, ' ', fill);
+        p += fill;
+    }
+    writer.Advance(p);
+    const std::size_t begin = static_cast<std::size_t>(start - out.bytes.data());
+    writer.Commit();
+    return out.View().substr(begin);
+}
+
+void MarkupLineTo(ByteBuffer &scratch, std::string_view line, const KeywordList &keywords,
+                  PieceSink &sink, std::size_t slice) {
+    scratch.Clear();
+    LineMarking marking(scratch, keywords, &sink, slice);
+    marking.Feed(line, true);
+    marking.Finish();
+}
+
+std::string MarkupLine(std::string_view line, const KeywordList &keywords) {
+    ByteBuffer buffer;
+    return std::string(MarkupLineInto(buffer, line, keywords));
+}
+
+} // namespace quillon

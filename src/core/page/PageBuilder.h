@@ -1,0 +1,73 @@
+// The page builder: the listing alone (mode 'C') or a whole page (mode 'M'),
+// written line by line into a LineSink, so a task of millions of lines becomes
+// a page with bounded memory.
+#pragma once
+
+#include "core/Messages.h"
+#include "core/text/TextFile.h"
+
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace quillon {
+
+class KeywordList;
+
+enum class DownloadPlace { Neither, Top, Bottom };
+enum class BackgroundKind { Neither, Picture, Color };
+
+// Everything the builder reads from the live page setup, taken at the moment
+// the page is built.
+struct PageSettings {
+    bool downloadButton = false;
+    DownloadPlace downloadPlace = DownloadPlace::Neither;
+    char headerLetter = 'x'; // letter 6 of LayoutCode: 'S' standard, else the header file
+    char footerLetter = 'x'; // letter 7 of LayoutCode: 'S' standard, else the footer file
+    BackgroundKind backgroundKind = BackgroundKind::Picture;
+    std::string company;
+    std::string designer;
+    std::string backgroundPicture;
+    std::string backgroundColor;
+    std::string headerFile;
+    std::string footerFile;
+    std::string exitLink;
+};
+
+// Yields the work text's lines one by one into its argument; false at the end.
+using LineSource = std::function<bool(std::string &)>;
+
+// A LineSource over lines held in memory; lines must outlive it.
+LineSource LinesOf(const std::vector<std::string> &lines);
+
+// Text for an attribute or a heading: "&", "<", ">" and '"' as entities.
+std::string EscapeHtml(std::string_view text);
+
+// Every byte outside A-Z a-z 0-9 - . _ ~ as "%" and two upper-case hex digits.
+std::string PercentEncode(std::string_view text);
+
+// The download paragraph for the file-name part of taskFileName.
+std::string DownloadLink(std::string_view taskFileName);
+
+// The guard of "&Make whole page": a BackgroundPicture of exactly "none" means
+// no page setup was chosen. Shows "Page setup missing" and returns false then.
+bool PageSetupChosen(const PageSettings &settings, MessageSink &messages);
+
+// Builds the page. mode 'M' makes a whole page, any other the listing alone.
+// currentName's file-name part is the page's title and heading. A missing
+// header or footer file is reported through messages and the page goes on
+// without it; a file that exists but cannot be read throws FileOpenError.
+void BuildPage(char mode, const LineSource &lines, const KeywordList &keywords,
+               std::string_view taskFileName, std::string_view currentName,
+               const PageSettings &settings, MessageSink &messages, LineSink &page);
+
+// BuildPage in three steps, for a caller that marks up the listing's lines
+// itself (each task line becomes MarkupLine of it): the page up to the
+// listing's first line, then after its last.
+void BeginPage(char mode, std::string_view taskFileName, std::string_view currentName,
+               const PageSettings &settings, MessageSink &messages, LineSink &page);
+void EndPage(char mode, std::string_view taskFileName, const PageSettings &settings,
+             MessageSink &messages, LineSink &page);
+
+} // namespace quillon

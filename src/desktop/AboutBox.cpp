@@ -1,0 +1,194 @@
+#include "desktop/AboutBox.h"
+
+#include "core/AboutTexts.h"
+#include "desktop/platform/Bitmaps.h"
+#include "desktop/platform/QtText.h"
+#include "desktop/platform/WindowFonts.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPainter>
+#include <QScreen>
+#include <QStyleOptionButton>
+#include <QStylePainter>
+#include <QTimer>
+
+namespace quillon {
+
+namespace {
+
+constexpr int kClientWidth = 401;
+constexpr int kClientHeight = 222;
+constexpr int kFrameCount = 16;
+constexpr int kTimerInterval = 300;
+
+QLabel *MakeLabel(QWidget *parent, const char *name, int x, int y, const QFont &font) {
+    auto *label = new QLabel(parent);
+    label->setObjectName(QString::fromLatin1(name));
+    label->setFont(font);
+    label->move(x, y);
+    return label;
+}
+
+void SetLabelText(QLabel *label, const std::string &text) {
+    label->setText(FromUtf8(text));
+    label->adjustSize(); // labels size themselves to their text
+}
+
+} // namespace
+
+TPaintBox::TPaintBox(QWidget *parent) : QWidget(parent) {}
+
+void TPaintBox::Draw(const QImage &image, QPoint topLeft) {
+    if (canvas_.size() != size()) {
+        QImage grown(size(), QImage::Format_ARGB32);
+        grown.fill(Qt::transparent);
+        QPainter(&grown).drawImage(0, 0, canvas_);
+        canvas_ = grown;
+    }
+    QPainter painter(&canvas_);
+    painter.setCompositionMode(QPainter::CompositionMode_Source); // opaque, over what was there
+    painter.drawImage(topLeft, image);
+    painter.end();
+    update();
+}
+
+void TPaintBox::paintEvent(QPaintEvent *) {
+    if (canvas_.isNull())
+        return;
+    QPainter(this).drawImage(0, 0, canvas_);
+}
+
+TCaptionButton::TCaptionButton(const QString &caption, int captionLeft, QWidget *parent)
+    : QPushButton(caption, parent), captionLeft_(captionLeft) {}
+
+void TCaptionButton::paintEvent(QPaintEvent *) {
+    QStylePainter painter(this);
+    QStyleOptionButton option;
+    initStyleOption(&option);
+    const QString caption = option.text;
+    option.text.clear();
+    painter.drawControl(QStyle::CE_PushButton, option);
+    QRect area = rect().adjusted(captionLeft_, 0, 0, 0);
+    if (isDown())
+        area.translate(style()->pixelMetric(QStyle::PM_ButtonShiftHorizontal, &option, this),
+                       style()->pixelMetric(QStyle::PM_ButtonShiftVertical, &option, this));
+    painter.drawItemText(area, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextShowMnemonic, palette(),
+                         isEnabled(), caption, QPalette::ButtonText);
+}
+
+AboutBox::AboutBox(Platform &platform, QWidget *parent)
+    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                          Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint |
+                          Qt::MSWindowsFixedSizeDialogHint),
+      platform_(platform) {
+    setObjectName(QStringLiteral("AboutForm"));
+    setWindowTitle(QStringLiteral("About this Program"));
+    setFont(DialogFont());
+    QPalette colours = palette();
+    colours.setColor(QPalette::WindowText, Qt::black);
+    setPalette(colours);
+    setFixedSize(kClientWidth, kClientHeight);
+    if (const QScreen *screen = QApplication::primaryScreen())
+        move(screen->availableGeometry().center() - QPoint(kClientWidth / 2, kClientHeight / 2));
+
+    WorldButton = new TCaptionButton(QStringLiteral("     &Close"), 5, this);
+    WorldButton->setObjectName(QStringLiteral("WorldButton"));
+    WorldButton->setGeometry(315, 176, 69, 25);
+    WorldButton->setDefault(true);
+    connect(WorldButton, &QPushButton::clicked, this, &AboutBox::WorldButtonClick);
+
+    Timer1 = new QTimer(this);
+    Timer1->setObjectName(QStringLiteral("Timer1"));
+    Timer1->setInterval(kTimerInterval);
+    connect(Timer1, &QTimer::timeout, this, &AboutBox::Timer1Timer);
+
+    Label1 = MakeLabel(this, "Label1", 73, 142, SansFont(27, {.bold = true, .italic = true}));
+    PaintBox1 = new TPaintBox(this);
+    PaintBox1->setObjectName(QStringLiteral("PaintBox1"));
+    PaintBox1->setGeometry(14, 151, 49, 49);
+    Label2 = MakeLabel(this, "Label2", 76, 176, SansFont(16, {.italic = true}));
+    Label3 = MakeLabel(this, "Label3", 12, 16, SansFont(23, {.bold = true, .italic = true}));
+    Label4 = MakeLabel(this, "Label4", 24, 80, font());
+    Label5 = MakeLabel(this, "Label5", 25, 112, font());
+
+    Image2 = new QLabel(this);
+    Image2->setObjectName(QStringLiteral("Image2"));
+    Image2->setGeometry(264, 88, 115, 43);
+    Image2->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    Image2->setPixmap(QPixmap::fromImage(LoadBitmapResource(QStringLiteral("ABOUT"))));
+
+    WorldButton->setFocus();
+    FormCreate();
+}
+
+AboutBox::~AboutBox() {
+    FormDestroy();
+}
+
+void AboutBox::FormCreate() {
+    SetLabelText(Label1, AboutCompany);
+    SetLabelText(Label2, AboutSlogan);
+    SetLabelText(Label3, CaptionPrefix);
+    SetLabelText(Label4, AboutVersion);
+    SetLabelText(Label5, AboutCredits);
+    FrameNumber = 1;
+    GlobeFrames.clear();
+    for (int n = 1; n <= kFrameCount; ++n)
+        GlobeFrames.push_back(
+            std::make_unique<QImage>(LoadBitmapResource(QStringLiteral("W%1").arg(n))));
+}
+
+void AboutBox::FormActivate() {
+    if (Timer1->isActive())
+        Timer1->stop();
+    else
+        Timer1->start();
+}
+
+void AboutBox::Timer1Timer() {
+    const int k = FrameNumber % kFrameCount;
+    FrameNumber = k + 1;
+    if (k < static_cast<int>(GlobeFrames.size()))
+        PaintBox1->Draw(*GlobeFrames[static_cast<std::size_t>(k)], QPoint(1, 1));
+}
+
+void AboutBox::WorldButtonClick() {
+    close();
+}
+
+void AboutBox::FormDestroy() {
+    while (!GlobeFrames.empty())
+        GlobeFrames.pop_back(); // from the last to the first
+}
+
+bool AboutBox::event(QEvent *event) {
+    switch (event->type()) {
+    case QEvent::WindowActivate:
+        if (leftForOtherApplication_)
+            leftForOtherApplication_ = false;
+        else
+            FormActivate();
+        break;
+    case QEvent::WindowDeactivate:
+        // By now the application knows its new active window; none means the
+        // user went to another program.
+        leftForOtherApplication_ = QApplication::activeWindow() == nullptr;
+        break;
+    default:
+        break;
+    }
+    return QDialog::event(event);
+}
+
+void AboutBox::keyPressEvent(QKeyEvent *event) {
+    // Esc does not close the box; Enter and space reach the close button.
+    if (event->key() == Qt::Key_Escape) {
+        event->accept();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
+
+} // namespace quillon

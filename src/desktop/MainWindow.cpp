@@ -1,0 +1,565 @@
+#include "desktop/MainWindow.h"
+
+#include "desktop/AboutBox.h"
+#include "core/AboutTexts.h"
+#include "desktop/KeywordEditor.h"
+#include "core/page/LineFormatter.h"
+#include "core/page/PageBuilder.h"
+#include "core/setup/SettingsFromSetup.h"
+#include "core/DataFiles.h"
+#include "system/Paths.h"
+#include "core/text/TextFile.h"
+#include "desktop/platform/CommandDispatcher.h"
+#include "desktop/platform/QtText.h"
+#include "desktop/platform/WindowFonts.h"
+#include "desktop/platform/WindowPlacement.h"
+#include "desktop/PageSetupDialog.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QDropEvent>
+#include <QFontMetricsF>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMimeData>
+#include <QPlainTextEdit>
+#include <QScreen>
+#include <QStatusBar>
+#include <QTextDocument>
+#include <QUrl>
+
+#include <filesystem>
+
+namespace quillon {
+
+namespace {
+const char *const kHelpContextProperty = "helpContext";
+constexpr int kMainHelpContext = 10;
+constexpr int kProgramHistoryContext = 9500;
+constexpr QSize kOuterSize(590, 375);
+} // namespace
+
+MainWindow::MainWindow(Platform &platform, Startup startup, QWidget *parent)
+    : QMainWindow(parent), platform_(platform), startup_(std::move(startup)) {
+    setObjectName(QStringLiteral("Form1"));
+    setWindowTitle(QStringLiteral("Quillon Conversion"));
+    setFont(DialogFont());
+    resize(590, 375);
+    if (const QScreen *screen = QApplication::primaryScreen()) {
+        const QRect area = screen->availableGeometry();
+        move(area.center() - QPoint(590 / 2, 375 / 2));
+    }
+
+    Memo1 = new QPlainTextEdit(this);
+    Memo1->setObjectName(QStringLiteral("Memo1"));
+    // Courier New at 9 points.
+    const QFont memoFont = MonoFont(12);
+    Memo1->setFont(memoFont);
+    Memo1->setLineWrapMode(QPlainTextEdit::NoWrap);
+    // Tab stops every eight characters, as in the controller's own editors.
+    Memo1->setTabStopDistance(8 * QFontMetricsF(memoFont).horizontalAdvance(QLatin1Char(' ')));
+    Memo1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    Memo1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    setCentralWidget(Memo1);
+    // A file dropped on the text opens like one dropped on the window; the
+    // text area keeps its own drops of text.
+    Memo1->viewport()->installEventFilter(this);
+    setAcceptDrops(true);
+
+    StatusBar1 = new QStatusBar(this);
+    StatusBar1->setObjectName(QStringLiteral("StatusBar1"));
+    StatusBar1->setFixedHeight(19);
+    StatusBar1->setSizeGripEnabled(true);
+    setStatusBar(StatusBar1);
+    // A widget, not a status message: pointing at a menu entry clears the
+    // message but only covers a widget for that while.
+    StatusText1 = new QLabel(StatusBar1);
+    StatusText1->setObjectName(QStringLiteral("StatusText1"));
+    StatusBar1->addWidget(StatusText1, 1);
+
+    OpenDialog1.filter = "Task Files (*.TSK)|*.TSK";
+    SaveDialog1.filter = "HTLM File (*.HTML)|*.HTML|Text File (*.TXT)|*.TXT";
+    SaveDialog2.filter =
+        "Task Files (*.TSK)|*.TSK|Text File (*.TXT)|*.TXT|HTLM File (*.HTML)|*.HTML";
+    SaveDialog2.defaultExt = "TSK";
+
+    BuildMenu();
+
+    // F1 reaches the window from whichever control has the focus: no control
+    // of ours takes it, so it travels up to here, once. Watching the controls
+    // as well would show the topic twice for one key.
+    installEventFilter(this);
+
+    RunCommand(platform_, this, [this] { FormCreate(); });
+}
+
+MainWindow::~MainWindow() = default;
+
+void MainWindow::SetDialogs(PageSetupDialog *setupForm, KeywordEditor *keyWordForm) {
+    setupForm_ = setupForm;
+    keyWordForm_ = keyWordForm;
+}
+
+QAction *MainWindow::AddItem(QMenu *menu, const char *name, const char *caption, int helpContext,
+                         void (MainWindow::*handler)()) {
+    QAction *action = menu->addAction(QString::fromLatin1(caption));
+    action->setObjectName(QString::fromLatin1(name));
+    action->setProperty(kHelpContextProperty, helpContext);
+    if (handler)
+        connect(action, &QAction::triggered, this, [this, handler] {
+            ++commandsRunning_;
+            RunCommand(platform_, this, [this, handler] { (this->*handler)(); });
+            --commandsRunning_;
+        });
+    return action;
+}
+
+void MainWindow::BuildMenu() {
+    QMenuBar *bar = menuBar();
+    bar->setObjectName(QStringLiteral("MainMenu1"));
+    bar->installEventFilter(this);
+    auto addMenu = [&](const char *name, const char *caption, int helpContext) {
+        QMenu *menu = bar->addMenu(QString::fromLatin1(caption));
+        menu->setObjectName(QString::fromLatin1(name) + QStringLiteral("Menu"));
+        menu->menuAction()->setObjectName(QString::fromLatin1(name));
+        menu->menuAction()->setProperty(kHelpContextProperty, helpContext);
+        menu->installEventFilter(this);
+        return menu;
+    };
+    auto addSeparator = [](QMenu *menu, const char *name) {
+        QAction *separator = menu->addSeparator();
+        separator->setObjectName(QString::fromLatin1(name));
+        separator->setProperty(kHelpContextProperty, 0);
+    };
+
+    QMenu *file = addMenu("File1", "&File    ", 100);
+    AddItem(file, "New1", "&New", 100, &MainWindow::New1Click);
+    AddItem(file, "Open1", "&Open TSK", 100, &MainWindow::Open1Click);
+    addSeparator(file, "N2");
+    AddItem(file, "SaveTSK1", "&TSK save", 100, &MainWindow::SaveTSK1Click);
+    AddItem(file, "HTMLsave1", "&HTML save", 100, &MainWindow::HTMLsave1Click);
+    addSeparator(file, "N1");
+    AddItem(file, "Exit1", "&Exit", 100, &MainWindow::Exit1Click);
+
+    QMenu *process = addMenu("Process1", "&Process    ", 110);
+    AddItem(process, "Formattask1", "&Format task", 110, &MainWindow::Formattask1Click);
+    AddItem(process, "Convert1", "Convert to &HTML", 110, &MainWindow::Convert1Click);
+    AddItem(process, "ConverttoRTF1", "Convert to &RTF ", 0, nullptr)->setEnabled(false);
+    AddItem(process, "Makewholepage1", "&Make whole page", 110, &MainWindow::Makewholepage1Click);
+    addSeparator(process, "N3");
+    AddItem(process, "AutomaticOFPS1", "&Automatic (O,F,P,S)", 110, &MainWindow::AutomaticOFPS1Click);
+
+    QMenu *setup = addMenu("Pagesetup1", "&Setup", 120);
+    AddItem(setup, "Pagesetup2", "&Page setup", 120, &MainWindow::Setup1Click);
+    AddItem(setup, "Keywordedit1", "&Edit keywords", 120, &MainWindow::Keywordedit1Click);
+
+    QMenu *help = addMenu("Help1", "&Help", 130);
+    AddItem(help, "Contents1", "&Contents", 0, &MainWindow::Contents1Click);
+    AddItem(help, "Help2", "&Index", 10, &MainWindow::Help2Click);
+    AddItem(help, "ProgramHistory1", "&Program History", 0, &MainWindow::ProgramHistory1Click);
+    addSeparator(help, "N4");
+    AddItem(help, "MyHomepage1", "&My Home Page", 0, &MainWindow::MyHomepage1Click);
+    addSeparator(help, "N5");
+    AddItem(help, "About1", "&About", 130, &MainWindow::About1Click);
+}
+
+QAction *MainWindow::MenuItem(const QString &name) const {
+    for (QAction *action : menuBar()->findChildren<QAction *>(name))
+        return action;
+    for (QMenu *menu : menuBar()->findChildren<QMenu *>())
+        if (menu->menuAction()->objectName() == name)
+            return menu->menuAction();
+    return nullptr;
+}
+
+int MainWindow::HelpContextOf(const QAction *action) {
+    return action ? action->property(kHelpContextProperty).toInt() : 0;
+}
+
+bool MainWindow::eventFilter(QObject *watched, QEvent *event) {
+    if (watched == Memo1->viewport() && HandleDrag(event))
+        return true;
+    if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent *>(event)->key() == Qt::Key_F1) {
+        if (auto *menu = qobject_cast<QMenu *>(watched)) {
+            // F1 on a highlighted entry: its own context, else its menu's.
+            int context = HelpContextOf(menu->activeAction());
+            if (context == 0)
+                context = HelpContextOf(menu->menuAction());
+            platform_.ShowHelpContext(context);
+            return true;
+        }
+        if (auto *bar = qobject_cast<QMenuBar *>(watched); bar && bar->activeAction()) {
+            // A highlighted title of the menu bar: its menu's context.
+            platform_.ShowHelpContext(HelpContextOf(bar->activeAction()));
+            return true;
+        }
+        // Anywhere else in the window; the key goes on as it would.
+        if (watched == this)
+            platform_.ShowHelpContext(kMainHelpContext);
+    }
+    return QMainWindow::eventFilter(watched, event);
+}
+
+void MainWindow::FormCreate() {
+    KeywordList.Clear();
+    const std::string keywordPath = DataFileForReading(startup_.exeFolder, "KEYWORDS.TXT");
+    if (FileExists(keywordPath))
+        KeywordList.LoadFromFile(keywordPath);
+    else
+        platform_.MessageBox(this, "File not found", "The File KEYWORDS.TXT could not be found.",
+                             MessageIcon::Error, MessageButtons::Ok);
+    CaptionPrefix = "Quillon Conversion - ";
+    if (!startup_.args.empty()) {
+        CurrentName = startup_.args.front();
+        SetCaption(CaptionPrefix, CurrentName);
+        LoadWorkText(CurrentName);
+        TaskFileName = ExtractFileName(CurrentName);
+        taskFolder_ = ExtractFilePath(CurrentName);
+    }
+}
+
+void MainWindow::showEvent(QShowEvent *event) {
+    QMainWindow::showEvent(event);
+    if (!shown_) {
+        shown_ = true;
+        RunCommand(platform_, this, [this] { FormShow(); });
+        WhenFramed(*this, [this] { FitOuterSize(); });
+    }
+}
+
+void MainWindow::FitOuterSize() {
+    // Without a frame (offscreen) 590 by 375 stays the client size.
+    const QSize frame = frameGeometry().size() - geometry().size();
+    resize(kOuterSize - frame);
+    if (const QScreen *screen = this->screen()) {
+        const QRect area = screen->availableGeometry();
+        move(area.center() - QPoint(kOuterSize.width() / 2, kOuterSize.height() / 2));
+    }
+}
+
+void MainWindow::closeEvent(QCloseEvent *event) {
+    bool mayClose = false;
+    RunCommand(platform_, this, [this, &mayClose] { mayClose = MayDiscardTypedWork(); });
+    if (mayClose)
+        QMainWindow::closeEvent(event);
+    else
+        event->ignore();
+}
+
+bool MainWindow::HasTypedChanges() const {
+    return Memo1->document()->isModified();
+}
+
+void MainWindow::TextIsUnchanged() {
+    Memo1->document()->setModified(false);
+}
+
+bool MainWindow::MayDiscardTypedWork() {
+    if (!HasTypedChanges())
+        return true;
+    switch (platform_.MessageBox(this, platform_.ApplicationTitle(),
+                                 "The text has changed. Do you want to save it?",
+                                 MessageIcon::Question, MessageButtons::YesNoCancel)) {
+    case MessageResult::Yes:
+        return SaveTask();
+    case MessageResult::No:
+        return true;
+    default:
+        return false;
+    }
+}
+
+void MainWindow::NoteTaskFolder(const std::string &path) {
+    taskFolder_ = ExtractFilePath(path);
+    // The open dialogs go on in the folder last used by either of them.
+    OpenDialog1.folder = taskFolder_;
+}
+
+std::string MainWindow::DroppedFile(const QMimeData *data) const {
+    if (commandsRunning_ > 0 || QApplication::activeModalWidget() || !data || !data->hasUrls())
+        return {};
+    const QList<QUrl> urls = data->urls();
+    if (urls.isEmpty() || !urls.first().isLocalFile())
+        return {};
+    // The address keeps the name's bytes, whatever the local encoding can show.
+    const std::string path = PathFromUrl(urls.first());
+    // A file that cannot be read opens as far as Open TSK would and reports it.
+    std::error_code error;
+    if (path.empty() || std::filesystem::is_directory(path, error))
+        return {};
+    return path;
+}
+
+bool MainWindow::HandleDrag(QEvent *event) {
+    switch (event->type()) {
+    case QEvent::DragEnter:
+    case QEvent::DragMove: {
+        auto *drag = static_cast<QDragMoveEvent *>(event);
+        if (!drag->mimeData()->hasUrls())
+            return false; // text for the text area
+        if (DroppedFile(drag->mimeData()).empty())
+            drag->ignore();
+        else
+            drag->acceptProposedAction();
+        return true;
+    }
+    case QEvent::Drop: {
+        auto *drop = static_cast<QDropEvent *>(event);
+        if (!drop->mimeData()->hasUrls())
+            return false;
+        const std::string file = DroppedFile(drop->mimeData());
+        if (file.empty()) {
+            drop->ignore();
+            return true;
+        }
+        drop->acceptProposedAction();
+        ++commandsRunning_;
+        RunCommand(platform_, this, [this, &file] {
+            if (MayDiscardTypedWork())
+                OpenTask(file);
+        });
+        --commandsRunning_;
+        return true;
+    }
+    default:
+        return false;
+    }
+}
+
+void MainWindow::dragEnterEvent(QDragEnterEvent *event) {
+    if (!HandleDrag(event))
+        event->ignore();
+}
+
+void MainWindow::dragMoveEvent(QDragMoveEvent *event) {
+    if (!HandleDrag(event))
+        event->ignore();
+}
+
+void MainWindow::dropEvent(QDropEvent *event) {
+    if (!HandleDrag(event))
+        event->ignore();
+}
+
+void MainWindow::FormShow() {
+    if (setupForm_)
+        setupForm_->LoadSetup(DataFileForReading(startup_.exeFolder, "DefaultSetup.THS"));
+}
+
+void MainWindow::SetCaption(const std::string &prefix, const std::string &path) {
+    setWindowTitle(FromUtf8(prefix) + PathToQt(path));
+}
+
+void MainWindow::NoteCutText(std::optional<std::uint64_t> nulOffset) {
+    if (!nulOffset) {
+        StatusText1->clear();
+        return;
+    }
+    // What follows the NUL is not in the text, so a save over the file would
+    // lose it: say so where the user sees it.
+    StatusText1->setText(QStringLiteral("The text ends at a NUL byte at offset %1; what "
+                                        "follows it was not loaded.")
+                             .arg(*nulOffset));
+}
+
+std::vector<std::string> MainWindow::WorkText() const {
+    // The raw text keeps every character as typed (plain text would turn a
+    // no-break space into a blank); paragraphs are separated by U+2029.
+    return TextToLines(Memo1->document()->toRawText());
+}
+
+void MainWindow::SetWorkText(const std::vector<std::string> &lines) {
+    Memo1->setPlainText(LinesToText(lines));
+    TextIsUnchanged();
+}
+
+void MainWindow::LoadWorkText(const std::string &fileName) {
+    std::optional<std::uint64_t> nulOffset;
+    SetWorkText(ReadTextLines(fileName, &nulOffset));
+    NoteCutText(nulOffset);
+}
+
+void MainWindow::SaveWorkText(const std::string &fileName) {
+    SetCaption(CaptionPrefix, fileName);
+    WriteTextLines(fileName, WorkText());
+    TextIsUnchanged();
+}
+
+void MainWindow::ReloadKeywords(const std::string &fileName) {
+    if (!FileExists(fileName))
+        return;
+    quillon::KeywordList fresh;
+    fresh.LoadFromFile(fileName);
+    KeywordList = std::move(fresh);
+}
+
+void MainWindow::New1Click() {
+    if (!MayDiscardTypedWork())
+        return;
+    SetWorkText({});
+    NoteCutText(std::nullopt);
+}
+
+void MainWindow::Open1Click() {
+    const auto chosen = platform_.OpenFileDialog(this, OpenDialog1);
+    if (!chosen || !MayDiscardTypedWork())
+        return;
+    OpenTask(*chosen);
+}
+
+void MainWindow::OpenTask(const std::string &fileName) {
+    OpenDialog1.fileName = fileName;
+    NoteTaskFolder(fileName);
+    CurrentName = fileName;
+    SetCaption(CaptionPrefix + " -- ", CurrentName);
+    LoadWorkText(CurrentName);
+    CurrentName = ExtractFileName(CurrentName);
+    TaskFileName = CurrentName;
+    const auto dot = CurrentName.find('.');
+    CurrentName = dot == std::string::npos ? std::string() : CurrentName.substr(0, dot);
+}
+
+void MainWindow::SaveTSK1Click() {
+    SaveTask();
+}
+
+bool MainWindow::SaveTask() {
+    SaveDialog2.fileName = OpenDialog1.fileName;
+    SaveDialog2.folder = taskFolder_;
+    const auto chosen = platform_.SaveFileDialog(this, SaveDialog2);
+    if (!chosen)
+        return false;
+    SaveDialog2.fileName = *chosen;
+    CurrentName = *chosen;
+    SetCaption(CaptionPrefix, CurrentName);
+    WriteTextLines(CurrentName, WorkText());
+    TextIsUnchanged();
+    return true;
+}
+
+void MainWindow::HTMLsave1Click() {
+    SaveDialog1.fileName = CurrentName;
+    SaveDialog1.folder = taskFolder_;
+    const auto chosen = platform_.SaveFileDialog(this, SaveDialog1);
+    if (!chosen)
+        return;
+    SaveDialog1.fileName = *chosen;
+    CurrentName = *chosen;
+    if (CurrentName.find('.') == std::string::npos)
+        CurrentName += ".HTML";
+    SaveWorkText(CurrentName);
+}
+
+void MainWindow::Exit1Click() {
+    close();
+}
+
+const PageSetup &MainWindow::LiveSetup() const {
+    if (setupForm_)
+        return setupForm_->Setup();
+    // Only when the setup dialog could not be created: its design state.
+    static const PageSetup design;
+    return design;
+}
+
+void MainWindow::Formattask1Click() {
+    const FormatSettings settings = FormatSettingsFrom(LiveSetup());
+    std::vector<std::string> lines = WorkText();
+    for (auto &line : lines)
+        line = FormatLine(line, settings);
+    SetWorkText(lines);
+}
+
+void MainWindow::BuildPage() {
+    const std::vector<std::string> work = WorkText();
+    // The page is assembled apart: a header file that cannot be read stops
+    // the build and leaves the work text as it was.
+    std::vector<std::string> page;
+    VectorLineSink sink(page);
+    quillon::BuildPage(PageMode, LinesOf(work), KeywordList, TaskFileName, CurrentName,
+                       PageSettingsFrom(LiveSetup()), platform_, sink);
+    SetWorkText(page);
+}
+
+void MainWindow::Convert1Click() {
+    PageMode = 'C';
+    BuildPage();
+}
+
+void MainWindow::Makewholepage1Click() {
+    MakeWholePage();
+}
+
+bool MainWindow::MakeWholePage() {
+    if (!PageSetupChosen(PageSettingsFrom(LiveSetup()), platform_))
+        return false;
+    PageMode = 'M';
+    BuildPage();
+    return true;
+}
+
+void MainWindow::AutomaticOFPS1Click() {
+    const auto chosen = platform_.OpenFileDialog(this, OpenDialog1);
+    if (!chosen || !MayDiscardTypedWork())
+        return;
+    OpenDialog1.fileName = *chosen;
+    NoteTaskFolder(*chosen);
+    // The full path stays for the whole run: the output is named from it.
+    CurrentName = *chosen;
+    SetCaption(CaptionPrefix + " -- ", CurrentName);
+    LoadWorkText(CurrentName);
+    TaskFileName = ExtractFileName(CurrentName);
+    Formattask1Click();
+    // Without a page setup there is no page: the formatted text stays in the
+    // window, and nothing is saved under the page's name.
+    if (!MakeWholePage())
+        return;
+    const std::string output = ChangeFileExt(CurrentName, ".HTML");
+    SaveWorkText(output);
+    platform_.MessageBox(
+        this, "Conversion is ready",
+        "The conversion from TASK to HTML is done. \r\nThe file is saved as : \r\n" + output,
+        MessageIcon::Information, MessageButtons::Ok);
+}
+
+void MainWindow::Setup1Click() {
+    if (setupForm_)
+        platform_.RunModal(setupForm_);
+}
+
+void MainWindow::Keywordedit1Click() {
+    if (keyWordForm_)
+        platform_.RunModal(keyWordForm_);
+}
+
+void MainWindow::Contents1Click() {
+    platform_.HelpCommand(HELP_FINDER, "0");
+}
+
+void MainWindow::Help2Click() {
+    platform_.HelpCommand(HELP_FORCEFILE, "0");
+    platform_.HelpCommand(HELP_COMMAND, "SEARCH()");
+}
+
+void MainWindow::ProgramHistory1Click() {
+    platform_.ShowHelpContext(kProgramHistoryContext);
+}
+
+void MainWindow::MyHomepage1Click() {
+    platform_.OpenUrl(kMakerHomePage);
+}
+
+void MainWindow::About1Click() {
+    AboutVersion = "Version 1.02 - 04.11.2002";
+    // The maker's address, 20 blanks, the designer's initials, 2 blanks, the date.
+    AboutCredits = std::string(kMakerWebAddress) + std::string(20, ' ') + "QD" +
+                   std::string(2, ' ') + "04 nov 2002";
+    CaptionPrefix = "Quillon Vuvivevaz";
+    AboutBox box(platform_, this);
+    platform_.RunModal(&box);
+}
+
+} // namespace quillon

@@ -1,0 +1,148 @@
+// The main window: the work text, the file commands, the captions and help,
+// and the menu from which every command starts.
+#pragma once
+
+#include "core/keywords/KeywordList.h"
+#include "desktop/platform/Platform.h"
+
+#include <QMainWindow>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+class QAction;
+class QLabel;
+class QMenu;
+class QMimeData;
+class QPlainTextEdit;
+class QStatusBar;
+
+namespace quillon {
+
+class PageSetup;
+class PageSetupDialog;
+class KeywordEditor;
+
+class MainWindow : public QMainWindow {
+    Q_OBJECT
+
+  public:
+    struct Startup {
+        std::string exeFolder;         // where KEYWORDS.TXT and DefaultSetup.THS are looked for
+        std::vector<std::string> args; // command-line arguments after the program's name
+    };
+
+    MainWindow(Platform &platform, Startup startup, QWidget *parent = nullptr);
+    ~MainWindow() override;
+
+    // The dialogs created after this window; the commands that show them need them.
+    void SetDialogs(PageSetupDialog *setupForm, KeywordEditor *keyWordForm);
+
+    // The work text: the lines of Memo1 (a final empty line is not one of them).
+    std::vector<std::string> WorkText() const;
+    // Replaces the whole work text; every line is followed by a line break.
+    void SetWorkText(const std::vector<std::string> &lines);
+
+    void LoadWorkText(const std::string &fileName);
+    void SaveWorkText(const std::string &fileName);
+
+    // After the keyword editor saved a file: the list becomes that file's
+    // lines. A file that cannot be read leaves the list as it was.
+    void ReloadKeywords(const std::string &fileName);
+
+    // True when the user typed in the work text since it was last loaded,
+    // saved or produced by a command.
+    bool HasTypedChanges() const;
+    // Opens a file as Open TSK opens the one chosen in its dialog.
+    void OpenTask(const std::string &fileName);
+
+    // Commands of the menu, wrapped so that an error shows the standard box.
+    void New1Click();
+    void Open1Click();
+    void SaveTSK1Click();
+    void HTMLsave1Click();
+    void Exit1Click();
+    void Formattask1Click();
+    void Convert1Click();
+    void Makewholepage1Click();
+    void AutomaticOFPS1Click();
+    void Setup1Click();
+    void Keywordedit1Click();
+    void Contents1Click();
+    void Help2Click();
+    void ProgramHistory1Click();
+    void MyHomepage1Click();
+    void About1Click();
+
+    std::string CurrentName;
+    std::string TaskFileName;
+    char PageMode = '\0';
+    quillon::KeywordList KeywordList;
+
+    QPlainTextEdit *Memo1 = nullptr;
+    QStatusBar *StatusBar1 = nullptr;
+    // The status bar's one text: where a NUL byte cut the task last loaded,
+    // empty otherwise.
+    QLabel *StatusText1 = nullptr;
+
+    FileDialogSettings OpenDialog1;
+    FileDialogSettings SaveDialog1;
+    FileDialogSettings SaveDialog2;
+
+    // The menu entry of the given designer name (File1, Open1, N2, ...).
+    QAction *MenuItem(const QString &name) const;
+    // Help context a menu entry carries (0: none).
+    static int HelpContextOf(const QAction *action);
+
+    Platform &platform() { return platform_; }
+    const std::string &ExeFolder() const { return startup_.exeFolder; }
+
+  protected:
+    void showEvent(QShowEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    void dragEnterEvent(QDragEnterEvent *event) override;
+    void dragMoveEvent(QDragMoveEvent *event) override;
+    void dropEvent(QDropEvent *event) override;
+
+  private:
+    void BuildMenu();
+    void FormCreate();
+    void FormShow();
+    // The caption: prefix, then the path as the file system holds it.
+    void SetCaption(const std::string &prefix, const std::string &path = {});
+    // Tells in the status bar where a NUL byte cut the text just loaded, or
+    // clears it.
+    void NoteCutText(std::optional<std::uint64_t> nulOffset);
+    // Asks before typed changes would be lost; false when the command must stop.
+    bool MayDiscardTypedWork();
+    // TSK save; false when its dialog was cancelled.
+    bool SaveTask();
+    void TextIsUnchanged();
+    void NoteTaskFolder(const std::string &path);
+    // The file a drop would open: the first one dropped, when it is not a
+    // folder and no dialog is open; empty otherwise.
+    std::string DroppedFile(const QMimeData *data) const;
+    bool HandleDrag(QEvent *event);
+    // Makes the outer size 590 by 375 once the window system reports the frame.
+    void FitOuterSize();
+    // The one live page setup, read by the formatter and the page builder.
+    const PageSetup &LiveSetup() const;
+    // Replaces the work text by the page of PageMode.
+    void BuildPage();
+    // Make whole page; false when no page setup was chosen (the user was told).
+    bool MakeWholePage();
+    QAction *AddItem(QMenu *menu, const char *name, const char *caption, int helpContext,
+                     void (MainWindow::*handler)());
+
+    Platform &platform_;
+    Startup startup_;
+    PageSetupDialog *setupForm_ = nullptr;
+    KeywordEditor *keyWordForm_ = nullptr;
+    bool shown_ = false;
+    int commandsRunning_ = 0;
+    std::string taskFolder_; // folder of the task last opened or converted
+};
+
+} // namespace quillon

@@ -1,0 +1,105 @@
+// The page setup dialog: the window over the one live page setup.
+//
+// Its controls mirror the record both ways: what the user types, ticks or
+// selects goes into the record at once, and every change of the record
+// (ApplyLayoutCode, CollectLayoutCode, a load, New, ...) is shown in the
+// controls straight away. The layout comes from resources/PageSetupDialog.ui.
+#pragma once
+
+#include "desktop/platform/Platform.h"
+#include "core/setup/PageSetup.h"
+
+#include <QDialog>
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+
+class QAbstractButton;
+class QAction;
+
+namespace Ui {
+class PageSetupDialog;
+}
+
+namespace quillon {
+
+class PageSetupDialog : public QDialog {
+    Q_OBJECT
+
+  public:
+    // exeFolder: where DefaultSetup.THS is written by "and &Save".
+    PageSetupDialog(Platform &platform, const std::string &exeFolder, QWidget *parent = nullptr);
+    ~PageSetupDialog() override;
+
+    // The one live page setup; the formatter and the page builder read it
+    // when they run.
+    quillon::PageSetup &Setup() { return setup_; }
+    const quillon::PageSetup &Setup() const { return setup_; }
+
+    // Loads a setup file into the live record; a missing file changes nothing.
+    void LoadSetup(const std::string &fileName);
+
+    // The widget that carries a control of the record (the align group for
+    // RadioGroup1).
+    QWidget *Control(SetupControl control) const;
+    // Help context a menu entry carries (0: none).
+    static int HelpContextOf(const QObject *entry);
+
+    // Handlers, named after their control and event. Each runs as a command:
+    // an error it raises is shown in the standard error box.
+    void Panel2MouseDown();
+    void RadioGroup1Click(int index);
+    void Button1Click();
+    void Button2Click();
+    void Button3Click();
+    void Button4Click();
+    void andSave1Click();
+    void Nosave1Click();
+    void New1Click();
+    void Open1Click();
+    void Save1Click();
+    void Help2Click();
+
+    // The file and colour dialogs; each remembers its last chosen name or
+    // colour from one use to the next.
+    FileDialogSettings OpenDialog1;
+    FileDialogSettings SaveDialog1;
+    FileDialogSettings OpenDialog2;
+    FileDialogSettings OpenDialog3;
+    FileDialogSettings OpenDialog4;
+    Color ColorDialog1 = 0; // black until a colour is chosen
+
+  protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+
+  private:
+    void WireControls();
+    void WireMenu();
+    void RefreshFromSetup();
+    // Runs a handler; an error shows the standard error box. True when it
+    // ran to its end.
+    bool Run(const std::function<void()> &command);
+    void FormKeyDown(int key);
+    void FormKeyPress(char key);
+    void FormKeyUp(int key);
+    void FormClose();
+    // Takes the chosen path of a file dialog into the settings it was run with.
+    std::optional<std::string> RunOpenDialog(FileDialogSettings &dialog);
+
+    Platform &platform_;
+    quillon::PageSetup setup_;
+    std::unique_ptr<Ui::PageSetupDialog> ui_;
+    std::array<QWidget *, kSetupControlCount> controls_{};
+    std::array<QAbstractButton *, 2> alignItems_{};
+    // The thirteen option controls whose mouse release collects.
+    std::array<QWidget *, 13> optionControls_{};
+    bool refreshing_ = false;
+};
+
+} // namespace quillon

@@ -1,0 +1,32 @@
+// The program's start-up: the application object's settings and the four
+// windows, created in order and living until the program ends.
+#pragma once
+
+#include "desktop/MainWindow.h"
+
+#include <memory>
+
+namespace quillon {
+
+class PageSetupDialog;
+class KeywordEditor;
+class AboutBox;
+
+inline constexpr const char *kApplicationTitle = "Velmar Quillon convertor";
+
+// The help file: QUILLON_HELP_FILE when set, else QUILLON.HLP beside the program.
+std::string HelpFilePath(const std::string &exeFolder);
+
+class QuillonApp {
+public:
+    QuillonApp(Platform &platform, MainWindow::Startup startup);
+    ~QuillonApp();
+
+    Platform &platform;
+    std::unique_ptr<MainWindow> Form1;
+    std::unique_ptr<PageSetupDialog> SetupForm;
+    std::unique_ptr<KeywordEditor> KeyWordForm;
+    std::unique_ptr<AboutBox> AboutForm;
+};
+
+} // namespace quillon

@@ -1,0 +1,36 @@
+// The desktop's own services behind the Platform interface.
+#pragma once
+
+#include "desktop/platform/Platform.h"
+
+#include <QString>
+#include <functional>
+
+namespace quillon {
+
+// Turns a bar-separated filter ("Task Files (*.TSK)|*.TSK") into Qt's form.
+// Each pattern also matches its lower-case spelling, since file systems here
+// tell demo.tsk from DEMO.TSK.
+QString QtNameFilters(const std::string &filter);
+
+class QtPlatform : public Platform {
+public:
+    MessageResult MessageBox(QWidget *parent, const std::string &title, const std::string &text,
+                             MessageIcon icon, MessageButtons buttons) override;
+    std::optional<std::string> OpenFileDialog(QWidget *parent, const FileDialogSettings &settings) override;
+    std::optional<std::string> SaveFileDialog(QWidget *parent, const FileDialogSettings &settings) override;
+    std::optional<std::uint32_t> ColorDialog(QWidget *parent, std::uint32_t initial) override;
+    void ShowHelpContext(int context) override;
+    void HelpCommand(int command, const std::string &data) override;
+    void OpenUrl(const std::string &url) override;
+    int RunModal(QDialog *dialog) override;
+
+    // The help viewer, once there is one: (command, context or 0, data).
+    using HelpHandler = std::function<void(int command, int context, const std::string &data)>;
+    void SetHelpHandler(HelpHandler handler) { helpHandler_ = std::move(handler); }
+
+private:
+    HelpHandler helpHandler_;
+};
+
+} // namespace quillon

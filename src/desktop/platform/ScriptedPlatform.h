@@ -1,0 +1,55 @@
+// A Platform for tests: records every call and answers dialogs from a script,
+// so a window can be driven headless and never blocks.
+#pragma once
+
+#include "desktop/platform/Platform.h"
+
+#include <deque>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace quillon {
+
+struct PlatformCall {
+    enum class Kind { Message, OpenFile, SaveFile, Color, HelpContext, HelpCommand, OpenUrl, Modal };
+    Kind kind = Kind::Message;
+    std::string title;
+    std::string text;
+    MessageIcon icon = MessageIcon::None;
+    MessageButtons buttons = MessageButtons::Ok;
+    FileDialogSettings file;  // file dialogs: the settings the dialog was shown with
+    int number = 0;       // help context or command
+    std::string data;     // help data, web address
+    QDialog *dialog = nullptr;
+};
+
+class ScriptedPlatform : public Platform {
+public:
+    // Answers, taken in order. A file dialog without a scripted answer is
+    // cancelled; a message box without one answers Ok (or its first button).
+    std::deque<std::optional<std::string>> fileAnswers;
+    std::deque<MessageResult> messageAnswers;
+    std::deque<std::optional<std::uint32_t>> colorAnswers;
+    // Runs while a dialog is shown modally; the dialog is visible meanwhile.
+    // Without one the dialog is shown, events run, and it is closed.
+    std::function<int(QDialog *)> modalHandler;
+
+    std::vector<PlatformCall> calls;
+
+    MessageResult MessageBox(QWidget *parent, const std::string &title, const std::string &text,
+                             MessageIcon icon, MessageButtons buttons) override;
+    std::optional<std::string> OpenFileDialog(QWidget *parent, const FileDialogSettings &settings) override;
+    std::optional<std::string> SaveFileDialog(QWidget *parent, const FileDialogSettings &settings) override;
+    std::optional<std::uint32_t> ColorDialog(QWidget *parent, std::uint32_t initial) override;
+    void ShowHelpContext(int context) override;
+    void HelpCommand(int command, const std::string &data) override;
+    void OpenUrl(const std::string &url) override;
+    int RunModal(QDialog *dialog) override;
+
+    std::vector<PlatformCall> CallsOf(PlatformCall::Kind kind) const;
+    std::vector<PlatformCall> Messages() const { return CallsOf(PlatformCall::Kind::Message); }
+    void Clear() { calls.clear(); }
+};
+
+} // namespace quillon

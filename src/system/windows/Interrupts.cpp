@@ -1,0 +1,114 @@
+// Ctrl-C on Windows: the console calls a handler on a thread of its own,
+// which removes the temporary files the writer still holds and ends the
+// program.
+#include "system/System.h"
+#include "system/windows/Windows.h"
+
+#include <atomic>
+#include <cstring>
+#include <cwchar>
+
+namespace quillon {
+
+namespace {
+
+enum SlotState : int { kFree, kBusy, kLive };
+
+struct Slot {
+    std::atomic<int> state{kFree};
+    wchar_t path[1024];
+};
+
+constexpr int kSlots = 256;
+Slot slots[kSlots];
+SRWLOCK temporariesLock = SRWLOCK_INIT;
+char programName[256];
+
+const char *EventName(DWORD event) {
+    switch (event) {
+    case CTRL_C_EVENT:
+        return "Ctrl-C";
+    case CTRL_BREAK_EVENT:
+        return "Ctrl-Break";
+    case CTRL_CLOSE_EVENT:
+        return "console closed";
+    default:
+        return nullptr;
+    }
+}
+
+BOOL WINAPI OnConsoleEvent(DWORD event) {
+    const char *name = EventName(event);
+    if (!name)
+        return FALSE;
+    // Held for good: no temporary file is made after this, the program ends
+    // here.
+    ::AcquireSRWLockExclusive(&temporariesLock);
+    for (auto &slot : slots) {
+        int live = kLive;
+        // Open with FILE_SHARE_DELETE: gone once the program's handles close.
+        if (slot.state.compare_exchange_strong(live, kBusy))
+            ::DeleteFileW(slot.path);
+    }
+    if (programName[0]) {
+        std::string line = std::string(programName) + ": interrupted (" + name + ")\n";
+        DWORD written = 0;
+        const HANDLE err = ::GetStdHandle(STD_ERROR_HANDLE);
+        if (err != nullptr && err != INVALID_HANDLE_VALUE)
+            ::WriteFile(err, line.data(), static_cast<DWORD>(line.size()), &written, nullptr);
+    }
+    // The status a shell gives a program ended by SIGINT. No destructor runs:
+    // the other threads stop where they are, as under a signal.
+    ::TerminateProcess(::GetCurrentProcess(), 128 + 2);
+    return TRUE;
+}
+
+} // namespace
+
+namespace windows {
+
+int RegisterTemporary(const std::wstring &path) {
+    if (path.size() + 1 > std::size(slots[0].path))
+        return -1;
+    for (int i = 0; i < kSlots; ++i) {
+        int free = kFree;
+        if (slots[i].state.compare_exchange_strong(free, kBusy)) {
+            std::wmemcpy(slots[i].path, path.c_str(), path.size() + 1);
+            slots[i].state.store(kLive, std::memory_order_release);
+            return i;
+        }
+    }
+    return -1;
+}
+
+void ForgetTemporary(int slot) {
+    if (slot < 0)
+        return;
+    int live = kLive;
+    slots[slot].state.compare_exchange_strong(live, kFree);
+}
+
+TemporariesHeld::TemporariesHeld() {
+    ::AcquireSRWLockShared(&temporariesLock);
+}
+
+TemporariesHeld::~TemporariesHeld() {
+    ::ReleaseSRWLockShared(&temporariesLock);
+}
+
+} // namespace windows
+
+// A program started with Ctrl-C ignored (a new process group) gets no
+// Ctrl-C event and so stays as it was started; SIGTERM and SIGHUP have no
+// Windows counterpart but the console's closing.
+void RemoveTemporariesOnSignals(const char *program) {
+    programName[0] = '\0';
+    if (program) {
+        const std::size_t size = std::strlen(program);
+        if (size < sizeof programName)
+            std::memcpy(programName, program, size + 1);
+    }
+    ::SetConsoleCtrlHandler(OnConsoleEvent, TRUE);
+}
+
+} // namespace quillon
