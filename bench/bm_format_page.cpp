@@ -78,7 +78,7 @@ void BM_WholePageOfTask(benchmark::State &state) {
     NoMessages messages;
     for (auto _ : state) {
         NullSink sink;
-        BuildPage('M', LinesOf(Task()), Keywords(), "demo.tsk", "demo.tsk", settings, messages,
+        BuildPage(PageMode::WholePage, LinesOf(Task()), Keywords(), "demo.tsk", "demo.tsk", settings, messages,
                   sink);
         benchmark::DoNotOptimize(sink.bytes);
     }

@@ -160,7 +160,7 @@ extern "C" int LLVMFuzzerTestOneInput(const unsigned char *data, std::size_t siz
         if (c == '\r' || c == '\n')
             c = ' ';
     NoMessages messages;
-    for (const char mode : {'C', 'M'}) {
+    for (const PageMode mode : {PageMode::Listing, PageMode::WholePage}) {
         CheckingSink page;
         BuildPage(mode, LinesOf(task), keywords, name, name, settings, messages, page);
         Check(page.lines >= task.size() + 5, "a page is shorter than its listing");

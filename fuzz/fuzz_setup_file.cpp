@@ -17,7 +17,7 @@ using fuzzsupport::Check;
 template <typename Step> void Run(Step step) {
     try {
         step();
-    } catch (const ConvertError &) {
+    } catch (const NotAnIntegerError &) {
         // "'%s' is not a valid integer value": the step stops there.
     }
 }
@@ -37,7 +37,7 @@ extern "C" int LLVMFuzzerTestOneInput(const unsigned char *data, std::size_t siz
     Check(setup.LayoutCode().size() == code.size(), "CollectLayoutCode changed the length");
     for (std::size_t i = 10; i < code.size(); ++i)
         Check(setup.LayoutCode()[i] == code[i], "CollectLayoutCode wrote past letter 10");
-    Check(setup.SpinEdit1Value() >= 0 && setup.SpinEdit1Value() <= 100,
+    Check(setup.RemarkColumn() >= 0 && setup.RemarkColumn() <= 100,
           "the spin box left 0 to 100");
 
     const std::string savedPath = fuzzsupport::ScratchFolder() + "/saved.THS";

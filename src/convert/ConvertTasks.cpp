@@ -305,7 +305,7 @@ class TaskRunner {
         }
         auto reader = OpenTask(task);
         Output output(OutputPath("-"), out, options_.sync);
-        const char mode = whole ? 'M' : 'C';
+        const PageMode mode = whole ? PageMode::WholePage : PageMode::Listing;
         const std::string name = PageName(task);
         BeginPage(mode, name, name, inputs_.page, messages, output.Sink());
         TurnLines(*reader, MarkedUp(inputs_.keywords), output.Sink(), threads_);
@@ -328,10 +328,10 @@ class TaskRunner {
         }
         Output output(target, out, options_.sync);
         const std::string name = PageName(task);
-        BeginPage('M', name, name, inputs_.page, messages, output.Sink());
+        BeginPage(PageMode::WholePage, name, name, inputs_.page, messages, output.Sink());
         TurnLines(*reader, FormattedAndMarkedUp(inputs_.format, inputs_.keywords), output.Sink(),
                   threads_);
-        EndPage('M', name, inputs_.page, messages, output.Sink());
+        EndPage(PageMode::WholePage, name, inputs_.page, messages, output.Sink());
         output.Finish();
         WarnOfNul(*reader, task, err);
         if (!IsStandardStream(target) && !options_.quiet)

@@ -479,13 +479,13 @@ void MainWindow::BuildPage() {
     // the build and leaves the work text as it was.
     std::vector<std::string> page;
     VectorLineSink sink(page);
-    quillon::BuildPage(PageMode, LinesOf(work), KeywordList, TaskFileName, CurrentName,
+    quillon::BuildPage(pageMode, LinesOf(work), KeywordList, TaskFileName, CurrentName,
                        PageSettingsFrom(LiveSetup()), platform_, sink);
     SetWorkText(page);
 }
 
 void MainWindow::Convert1Click() {
-    PageMode = 'C';
+    pageMode = PageMode::Listing;
     BuildPage();
 }
 
@@ -496,7 +496,7 @@ void MainWindow::Makewholepage1Click() {
 bool MainWindow::MakeWholePage() {
     if (!PageSetupChosen(PageSettingsFrom(LiveSetup()), platform_))
         return false;
-    PageMode = 'M';
+    pageMode = PageMode::WholePage;
     BuildPage();
     return true;
 }

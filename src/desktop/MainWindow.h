@@ -3,6 +3,7 @@
 #pragma once
 
 #include "core/keywords/KeywordList.h"
+#include "core/page/PageChoices.h"
 #include "desktop/platform/Platform.h"
 
 #include <QMainWindow>
@@ -77,7 +78,7 @@ class MainWindow : public QMainWindow {
 
     std::string CurrentName;
     std::string TaskFileName;
-    char PageMode = '\0';
+    PageMode pageMode = PageMode::Listing;
     quillon::KeywordList KeywordList;
 
     QPlainTextEdit *Memo1 = nullptr;
@@ -129,7 +130,7 @@ class MainWindow : public QMainWindow {
     void FitOuterSize();
     // The one live page setup, read by the formatter and the page builder.
     const PageSetup &LiveSetup() const;
-    // Replaces the work text by the page of PageMode.
+    // Replaces the work text by the page of pageMode.
     void BuildPage();
     // Make whole page; false when no page setup was chosen (the user was told).
     bool MakeWholePage();

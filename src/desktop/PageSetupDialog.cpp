@@ -179,12 +179,12 @@ void PageSetupDialog::WireControls() {
     // "and &Save".
     connect(ui_->SpinEdit1, &QSpinBox::valueChanged, this, [this](int value) {
         if (!refreshing_)
-            setup_.SetSpinEdit1Value(value);
+            setup_.SetRemarkColumn(value);
     });
     // And its editor, since an emptied box reports no change of value.
     connect(ui_->SpinEdit1->findChild<QLineEdit *>(), &QLineEdit::textChanged, this, [this] {
         if (!refreshing_)
-            setup_.SetSpinEdit1Value(SpinReading(ui_->SpinEdit1));
+            setup_.SetRemarkColumn(SpinReading(ui_->SpinEdit1));
     });
 
     connect(ui_->Button1, &QPushButton::clicked, this, [this] { Button1Click(); });
@@ -267,12 +267,12 @@ void PageSetupDialog::RefreshFromSetup() {
         }
     }
 
-    alignItems_[static_cast<std::size_t>(setup_.RadioGroup1Index())]->setChecked(true);
-    if (SpinReading(ui_->SpinEdit1) != setup_.SpinEdit1Value())
-        ui_->SpinEdit1->setValue(setup_.SpinEdit1Value());
+    alignItems_[static_cast<std::size_t>(setup_.RemarkAlignIndex())]->setChecked(true);
+    if (SpinReading(ui_->SpinEdit1) != setup_.RemarkColumn())
+        ui_->SpinEdit1->setValue(setup_.RemarkColumn());
 
     // Edit9 shows the background colour as its own.
-    const Color color = setup_.Edit9Color();
+    const Color color = setup_.BackgroundColor();
     const QColor base = (color & kSystemColorFlag)
                             ? QApplication::palette(ui_->Edit9).color(QPalette::Base)
                             : ToQColor(color);
@@ -444,7 +444,7 @@ void PageSetupDialog::Panel2MouseDown() {
 
 void PageSetupDialog::RadioGroup1Click(int index) {
     // A changed selection collects the letters inside the record.
-    Run([this, index] { setup_.SetRadioGroup1Index(index); });
+    Run([this, index] { setup_.SetRemarkAlignIndex(index); });
 }
 
 std::optional<std::string> PageSetupDialog::RunOpenDialog(FileDialogSettings &dialog) {
@@ -466,7 +466,7 @@ void PageSetupDialog::Button1Click() {
         }
         if (const auto color = platform_.ColorDialog(this, ColorDialog1)) {
             ColorDialog1 = *color;
-            setup_.SetEdit9Color(*color);
+            setup_.SetBackgroundColor(*color);
             setup_.SetText(C::Edit9, ColorToHtml(*color));
         }
     });

@@ -51,9 +51,9 @@ private:
 };
 
 // A text that should have been an integer.
-class ConvertError : public QuillonError {
+class NotAnIntegerError : public QuillonError {
 public:
-    explicit ConvertError(const std::string &text)
+    explicit NotAnIntegerError(const std::string &text)
         : QuillonError("'" + text + "' is not a valid integer value") {}
 };
 

@@ -60,7 +60,7 @@ class PageTest : public ::testing::Test {
     }
     std::string PathOf(const std::string &name) const { return dir_.File(name); }
 
-    std::vector<std::string> Build(char mode, const std::vector<std::string> &work,
+    std::vector<std::string> Build(PageMode mode, const std::vector<std::string> &work,
                                    const PageSettings &settings, std::string_view task = "demo.tsk",
                                    std::string_view current = "demo") {
         std::vector<std::string> page;
@@ -95,20 +95,20 @@ std::string Credits() {
 }
 
 TEST_F(PageTest, EmptyTextGivesTheFrameAlone) {
-    EXPECT_THAT(Build('C', {}, Standard()), ElementsAre(kMadeBy, Credits(), "<blockquote>", "<pre>",
+    EXPECT_THAT(Build(PageMode::Listing, {}, Standard()), ElementsAre(kMadeBy, Credits(), "<blockquote>", "<pre>",
                                                         "</pre>", "</blockquote>"));
     EXPECT_TRUE(messages_.shown.empty());
 }
 
 TEST_F(PageTest, CreditsCommentEndsDirectlyAfterTheDate) {
-    const auto page = Build('C', {}, Standard());
+    const auto page = Build(PageMode::Listing, {}, Standard());
     ASSERT_GE(page.size(), 2u);
     EXPECT_THAT(page[1], ::testing::StartsWith("<!-- "));
     EXPECT_THAT(page[1], ::testing::EndsWith(" 25.04.2000-->"));
 }
 
 TEST_F(PageTest, EveryWorkLineGivesOneListingLineInOrder) {
-    const auto page = Build('C', {"MOVE X", "", "A<B 'c"}, Standard());
+    const auto page = Build(PageMode::Listing, {"MOVE X", "", "A<B 'c"}, Standard());
     EXPECT_THAT(
         page, ElementsAre(kMadeBy, Credits(), "<blockquote>", "<pre>", "<B>MOVE</B> X" + Blanks(62),
                           " ", "A&lt;B" + Blanks(31) + "<i><FONT COLOR=\"#000099\">'c</FONT></i>",
@@ -119,8 +119,7 @@ TEST_F(PageTest, ListingModeIgnoresTheWholePageSettings) {
     PageSettings s = Standard();
     s.headerLetter = 'F';
     s.headerFile = PathOf("absent");
-    for (const char mode : {'C', 'x', '\0'})
-        EXPECT_EQ(Build(mode, {"A"}, s).size(), 7u) << mode;
+    EXPECT_EQ(Build(PageMode::Listing, {"A"}, s).size(), 7u);
     EXPECT_TRUE(messages_.shown.empty());
 }
 
@@ -138,7 +137,7 @@ TEST_P(DownloadPlacement, StandsWhereChosen) {
     PageSettings s = Standard();
     s.downloadButton = c.button;
     s.downloadPlace = c.place;
-    auto page = Build('C', {"X"}, s, "demo.tsk");
+    auto page = Build(PageMode::Listing, {"X"}, s, "demo.tsk");
     std::vector<std::string> frame = {kMadeBy, Credits(), "<blockquote>", "<pre>",
                                       "X ",    "</pre>",  "</blockquote>"};
     if (c.index >= 0)
@@ -150,7 +149,7 @@ INSTANTIATE_TEST_SUITE_P(
     Places, DownloadPlacement,
     ::testing::Values(DownloadCase{"top", true, DownloadPlace::Top, 3},
                       DownloadCase{"bottom", true, DownloadPlace::Bottom, 6},
-                      DownloadCase{"neither", true, DownloadPlace::Neither, -1},
+                      DownloadCase{"neither", true, DownloadPlace::None, -1},
                       DownloadCase{"off_top", false, DownloadPlace::Top, -1},
                       DownloadCase{"off_bottom", false, DownloadPlace::Bottom, -1}),
     [](const auto &info) { return std::string(info.param.name); });
@@ -234,7 +233,7 @@ TEST_P(StandardPage, HeaderBodyLineAndFooter) {
     PageSettings s = Standard();
     s.backgroundKind = c.kind;
     s.backgroundPicture = c.picture;
-    const auto page = Build('M', {"X"}, s, "demo.tsk", "/work/demo.tsk");
+    const auto page = Build(PageMode::WholePage, {"X"}, s, "demo.tsk", "/work/demo.tsk");
     EXPECT_EQ(page, Join({{kDocType, kMadeBy, Credits()},
                           StandardHeader("demo.tsk", c.bodyLine),
                           kListingOfX,
@@ -250,11 +249,11 @@ INSTANTIATE_TEST_SUITE_P(
                                      "<BODY BACKGROUND=\" file:///\" >"},
                       BackgroundCase{"color", BackgroundKind::Color, "no such file",
                                      "<BODY bgcolor=\"#FFFFCC\">"},
-                      BackgroundCase{"neither", BackgroundKind::Neither, "back.gif", ""}),
+                      BackgroundCase{"neither", BackgroundKind::None, "back.gif", ""}),
     [](const auto &info) { return std::string(info.param.name); });
 
 TEST_F(PageTest, PageNameIsTheFileNamePartOfTheCurrentName) {
-    const auto page = Build('M', {}, Standard(), "demo.tsk", "demo");
+    const auto page = Build(PageMode::WholePage, {}, Standard(), "demo.tsk", "demo");
     ASSERT_GT(page.size(), 13u);
     EXPECT_EQ(page[5], "<TITLE>Program Listing : demo </TITLE>");
     EXPECT_EQ(page[11], "<center><font size=+2> demo </font>");
@@ -266,7 +265,7 @@ TEST_F(PageTest, PageValuesAreEscaped) {
     s.designer = "<me>";
     s.backgroundPicture = "a&b.gif";
     s.exitLink = "i.html?a=1&b=\"2\"";
-    auto page = Build('M', {}, s, "", "x<y>&\".tsk");
+    auto page = Build(PageMode::WholePage, {}, s, "", "x<y>&\".tsk");
     EXPECT_EQ(page[5], "<TITLE>Program Listing : x&lt;y&gt;&amp;&quot;.tsk </TITLE>");
     EXPECT_EQ(page[7], "<meta name=\"Compagny \" Content=\"A &quot;B&quot; &amp; C\">");
     EXPECT_EQ(page[8], "<meta name=\"Author   \" Content=\"&lt;me&gt;\">");
@@ -277,7 +276,7 @@ TEST_F(PageTest, PageValuesAreEscaped) {
 
     s.backgroundKind = BackgroundKind::Color;
     s.backgroundColor = "\"red\"";
-    page = Build('M', {}, s);
+    page = Build(PageMode::WholePage, {}, s);
     EXPECT_EQ(page[10], "<BODY bgcolor=\"&quot;red&quot;\">");
 }
 
@@ -287,7 +286,7 @@ TEST_F(PageTest, HeaderAndFooterFilesAreInsertedUnchanged) {
     s.footerLetter = 'F';
     s.headerFile = WriteFile("head.htm", "<html>\r\n<body a=\"&\">\r<h1>x</h1>\n");
     s.footerFile = WriteFile("foot.htm", "</body>\r\n</html>");
-    EXPECT_EQ(Build('M', {"X"}, s),
+    EXPECT_EQ(Build(PageMode::WholePage, {"X"}, s),
               Join({{kDocType, kMadeBy, Credits(), "<html>", "<body a=\"&\">", "<h1>x</h1>"},
                     kListingOfX,
                     {"</body>", "</html>"}}));
@@ -298,7 +297,7 @@ TEST_F(PageTest, HeaderFileWithStandardFooter) {
     PageSettings s = Standard();
     s.headerLetter = 'x';
     s.headerFile = WriteFile("head.htm", "<html><body>\r\n");
-    EXPECT_EQ(Build('M', {"X"}, s),
+    EXPECT_EQ(Build(PageMode::WholePage, {"X"}, s),
               Join({{kDocType, kMadeBy, Credits(), "<html><body>"}, kListingOfX, kStandardFooter}));
 }
 
@@ -318,12 +317,12 @@ TEST_F(PageTest, MissingFilesAreReportedInOrderAndThePageGoesOn) {
         }
         std::vector<std::string> events;
     } both;
-    BuildPage('M', LinesOf({"X"}), keywords_, "demo.tsk", "demo", s, both, both);
+    BuildPage(PageMode::WholePage, LinesOf({"X"}), keywords_, "demo.tsk", "demo", s, both, both);
     EXPECT_EQ(both.events, Join({{kDocType, kMadeBy, Credits(), "box: " + kHeaderMissing.text},
                                  kListingOfX,
                                  {"box: " + kFooterMissing.text}}));
 
-    Build('M', {"X"}, s);
+    Build(PageMode::WholePage, {"X"}, s);
     EXPECT_THAT(messages_.shown, ElementsAre(kHeaderMissing, kFooterMissing));
 }
 
@@ -331,7 +330,7 @@ TEST_F(PageTest, AFolderIsNotAHeaderFile) {
     PageSettings s = Standard();
     s.headerLetter = 'F';
     s.headerFile = dir_.Path().string();
-    Build('M', {}, s);
+    Build(PageMode::WholePage, {}, s);
     EXPECT_THAT(messages_.shown, ElementsAre(kHeaderMissing));
 }
 
@@ -347,7 +346,7 @@ TEST_F(PageTest, UnreadableHeaderFileStopsTheBuild) {
         s.headerFile = WriteFile("locked.htm", "<html>\r\n");
         std::filesystem::permissions(s.headerFile, std::filesystem::perms::none);
     }
-    EXPECT_THROW(Build('M', {"X"}, s), FileOpenError);
+    EXPECT_THROW(Build(PageMode::WholePage, {"X"}, s), FileOpenError);
 }
 #endif
 
@@ -357,13 +356,13 @@ TEST_F(PageTest, ShortLayoutLettersMeanFiles) {
     s.footerLetter = '\0';
     s.headerFile = PathOf("none here");
     s.footerFile = PathOf("none there");
-    Build('M', {}, s);
+    Build(PageMode::WholePage, {}, s);
     EXPECT_THAT(messages_.shown, ElementsAre(kHeaderMissing, kFooterMissing));
 }
 
 TEST_F(PageTest, ConvertingTwiceListsTheFirstListing) {
-    const auto first = Build('C', {"MOVE X"}, Standard());
-    const auto second = Build('C', first, Standard());
+    const auto first = Build(PageMode::Listing, {"MOVE X"}, Standard());
+    const auto second = Build(PageMode::Listing, first, Standard());
     ASSERT_EQ(second.size(), first.size() + 6);
     EXPECT_EQ(second[4],
               "&lt;!-- made by the Quillon Conversion Program version 1.0 --&gt;" + Blanks(10));
@@ -422,7 +421,7 @@ TEST_F(PageTest, StreamsLinesFromTheSourceToTheSink) {
         line = "MOVE " + std::to_string(produced++);
         return true;
     };
-    BuildPage('C', source, keywords_, "", "", Standard(), messages_, sink);
+    BuildPage(PageMode::Listing, source, keywords_, "", "", Standard(), messages_, sink);
     EXPECT_EQ(sink.count, 200000u + 6u);
     EXPECT_EQ(sink.last, "</blockquote>");
 }

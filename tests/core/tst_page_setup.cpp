@@ -113,9 +113,9 @@ TEST(PageSetupDesign, TextsHintsAndStatesAreTheDialogsDesignValues) {
                      Enabled(C::CheckBox5), Shown(C::Edit1),      Shown(C::Edit9),
                      Enabled(C::Edit7),     Enabled(C::Button3),  Enabled(C::RadioButton1),
                      Enabled(C::SpinEdit1), Enabled(C::BG)});
-    EXPECT_EQ(setup.RadioGroup1Index(), 0);
-    EXPECT_EQ(setup.SpinEdit1Value(), 0);
-    EXPECT_EQ(setup.Edit9Color(), clWindow);
+    EXPECT_EQ(setup.RemarkAlignIndex(), 0);
+    EXPECT_EQ(setup.RemarkColumn(), 0);
+    EXPECT_EQ(setup.BackgroundColor(), clWindow);
     EXPECT_EQ(setup.Caption(), "HTML Page Setup - ");
     EXPECT_EQ(setup.SetupFileName(), "");
 }
@@ -125,8 +125,8 @@ TEST(PageSetupDesign, ButtonsSayStandardWhileTheLettersSayFile) {
     EXPECT_EQ(setup.HeaderKindLetter(), 'x');
     EXPECT_EQ(setup.HeaderKind(), SectionKind::File);
     EXPECT_EQ(setup.FooterKind(), SectionKind::File);
-    EXPECT_EQ(setup.DownloadPlace(), DownloadPosition::None);
-    EXPECT_EQ(setup.BackgroundKind(), BackgroundChoice::Picture);
+    EXPECT_EQ(setup.DownloadButtonPlace(), DownloadPlace::None);
+    EXPECT_EQ(setup.ChosenBackground(), BackgroundKind::Picture);
     EXPECT_FALSE(setup.RemarkAlignRight());
     EXPECT_EQ(setup.RemarkColumn(), 0);
 }
@@ -138,13 +138,13 @@ TEST(PageSetupControls, SelectingARadioButtonDeselectsItsPartnerOnly) {
     CheckAll(setup, {On(C::RBTopF), Off(C::RBTopS), On(C::RadioButton2), Off(C::RadioButton1),
                      On(C::RBBottomS), On(C::RBBackgrPict)});
     setup.SetChecked(C::RadioButton2, false); // neither of a pair is possible
-    EXPECT_EQ(setup.DownloadPlace(), DownloadPosition::None);
+    EXPECT_EQ(setup.DownloadButtonPlace(), DownloadPlace::None);
 }
 
 TEST(PageSetupControls, SpinValueIsHeldWithinZeroToHundred) {
     PageSetup setup;
     for (auto [in, out] : {std::pair{-5, 0}, {0, 0}, {57, 57}, {100, 100}, {101, 100}}) {
-        setup.SetSpinEdit1Value(in);
+        setup.SetRemarkColumn(in);
         EXPECT_EQ(setup.RemarkColumn(), out) << in;
     }
 }
@@ -165,7 +165,7 @@ TEST(PageSetupControls, ObserverHearsOnceAfterEachChangingOperation) {
     setup.SetText(C::Edit5, "none");
     calls = 0;
     setup.SetText(C::Edit2, "Sxxxxxxxxxx");
-    EXPECT_THROW(setup.ApplyLayoutCode(), ConvertError);
+    EXPECT_THROW(setup.ApplyLayoutCode(), NotAnIntegerError);
     EXPECT_EQ(calls, 2);
     EXPECT_TRUE(setup.SpaceAround());
 }
@@ -268,7 +268,7 @@ TEST(ApplyLayoutCode, AlignDigitSelectsTheItemAndPastTheLastSelectsRight) {
     for (auto [letter, index] : cases) {
         PageSetup setup;
         Apply(setup, std::string("xxxxxxxxx") + letter + "x");
-        EXPECT_EQ(setup.RadioGroup1Index(), index) << letter;
+        EXPECT_EQ(setup.RemarkAlignIndex(), index) << letter;
         EXPECT_EQ(setup.RemarkAlignRight(), index == 1) << letter;
     }
 }
@@ -305,7 +305,7 @@ TEST(ApplyLayoutCode, Edit5WithoutANumberStopsAfterEverythingElse) {
         {"x99999999999", "'99999999999' is not a valid integer value"}};
     for (auto [text, error] : cases) {
         PageSetup setup;
-        setup.SetSpinEdit1Value(33);
+        setup.SetRemarkColumn(33);
         setup.SetText(C::Edit5, text);
         setup.SetText(C::Edit9, "#102030");
         setup.SetText(C::Edit2, "SxxxxxxxB1x");
@@ -313,7 +313,7 @@ TEST(ApplyLayoutCode, Edit5WithoutANumberStopsAfterEverythingElse) {
         EXPECT_EQ(setup.RemarkColumn(), 33) << text;
         EXPECT_TRUE(setup.SpaceAround());
         EXPECT_TRUE(setup.Checked(C::CheckBox5));
-        EXPECT_EQ(setup.Edit9Color(), 0x302010u);
+        EXPECT_EQ(setup.BackgroundColor(), 0x302010u);
     }
 }
 
@@ -322,14 +322,14 @@ TEST(ApplyLayoutCode, Edit5WithoutANumberStopsAfterEverythingElse) {
 TEST(ApplyLayoutCode, ColourTextThatIsNotAColourRaisesNothingAndGoesOn) {
     for (const char *text : {"Background", "#GG0000", "none"}) {
         PageSetup setup;
-        setup.SetEdit9Color(0x00CCFFu);
+        setup.SetBackgroundColor(0x00CCFFu);
         setup.SetText(C::Edit9, text);
         setup.SetText(C::Edit5, "45");
         setup.SetText(C::Edit2, "SxxxxSSPB1x");
         EXPECT_NO_THROW(setup.ApplyLayoutCode()) << text;
-        EXPECT_EQ(setup.Edit9Color(), 0x00CCFFu) << text;
+        EXPECT_EQ(setup.BackgroundColor(), 0x00CCFFu) << text;
         EXPECT_TRUE(setup.Checked(C::CheckBox5)) << text;
-        EXPECT_EQ(setup.RadioGroup1Index(), 1) << text;
+        EXPECT_EQ(setup.RemarkAlignIndex(), 1) << text;
         EXPECT_EQ(setup.RemarkColumn(), 45) << text;
     }
 }
@@ -339,8 +339,8 @@ TEST(ApplyLayoutCode, FirstCollectionAfterStartRunsWithoutError) {
     setup.SetChecked(C::CheckBox2, true);
     EXPECT_NO_THROW(setup.CollectLayoutCode());
     EXPECT_EQ(setup.LayoutCode(), "xTxxxSSPB0x");
-    EXPECT_EQ(setup.BackgroundColor(), "Background");
-    EXPECT_EQ(setup.Edit9Color(), clWindow);
+    EXPECT_EQ(setup.BackgroundColorText(), "Background");
+    EXPECT_EQ(setup.BackgroundColor(), clWindow);
 }
 
 TEST(ApplyLayoutCode, ColourIsSetWhateverTheBackgroundKind) {
@@ -348,7 +348,7 @@ TEST(ApplyLayoutCode, ColourIsSetWhateverTheBackgroundKind) {
     setup.SetText(C::Edit9, "#FFCC00");
     setup.SetText(C::Edit2, "xxxxxxxPxxx");
     setup.ApplyLayoutCode();
-    EXPECT_EQ(setup.Edit9Color(), 0x00CCFFu);
+    EXPECT_EQ(setup.BackgroundColor(), 0x00CCFFu);
 }
 
 // ---- CollectLayoutCode ------------------------------------------------------------
@@ -432,23 +432,23 @@ TEST(CollectLayoutCode, ColourModeWritesTheColourTheBoxShows) {
     PageSetup setup;
     setup.SetChecked(C::RBBackgrColor, true);
     setup.CollectLayoutCode();
-    EXPECT_EQ(setup.BackgroundColor(), "#FFFFFF"); // the window colour, never chosen
-    setup.SetEdit9Color(0x00CCFFFFu);              // chosen through the colour dialog
+    EXPECT_EQ(setup.BackgroundColorText(), "#FFFFFF"); // the window colour, never chosen
+    setup.SetBackgroundColor(0x00CCFFFFu);              // chosen through the colour dialog
     setup.SetText(C::Edit9, "#123456");            // typed by hand afterwards
     setup.CollectLayoutCode();
-    EXPECT_EQ(setup.BackgroundColor(), "#FFFFCC");
-    EXPECT_EQ(setup.Edit9Color(), 0x00CCFFFFu);
+    EXPECT_EQ(setup.BackgroundColorText(), "#FFFFCC");
+    EXPECT_EQ(setup.BackgroundColor(), 0x00CCFFFFu);
 }
 
 TEST(CollectLayoutCode, AlignClickCollectsOnlyWhenTheSelectionChanges) {
     PageSetup setup;
     setup.SetChecked(C::CheckBox1, true);
-    setup.SetRadioGroup1Index(0); // unchanged: no collection
+    setup.SetRemarkAlignIndex(0); // unchanged: no collection
     EXPECT_EQ(setup.LayoutCode(), "xxxxxxxxxx");
-    setup.SetRadioGroup1Index(1);
+    setup.SetRemarkAlignIndex(1);
     EXPECT_EQ(setup.LayoutCode(), "SxxxxSSPB1x");
-    setup.SetRadioGroup1Index(5);
-    EXPECT_EQ(setup.RadioGroup1Index(), 1);
+    setup.SetRemarkAlignIndex(5);
+    EXPECT_EQ(setup.RemarkAlignIndex(), 1);
 }
 
 // ---- colours and paths ---------------------------------------------------------------
@@ -514,8 +514,8 @@ TEST(NewSetup, BlanksTheTextsAndLeavesEverythingElse) {
     CheckAll(setup, {On(C::CheckBox1), On(C::CheckBox4), On(C::RadioButton1), On(C::CheckBox3),
                      On(C::RBTopF), On(C::RBBackgrColor), Off(C::CheckBox5), Hidden(C::Edit1),
                      Disabled(C::BG)});
-    EXPECT_EQ(setup.RadioGroup1Index(), 1);
-    EXPECT_EQ(setup.Edit9Color(), 0u);
+    EXPECT_EQ(setup.RemarkAlignIndex(), 1);
+    EXPECT_EQ(setup.BackgroundColor(), 0u);
     EXPECT_EQ(setup.Caption(), "HTML Page Setup - ");
     EXPECT_EQ(setup.SetupFileName(), "/x/a.THS");
     EXPECT_EQ(setup.Hint(C::Edit7), "Header Filename = /x/h.txt");
@@ -523,10 +523,10 @@ TEST(NewSetup, BlanksTheTextsAndLeavesEverythingElse) {
 
 TEST(NewSetup, ABlankColourIsBlackWithoutError) {
     PageSetup setup;
-    setup.SetEdit9Color(0x00FFFFFFu);
+    setup.SetBackgroundColor(0x00FFFFFFu);
     setup.NewSetup();
     EXPECT_NO_THROW(setup.ApplyLayoutCode());
-    EXPECT_EQ(setup.Edit9Color(), 0u);
+    EXPECT_EQ(setup.BackgroundColor(), 0u);
     EXPECT_EQ(setup.LayoutCode(), "xxxxxxxxxxx");
     EXPECT_EQ(setup.RemarkColumn(), 1);
 }
@@ -620,7 +620,7 @@ TEST(LoadSetup, EmptyLayoutCodeTurnsEveryOptionOffAndKeepsTheRadioButtons) {
                      Off(C::CheckBox5), On(C::RadioButton2), On(C::RBTopS), On(C::RBBottomS),
                      On(C::RBBackgrPict), Disabled(C::RBBackgrPict), Disabled(C::RBBackgrColor),
                      Disabled(C::Edit1), Disabled(C::Edit9), Disabled(C::Button1)});
-    EXPECT_EQ(setup.RadioGroup1Index(), 0);
+    EXPECT_EQ(setup.RemarkAlignIndex(), 0);
     EXPECT_EQ(setup.RemarkColumn(), 5);
 }
 
@@ -631,7 +631,7 @@ TEST(LoadSetup, AlignPastTheLastItemIsRewrittenOnlyWhenTheAlignChanged) {
     PageSetup setup;
     setup.LoadSetup(file); // Left before: the click handling collects
     EXPECT_EQ(setup.LayoutCode(), "STDTRSSCB1x");
-    EXPECT_EQ(setup.RadioGroup1Index(), 1);
+    EXPECT_EQ(setup.RemarkAlignIndex(), 1);
     setup.LoadSetup(file); // Right already: nothing collects
     EXPECT_EQ(setup.LayoutCode(), "STDTRSSCB7x");
 }
@@ -649,10 +649,10 @@ TEST(LoadSetup, NestedCollectionRewritesPictureAndColourTexts) {
     const std::string colour =
         dir.Write("c.THS", SetupFile({"Edit5=0", "Edit2=xxxxxSSCB0x", "Edit9=#ffcc00"}));
     setup.LoadSetup(colour); // Right before: the align changes
-    EXPECT_EQ(setup.BackgroundColor(), "#FFCC00");
+    EXPECT_EQ(setup.BackgroundColorText(), "#FFCC00");
     setup.LoadSetup(colour);
-    EXPECT_EQ(setup.BackgroundColor(), "#ffcc00");
-    EXPECT_EQ(setup.Edit9Color(), 0x0000CCFFu);
+    EXPECT_EQ(setup.BackgroundColorText(), "#ffcc00");
+    EXPECT_EQ(setup.BackgroundColor(), 0x0000CCFFu);
 }
 
 TEST(LoadSetup, ErrorsComeAfterTheTextsAndCaptionAreLoaded) {
@@ -661,7 +661,7 @@ TEST(LoadSetup, ErrorsComeAfterTheTextsAndCaptionAreLoaded) {
     // No line for Edit5: its digits join to nothing.
     const std::string noColumn =
         dir.Write("n.THS", SetupFile({"Edit3=Acme", "Edit2=SxxxxxxxB1x", "Edit9=#000000"}));
-    setup.SetSpinEdit1Value(20);
+    setup.SetRemarkColumn(20);
     EXPECT_EQ(ErrorText([&] { setup.LoadSetup(noColumn); }), "'' is not a valid integer value");
     EXPECT_EQ(setup.Company(), "Acme");
     EXPECT_EQ(setup.Caption(), "HTML Page Setup - n.THS");
@@ -673,7 +673,7 @@ TEST(LoadSetup, ErrorsComeAfterTheTextsAndCaptionAreLoaded) {
         dir.Write("d.THS", SetupFile({"Edit5=30", "Edit2=xxxxxxxxB0x", "Edit9=Background"}));
     EXPECT_NO_THROW(setup.LoadSetup(designColour));
     EXPECT_EQ(setup.RemarkColumn(), 30);
-    EXPECT_EQ(setup.RadioGroup1Index(), 0);
+    EXPECT_EQ(setup.RemarkAlignIndex(), 0);
 }
 
 // ---- saving ---------------------------------------------------------------------------
@@ -698,9 +698,9 @@ TEST(SaveSetup, DefaultSetupOfTheOptionsAndColumnChosenInTheDialog) {
     setup.SetChecked(C::RadioButton1, true);
     setup.SetChecked(C::CheckBox3, true);
     setup.SetChecked(C::RBBackgrColor, true);
-    setup.SetEdit9Color(0x00CCFFFFu);
+    setup.SetBackgroundColor(0x00CCFFFFu);
     setup.CollectLayoutCode();
-    setup.SetSpinEdit1Value(40);
+    setup.SetRemarkColumn(40);
     setup.StoreRemarkColumn(); // "and Save" hands the column over first
     setup.SaveDefaultSetup();
     const std::string path = dir.File("DefaultSetup.THS");
@@ -731,19 +731,19 @@ TEST(SaveSetup, SlashesPictureAndExitLinkOnly) {
 TEST(SaveSetup, WritesTheColumnEdit5HoldsNotTheSpinValue) {
     TempDir dir;
     PageSetup setup;
-    setup.SetSpinEdit1Value(60);
+    setup.SetRemarkColumn(60);
     setup.SaveSetup(dir.File("s.THS"));
     EXPECT_NE(ReadBytes(dir.File("s.THS")).find("\r\nEdit5=0\r\n"), std::string::npos);
 }
 
 TEST(SaveSetup, StoredColumnIsTheSpinValueInDecimalAndNothingElseChanges) {
     PageSetup setup;
-    setup.SetSpinEdit1Value(7);
+    setup.SetRemarkColumn(7);
     const std::string layout = setup.LayoutCode();
     setup.StoreRemarkColumn();
     EXPECT_EQ(setup.Text(C::Edit5), "7");
     EXPECT_EQ(setup.LayoutCode(), layout);
-    setup.SetSpinEdit1Value(100);
+    setup.SetRemarkColumn(100);
     setup.StoreRemarkColumn();
     EXPECT_EQ(setup.Text(C::Edit5), "100");
 }
@@ -756,7 +756,7 @@ TEST(SaveSetup, WhatTheProgramSavedLoadsBackTheSame) {
     setup.SetText(C::Edit5, "17");
     setup.SetChecked(C::CheckBox2, true);
     setup.SetChecked(C::RBBottomF, true);
-    setup.SetRadioGroup1Index(1);
+    setup.SetRemarkAlignIndex(1);
     setup.SaveSetup(dir.File("a.THS"));
     PageSetup loaded;
     loaded.LoadSetup(dir.File("a.THS"));

@@ -15,7 +15,7 @@ TEST(SettingsFromSetup, DesignStateReadsFilesAndPicture) {
     EXPECT_EQ(page.footerLetter, 'x');
     EXPECT_EQ(page.backgroundKind, BackgroundKind::Picture);
     EXPECT_FALSE(page.downloadButton);
-    EXPECT_EQ(page.downloadPlace, DownloadPlace::Neither);
+    EXPECT_EQ(page.downloadPlace, DownloadPlace::None);
     EXPECT_EQ(page.backgroundPicture, "Choose a file....");
     EXPECT_EQ(page.backgroundColor, "Background");
     EXPECT_EQ(page.company, "Corvanth");
@@ -33,11 +33,11 @@ TEST(SettingsFromSetup, DesignStateReadsFilesAndPicture) {
 TEST(SettingsFromSetup, ControlsAsTheyStandNow) {
     PageSetup setup;
     // First: a new align runs CollectLayoutCode, which sets the spin box from Edit5.
-    setup.SetRadioGroup1Index(1);
+    setup.SetRemarkAlignIndex(1);
     setup.SetChecked(SetupControl::CheckBox1, true);
     setup.SetChecked(SetupControl::CheckBox2, true);
     setup.SetChecked(SetupControl::CheckBox3, true);
-    setup.SetSpinEdit1Value(37);
+    setup.SetRemarkColumn(37);
     setup.SetChecked(SetupControl::CheckBox4, true);
     setup.SetChecked(SetupControl::RadioButton2, true);
     setup.SetChecked(SetupControl::RBBackgrColor, true);

@@ -159,10 +159,10 @@ class ConversionTest : public QObject {
         press(Qt::Key_F); // &Format task
         QCOMPARE(form().WorkText(), std::vector<std::string>{"A = 1"});
         press(Qt::Key_H); // Convert to &HTML
-        QCOMPARE(form().PageMode, 'C');
+        QVERIFY(form().pageMode == PageMode::Listing);
         QCOMPARE(form().WorkText().front(), kMadeBy);
         press(Qt::Key_M); // &Make whole page
-        QCOMPARE(form().PageMode, 'M');
+        QVERIFY(form().pageMode == PageMode::WholePage);
         QCOMPARE(form().WorkText().front(), kDocType);
         press(Qt::Key_A); // &Automatic: the open dialog, cancelled here
         QCOMPARE(platform.CallsOf(PlatformCall::Kind::OpenFile).size(), size_t(1));
@@ -174,7 +174,7 @@ class ConversionTest : public QObject {
         open("demo.tsk");
         const std::string shown = caption();
         trigger("Convert1");
-        QCOMPARE(form().PageMode, 'C');
+        QVERIFY(form().pageMode == PageMode::Listing);
         QCOMPARE(form().WorkText(), Join({{kMadeBy, kCredits, "<blockquote>", "<pre>"},
                                           kDemoListing,
                                           {"</pre>", "</blockquote>"}}));
@@ -190,7 +190,7 @@ class ConversionTest : public QObject {
         open("demo.tsk");
         const std::string shown = caption();
         trigger("Makewholepage1");
-        QCOMPARE(form().PageMode, 'M');
+        QVERIFY(form().pageMode == PageMode::WholePage);
         QCOMPARE(form().WorkText(),
                  Join({{kDocType, kMadeBy, kCredits},
                        StandardHeader("demo", "<BODY BACKGROUND=\" file:///back.gif\" >"),
@@ -259,15 +259,15 @@ class ConversionTest : public QObject {
         QFETCH(bool, built);
         loadSetup("xxxxxSSPB0x", picture.toStdString());
         form().SetWorkText({"kept"});
-        form().PageMode = 'C';
+        form().pageMode = PageMode::Listing;
         trigger("Makewholepage1");
         if (built) {
-            QCOMPARE(form().PageMode, 'M');
+            QVERIFY(form().pageMode == PageMode::WholePage);
             QCOMPARE(form().WorkText().front(), kDocType);
             QVERIFY(boxes().empty());
             return;
         }
-        QCOMPARE(form().PageMode, 'C');
+        QVERIFY(form().pageMode == PageMode::Listing);
         QCOMPARE(form().WorkText(), std::vector<std::string>{"kept"});
         QCOMPARE(boxes().size(), size_t(1));
         QCOMPARE(boxes()[0].title, std::string("Page setup missing"));
@@ -311,7 +311,7 @@ class ConversionTest : public QObject {
                  (std::vector<std::string>{" IF A <= B THEN" + Blanks(25) + "' test",
                                            "PRINT \"A=B\" ", " "}));
         // Right alignment, set in the record and not saved.
-        setup().SetRadioGroup1Index(1);
+        setup().SetRemarkAlignIndex(1);
         trigger("Formattask1");
         QCOMPARE(form().WorkText().front(), " IF A <= B THEN" + Blanks(19) + "' test");
         QCOMPARE(caption(), shown);
@@ -352,7 +352,7 @@ class ConversionTest : public QObject {
 
         const auto page = form().WorkText();
         QCOMPARE(ReadAll(outPath), CrLf(page));
-        QCOMPARE(form().PageMode, 'M');
+        QVERIFY(form().pageMode == PageMode::WholePage);
         QCOMPARE(page.at(5), "<TITLE>Program Listing : " + pageName.toStdString() + " </TITLE>");
         const std::string fileName = QFileInfo(task).fileName().toStdString();
         QCOMPARE(page.at(14), DownloadLink(fileName));

@@ -302,7 +302,7 @@ class FaultsTest : public QObject {
         trigger("Makewholepage1");
         for (const auto &box : platform.Messages())
             QVERIFY2(false, box.text.c_str());
-        QCOMPARE(form().PageMode, 'M');
+        QVERIFY(form().pageMode == PageMode::WholePage);
     }
 
     void openThatFailsSaysSo_data() {

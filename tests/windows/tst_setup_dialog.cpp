@@ -399,7 +399,7 @@ class SetupDialogTest : public QObject {
 
         edit("Edit9")->clear();
         type("Edit9", "#123456");
-        QCOMPARE(setup().BackgroundColor(), std::string("#123456"));
+        QCOMPARE(setup().BackgroundColorText(), std::string("#123456"));
         click("CheckBox1");
         QCOMPARE(edit("Edit9")->text(), QStringLiteral("#FFFFFF"));
 
@@ -729,7 +729,7 @@ class SetupDialogTest : public QObject {
             edit("Edit6")->setFocus();
         QCOMPARE(spin->value(), value);
         QCOMPARE(spin->text(), QString::number(value));
-        QCOMPARE(setup().SpinEdit1Value(), value);
+        QCOMPARE(setup().RemarkColumn(), value);
     }
 
     void tabEntersARadioStripAtItsSelectedButton_data() {
@@ -870,7 +870,7 @@ class SetupDialogModalTest : public QObject {
 
         app->Form1->SetWorkText({"X"});
         trigger(app->Form1.get(), "Makewholepage1");
-        QCOMPARE(app->Form1->PageMode, 'M');
+        QVERIFY(app->Form1->pageMode == PageMode::WholePage);
         const auto page = app->Form1->WorkText();
         QVERIFY(std::find(page.begin(), page.end(), "<BODY bgcolor=\"#FFFFCC\">") != page.end());
         QVERIFY(!QFile::exists(exeDir.path() + "/DefaultSetup.THS"));

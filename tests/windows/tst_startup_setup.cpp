@@ -64,19 +64,19 @@ class StartupSetupTest : public QObject {
         QCOMPARE(setup().Designer(), std::string("J. Doe"));
         QCOMPARE(setup().ExitLink(), std::string("../up.html"));
         QCOMPARE(setup().FooterFile(), std::string("foot.txt"));
-        QCOMPARE(setup().BackgroundColor(), std::string("#FFFFCC"));
+        QCOMPARE(setup().BackgroundColorText(), std::string("#FFFFCC"));
         QCOMPARE(setup().LayoutCode(), std::string("STDBRSFCB1x"));
         QVERIFY(setup().SpaceAround());
         QVERIFY(setup().TabToSpace());
         QVERIFY(setup().DownloadButton());
-        QVERIFY(setup().DownloadPlace() == DownloadPosition::Bottom);
+        QVERIFY(setup().DownloadButtonPlace() == DownloadPlace::Bottom);
         QVERIFY(setup().RemarksFixed());
         QVERIFY(setup().HeaderKind() == SectionKind::Standard);
         QVERIFY(setup().FooterKind() == SectionKind::File);
-        QVERIFY(setup().BackgroundKind() == BackgroundChoice::Color);
+        QVERIFY(setup().ChosenBackground() == BackgroundKind::Color);
         QVERIFY(setup().RemarkAlignRight());
         QCOMPARE(setup().RemarkColumn(), 40);
-        QCOMPARE(setup().Edit9Color(), Color(0x00CCFFFF));
+        QCOMPARE(setup().BackgroundColor(), Color(0x00CCFFFF));
         QCOMPARE(setup().Caption(), std::string("HTML Page Setup - DefaultSetup.THS"));
         QCOMPARE(ToUtf8(app->SetupForm->windowTitle()),
                  std::string("HTML Page Setup - DefaultSetup.THS"));
@@ -103,7 +103,7 @@ class StartupSetupTest : public QObject {
         // No line for Edit5: the column has no digits.
         WriteAll(defaultSetup(), "Edit3=Acme\r\nEdit2=SxxxxSSPB0x\r\nEdit9=#000000\r\n");
         create();
-        setup().SetSpinEdit1Value(12);
+        setup().SetRemarkColumn(12);
         show();
         const auto messages = platform.Messages();
         QCOMPARE(messages.size(), std::size_t(1));

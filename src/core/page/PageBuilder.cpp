@@ -141,9 +141,9 @@ bool PageSetupChosen(const PageSettings &settings, MessageSink &messages) {
     return false;
 }
 
-void BeginPage(char mode, std::string_view taskFileName, std::string_view currentName,
+void BeginPage(PageMode mode, std::string_view taskFileName, std::string_view currentName,
                const PageSettings &settings, MessageSink &messages, LineSink &page) {
-    const bool whole = mode == 'M';
+    const bool whole = mode == PageMode::WholePage;
     if (whole)
         page.AddLine(kDocumentType);
     page.AddLine(kMadeBy);
@@ -162,14 +162,14 @@ void BeginPage(char mode, std::string_view taskFileName, std::string_view curren
     page.AddLine("<pre>");
 }
 
-void EndPage(char mode, std::string_view taskFileName, const PageSettings &settings,
+void EndPage(PageMode mode, std::string_view taskFileName, const PageSettings &settings,
              MessageSink &messages, LineSink &page) {
     page.AddLine("</pre>");
     if (settings.downloadButton && settings.downloadPlace == DownloadPlace::Bottom)
         page.AddLine(DownloadLink(taskFileName));
     page.AddLine("</blockquote>");
 
-    if (mode == 'M') {
+    if (mode == PageMode::WholePage) {
         if (settings.footerLetter == 'S')
             AddStandardFooter(settings, page);
         else
@@ -177,7 +177,7 @@ void EndPage(char mode, std::string_view taskFileName, const PageSettings &setti
     }
 }
 
-void BuildPage(char mode, const LineSource &lines, const KeywordList &keywords,
+void BuildPage(PageMode mode, const LineSource &lines, const KeywordList &keywords,
                std::string_view taskFileName, std::string_view currentName,
                const PageSettings &settings, MessageSink &messages, LineSink &page) {
     BeginPage(mode, taskFileName, currentName, settings, messages, page);

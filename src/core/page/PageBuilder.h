@@ -1,9 +1,10 @@
-// The page builder: the listing alone (mode 'C') or a whole page (mode 'M'),
+// The page builder: the listing alone or a whole page,
 // written line by line into a LineSink, so a task of millions of lines becomes
 // a page with bounded memory.
 #pragma once
 
 #include "core/Messages.h"
+#include "core/page/PageChoices.h"
 #include "core/text/TextFile.h"
 
 #include <functional>
@@ -15,14 +16,12 @@ namespace quillon {
 
 class KeywordList;
 
-enum class DownloadPlace { Neither, Top, Bottom };
-enum class BackgroundKind { Neither, Picture, Color };
 
 // Everything the builder reads from the live page setup, taken at the moment
 // the page is built.
 struct PageSettings {
     bool downloadButton = false;
-    DownloadPlace downloadPlace = DownloadPlace::Neither;
+    DownloadPlace downloadPlace = DownloadPlace::None;
     char headerLetter = 'x'; // letter 6 of LayoutCode: 'S' standard, else the header file
     char footerLetter = 'x'; // letter 7 of LayoutCode: 'S' standard, else the footer file
     BackgroundKind backgroundKind = BackgroundKind::Picture;
@@ -54,20 +53,20 @@ std::string DownloadLink(std::string_view taskFileName);
 // no page setup was chosen. Shows "Page setup missing" and returns false then.
 bool PageSetupChosen(const PageSettings &settings, MessageSink &messages);
 
-// Builds the page. mode 'M' makes a whole page, any other the listing alone.
+// Builds the page: the listing alone, or the whole page around it.
 // currentName's file-name part is the page's title and heading. A missing
 // header or footer file is reported through messages and the page goes on
 // without it; a file that exists but cannot be read throws FileOpenError.
-void BuildPage(char mode, const LineSource &lines, const KeywordList &keywords,
+void BuildPage(PageMode mode, const LineSource &lines, const KeywordList &keywords,
                std::string_view taskFileName, std::string_view currentName,
                const PageSettings &settings, MessageSink &messages, LineSink &page);
 
 // BuildPage in three steps, for a caller that marks up the listing's lines
 // itself (each task line becomes MarkupLine of it): the page up to the
 // listing's first line, then after its last.
-void BeginPage(char mode, std::string_view taskFileName, std::string_view currentName,
+void BeginPage(PageMode mode, std::string_view taskFileName, std::string_view currentName,
                const PageSettings &settings, MessageSink &messages, LineSink &page);
-void EndPage(char mode, std::string_view taskFileName, const PageSettings &settings,
+void EndPage(PageMode mode, std::string_view taskFileName, const PageSettings &settings,
              MessageSink &messages, LineSink &page);
 
 } // namespace quillon

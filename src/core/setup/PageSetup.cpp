@@ -82,12 +82,12 @@ int ColumnFromDigits(std::string_view text) {
         if (c >= '0' && c <= '9')
             digits += c;
     if (digits.empty())
-        throw ConvertError(digits);
+        throw NotAnIntegerError(digits);
     long long value = 0;
     for (char c : digits) {
         value = value * 10 + (c - '0');
         if (value > 2147483647LL)
-            throw ConvertError(digits);
+            throw NotAnIntegerError(digits);
     }
     return static_cast<int>(value);
 }
@@ -125,7 +125,7 @@ Color HtmlToColor(std::string_view text) {
     for (std::size_t i = 1; i < joined.size(); ++i) {
         const int digit = HexDigit(joined[i]);
         if (digit < 0)
-            throw ConvertError(joined);
+            throw NotAnIntegerError(joined);
         value = value * 16 + static_cast<Color>(digit);
     }
     return value;
@@ -290,39 +290,39 @@ void PageSetup::SetHint(SetupControl control, std::string hint) {
     }
 }
 
-void PageSetup::SetEdit9Color(Color color) {
+void PageSetup::SetBackgroundColor(Color color) {
     ChangeScope scope(*this);
-    if (edit9Color_ != color) {
-        edit9Color_ = color;
+    if (backgroundColor_ != color) {
+        backgroundColor_ = color;
         changed_ = true;
     }
 }
 
-void PageSetup::SetRadioGroup1Index(int index) {
+void PageSetup::SetRemarkAlignIndex(int index) {
     ChangeScope scope(*this);
     if (index < 0)
         index = 0;
     if (index > kRadioGroup1LastItem)
         index = kRadioGroup1LastItem;
-    if (index == radioGroup1Index_)
+    if (index == remarkAlignIndex_)
         return;
-    radioGroup1Index_ = index;
+    remarkAlignIndex_ = index;
     changed_ = true;
-    RadioGroup1Click();
+    RemarkAlignClicked();
 }
 
-void PageSetup::RadioGroup1Click() {
+void PageSetup::RemarkAlignClicked() {
     CollectLayoutCode();
 }
 
-void PageSetup::SetSpinEdit1Value(int value) {
+void PageSetup::SetRemarkColumn(int value) {
     ChangeScope scope(*this);
     if (value < kSpinMin)
         value = kSpinMin;
     if (value > kSpinMax)
         value = kSpinMax;
-    if (spinEdit1Value_ != value) {
-        spinEdit1Value_ = value;
+    if (remarkColumn_ != value) {
+        remarkColumn_ = value;
         changed_ = true;
     }
 }
@@ -396,12 +396,12 @@ void PageSetup::ApplyLayoutCode() {
     // setup half applied and greeted a fresh start with an error on the very
     // first option click.
     try {
-        const Color color = HtmlToColor(BackgroundColor());
-        if (edit9Color_ != color) {
-            edit9Color_ = color;
+        const Color color = HtmlToColor(BackgroundColorText());
+        if (backgroundColor_ != color) {
+            backgroundColor_ = color;
             changed_ = true;
         }
-    } catch (const ConvertError &) {
+    } catch (const NotAnIntegerError &) {
     }
 
     if (letter(9) == 'B' || letter(9) == 'x') {
@@ -416,9 +416,9 @@ void PageSetup::ApplyLayoutCode() {
     // collection, nested here; that one writes the align it finds, so its own
     // application changes nothing more.
     const char align = letter(10);
-    SetRadioGroup1Index(align >= '0' && align <= '9' ? align - '0' : 0);
+    SetRemarkAlignIndex(align >= '0' && align <= '9' ? align - '0' : 0);
 
-    SetSpinEdit1Value(ColumnFromDigits(Text(C::Edit5)));
+    SetRemarkColumn(ColumnFromDigits(Text(C::Edit5)));
 }
 
 void PageSetup::CollectLayoutCode() {
@@ -452,7 +452,7 @@ void PageSetup::CollectLayoutCode() {
     if (Checked(C::RBBackgrColor)) {
         set(8, 'C');
         // The text follows the colour the box shows.
-        Put(C::Edit9, ColorToHtml(edit9Color_));
+        Put(C::Edit9, ColorToHtml(backgroundColor_));
     }
 
     if (Checked(C::RBBottomS))
@@ -465,7 +465,7 @@ void PageSetup::CollectLayoutCode() {
     if (Checked(C::RadioButton2))
         set(4, 'B');
 
-    set(10, std::to_string(radioGroup1Index_).front());
+    set(10, std::to_string(remarkAlignIndex_).front());
 
     Put(C::Edit2, code);
     ApplyLayoutCode();
@@ -537,24 +537,24 @@ void PageSetup::NewSetup() {
     ChangeScope scope(*this);
     for (SetupControl control : kSetupFileOrder)
         Put(control, " ");
-    SetSpinEdit1Value(1);
+    SetRemarkColumn(1);
     Put(C::Edit2, "xxxxxxxxx");
     Put(C::Edit5, "1");
 }
 
 void PageSetup::StoreRemarkColumn() {
     ChangeScope scope(*this);
-    Put(C::Edit5, std::to_string(spinEdit1Value_));
+    Put(C::Edit5, std::to_string(remarkColumn_));
 }
 
 // ---- readers --------------------------------------------------------------------
 
-DownloadPosition PageSetup::DownloadPlace() const {
+DownloadPlace PageSetup::DownloadButtonPlace() const {
     if (Checked(C::RadioButton1))
-        return DownloadPosition::Top;
+        return DownloadPlace::Top;
     if (Checked(C::RadioButton2))
-        return DownloadPosition::Bottom;
-    return DownloadPosition::None;
+        return DownloadPlace::Bottom;
+    return DownloadPlace::None;
 }
 
 SectionKind PageSetup::HeaderKind() const {
@@ -565,12 +565,12 @@ SectionKind PageSetup::FooterKind() const {
     return FooterKindLetter() == 'S' ? SectionKind::Standard : SectionKind::File;
 }
 
-BackgroundChoice PageSetup::BackgroundKind() const {
+BackgroundKind PageSetup::ChosenBackground() const {
     if (Checked(C::RBBackgrPict))
-        return BackgroundChoice::Picture;
+        return BackgroundKind::Picture;
     if (Checked(C::RBBackgrColor))
-        return BackgroundChoice::Color;
-    return BackgroundChoice::None;
+        return BackgroundKind::Color;
+    return BackgroundKind::None;
 }
 
 } // namespace quillon

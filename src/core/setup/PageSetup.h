@@ -9,6 +9,8 @@
 // they run.
 #pragma once
 
+#include "core/page/PageChoices.h"
+
 #include <array>
 #include <cstdint>
 #include <functional>
@@ -32,7 +34,7 @@ Color ResolveSystemColor(Color color);
 std::string ColorToHtml(Color color);
 // The inverse, piece by piece: positions 2-3 red, 4-5 green, 6-7 blue, joined
 // behind "$00" as blue, green, red and read as a hexadecimal number. A short
-// text gives short pieces (" " and "" are black). Throws ConvertError with the
+// text gives short pieces (" " and "" are black). Throws NotAnIntegerError with the
 // joined text when it is not a hexadecimal number.
 Color HtmlToColor(std::string_view text);
 // Every "\" becomes "/".
@@ -82,9 +84,7 @@ inline constexpr std::array<SetupControl, 9> kSetupFileOrder = {
     SetupControl::Edit2, SetupControl::Edit1, SetupControl::Edit7,
     SetupControl::Edit8, SetupControl::Edit6, SetupControl::Edit9};
 
-enum class DownloadPosition { None, Top, Bottom };
 enum class SectionKind { Standard, File };
-enum class BackgroundChoice { None, Picture, Color };
 
 class PageSetup {
   public:
@@ -107,9 +107,8 @@ class PageSetup {
     bool Enabled(SetupControl control) const;
     bool Visible(SetupControl control) const;
     const std::string &Hint(SetupControl control) const;
-    Color Edit9Color() const { return edit9Color_; }
-    int RadioGroup1Index() const { return radioGroup1Index_; }
-    int SpinEdit1Value() const { return spinEdit1Value_; }
+    Color BackgroundColor() const { return backgroundColor_; }
+    int RemarkAlignIndex() const { return remarkAlignIndex_; }
     const std::string &Caption() const { return caption_; }
     const std::string &SetupFileName() const { return setupFileName_; }
 
@@ -118,18 +117,18 @@ class PageSetup {
     void SetText(SetupControl control, std::string text);
     void SetChecked(SetupControl control, bool checked);
     void SetHint(SetupControl control, std::string hint);
-    void SetEdit9Color(Color color);
+    void SetBackgroundColor(Color color);
     // Selects an item of the align group (an index past the last item selects
     // the last one). When the selection changes, the group's click handling
     // runs CollectLayoutCode, as a click by the user does.
-    void SetRadioGroup1Index(int index);
+    void SetRemarkAlignIndex(int index);
     // Held within 0 to 100.
-    void SetSpinEdit1Value(int value);
+    void SetRemarkColumn(int value);
     void SetSetupFileName(std::string fileName);
 
     // ---- operations ----------------------------------------------------------
     // Sets the option controls from LayoutCode, Edit9's colour from
-    // BackgroundColor and the spin box from Edit5. Throws ConvertError for an
+    // BackgroundColor and the spin box from Edit5. Throws NotAnIntegerError for an
     // Edit5 without digits (or beyond 2147483647); a BackgroundColor that is
     // not a colour leaves Edit9's colour as it is and raises nothing.
     void ApplyLayoutCode();
@@ -158,7 +157,7 @@ class PageSetup {
     bool TabToSpace() const { return Checked(SetupControl::CheckBox2); }
     bool RemarksFixed() const { return Checked(SetupControl::CheckBox3); }
     bool DownloadButton() const { return Checked(SetupControl::CheckBox4); }
-    DownloadPosition DownloadPlace() const;
+    DownloadPlace DownloadButtonPlace() const;
     // Letters 6 and 7 of LayoutCode ('\0' when the text is shorter); 'S' means
     // the standard header or footer, any other letter the file.
     char HeaderKindLetter() const { return LayoutLetter(6); }
@@ -166,10 +165,10 @@ class PageSetup {
     SectionKind HeaderKind() const;
     SectionKind FooterKind() const;
     // From the radio buttons "Picture" and "Color", not from LayoutCode.
-    BackgroundChoice BackgroundKind() const;
+    BackgroundKind ChosenBackground() const;
     // Left is index 0, any other index Right.
-    bool RemarkAlignRight() const { return radioGroup1Index_ != 0; }
-    int RemarkColumn() const { return spinEdit1Value_; }
+    bool RemarkAlignRight() const { return remarkAlignIndex_ != 0; }
+    int RemarkColumn() const { return remarkColumn_; }
     const std::string &BackgroundPicture() const { return Text(SetupControl::Edit1); }
     const std::string &LayoutCode() const { return Text(SetupControl::Edit2); }
     const std::string &Company() const { return Text(SetupControl::Edit3); }
@@ -177,7 +176,7 @@ class PageSetup {
     const std::string &ExitLink() const { return Text(SetupControl::Edit6); }
     const std::string &HeaderFile() const { return Text(SetupControl::Edit7); }
     const std::string &FooterFile() const { return Text(SetupControl::Edit8); }
-    const std::string &BackgroundColor() const { return Text(SetupControl::Edit9); }
+    const std::string &BackgroundColorText() const { return Text(SetupControl::Edit9); }
 
   private:
     struct ControlState {
@@ -208,12 +207,12 @@ class PageSetup {
     void Select(SetupControl on, SetupControl off);
     void Enable(SetupControl control, bool enabled);
     void Show(SetupControl control, bool visible);
-    void RadioGroup1Click();
+    void RemarkAlignClicked();
 
     std::array<ControlState, kSetupControlCount> controls_;
-    Color edit9Color_ = clWindow;
-    int radioGroup1Index_ = 0;
-    int spinEdit1Value_ = 0;
+    Color backgroundColor_ = clWindow;
+    int remarkAlignIndex_ = 0;
+    int remarkColumn_ = 0;
     std::string caption_;
     std::string setupFileName_;
     std::string exeFolder_;
