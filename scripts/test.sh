@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds, and runs every test: the suite (window tests
+# Installs what is missing, checks the C++ formatting (scripts/check-format.sh),
+# builds, and runs every test: the suite (window tests
 # headless), the same suite under AddressSanitizer, UndefinedBehaviorSanitizer
 # and LeakSanitizer, and a bounded run of every fuzz target.
 #
@@ -10,8 +11,11 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source scripts/deps.sh
-quillon_install_packages "${QUILLON_PACKAGES[@]}" clang libclang-rt-14-dev
+quillon_install_packages "${QUILLON_PACKAGES[@]}" clang libclang-rt-14-dev clang-format
 export QT_QPA_PLATFORM=offscreen
+
+echo "== formatting"
+bash scripts/check-format.sh
 
 echo "== build and test"
 quillon_configure_and_build build -DQUILLON_TESTS=ON -DQUILLON_WERROR=ON
