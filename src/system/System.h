@@ -133,22 +133,8 @@ class FileTarget {
     WriteWay Way() const { return way_; }
 
   private:
-    // Creates and registers the temporary file stem + 6 letters; 0, or the
-    // system's error.
-    int MakeTemporary(const std::string &stem, unsigned mode);
-    [[noreturn]] void Fail(int error);
-    void Discard();
-    void CopyIntoTarget();
-
-    std::string path_;             // as the caller named it, for messages
-    std::string final_;            // the file the links finally name
-    std::string temp_;             // the temporary file beside it, while there is one
-    [[maybe_unused]] int fd_ = -1; // POSIX: the temporary file, or the target when direct
-    [[maybe_unused]] void *handle_ = nullptr; // Windows: the same, as a HANDLE
-    int slot_ = -1; // the temporary file's place among those removed on signals
-    bool sync_ = true;
-    [[maybe_unused]] bool socket_ = false;
-    [[maybe_unused]] bool dropSetIds_ = false; // owner or group cannot be kept
+    struct Side; // the system side's own: its open file and what it learnt of the path
+    std::unique_ptr<Side> side_;
     WriteWay way_ = WriteWay::Replace;
 };
 

@@ -1,35 +1,33 @@
 // The writer's system side: what a path names, and the three ways of writing
 // it (see DecideWrite).
+#include "system/CopyInto.h"
 #include "system/Errors.h"
 #include "system/System.h"
-#include "system/posix/Temporaries.h"
+#include "system/posix/Posix.h"
 
 #include <algorithm>
-#include <atomic>
 #include <cerrno>
 #include <csignal>
+#include <cstdint>
 #include <cstring>
 #include <fcntl.h>
 #include <memory>
 #include <pthread.h>
-#include <random>
 #include <string_view>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
 #include <sys/xattr.h>
 #include <unistd.h>
+#include <utility>
 #include <vector>
 
 namespace quillon {
 
 namespace {
 
-std::atomic<void (*)()> beforeCopyHook{nullptr};
-
 // The same limit the system puts on a path's links.
 constexpr int kMaxLinks = 40;
-constexpr std::size_t kCopyBuffer = 1 << 18;
 
 // The folder part of path, with its final slash; empty for a bare name.
 std::string FolderOf(const std::string &path) {
@@ -149,17 +147,6 @@ bool CopyAttributes(const std::string &path, int fd) {
     return kept;
 }
 
-std::string RandomLetters() {
-    static constexpr char kLetters[] =
-        "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
-    thread_local std::mt19937_64 random{std::random_device{}() ^
-                                        (static_cast<std::uint64_t>(::getpid()) << 32)};
-    std::string letters(6, ' ');
-    for (auto &c : letters)
-        c = kLetters[random() % (sizeof kLetters - 1)];
-    return letters;
-}
-
 // Blocks the interrupts on this thread while it lives.
 class InterruptsHeld {
   public:
@@ -222,42 +209,180 @@ void SyncFolder(const std::string &folder) {
     }
 }
 
+// An open descriptor, closed when it goes. Each call gives 0 or the errno of
+// the failure.
+class File {
+  public:
+    File() = default;
+    explicit File(int fd, bool socket = false) : fd_(fd), socket_(socket) {}
+    File(File &&other) noexcept : fd_(std::exchange(other.fd_, -1)), socket_(other.socket_) {}
+    File &operator=(File &&other) noexcept {
+        if (this != &other) {
+            Close();
+            fd_ = std::exchange(other.fd_, -1);
+            socket_ = other.socket_;
+        }
+        return *this;
+    }
+    ~File() { Close(); }
+
+    bool IsOpen() const { return fd_ >= 0; }
+    int Descriptor() const { return fd_; }
+
+    int Sync() { return ::fsync(fd_) == 0 ? 0 : errno; }
+
+    // Writes all of data; to a socket with send, so a reader gone away is
+    // EPIPE and no SIGPIPE.
+    int WriteAll(const char *data, std::size_t size) {
+        while (size > 0) {
+            const ssize_t written =
+                socket_ ? ::send(fd_, data, size, MSG_NOSIGNAL) : ::write(fd_, data, size);
+            if (written < 0 && errno == EINTR)
+                continue;
+            if (written < 0)
+                return errno;
+            if (written == 0)
+                return EIO;
+            data += written;
+            size -= static_cast<std::size_t>(written);
+        }
+        return 0;
+    }
+
+    int ReadAt(std::uint64_t offset, char *buffer, std::size_t size, std::size_t &got) {
+        for (;;) {
+            const ssize_t n = ::pread(fd_, buffer, size, static_cast<off_t>(offset));
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n < 0)
+                return errno;
+            got = static_cast<std::size_t>(n);
+            return 0;
+        }
+    }
+
+    // Closed even when it fails; an interrupted close counts as done.
+    int Close() {
+        if (fd_ < 0)
+            return 0;
+        if (::close(std::exchange(fd_, -1)) != 0 && errno != EINTR)
+            return errno;
+        return 0;
+    }
+
+  private:
+    int fd_ = -1;
+    bool socket_ = false;
+};
+
 } // namespace
 
-void SetBeforeCopyHook(void (*hook)()) {
-    beforeCopyHook = hook;
-}
+struct FileTarget::Side {
+    std::string path;      // as the caller named it, for messages
+    std::string finalPath; // the file the links finally name
+    std::string temp;      // the temporary file beside it, while there is one
+    File file;             // the temporary file, or the target when direct
+    int slot = -1;         // the temporary file's place among those removed on interrupts
+    bool sync = true;
+    bool dropSetIds = false; // owner or group cannot be kept
 
-FileTarget::FileTarget(const std::string &path, bool sync) : path_(path), sync_(sync) {
+    ~Side() { Discard(); }
+
+    // Creates and registers the temporary file stem + 6 letters; 0, or the
+    // errno of the failure.
+    int MakeTemporary(const std::string &stem, unsigned mode) {
+        // Interrupts wait until the file is registered, so none is left
+        // between.
+        InterruptsHeld held;
+        for (int tries = 0; tries < 100; ++tries) {
+            std::string name = TemporaryName(stem, static_cast<std::uint64_t>(::getpid()));
+            const int fd = ::open(name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, mode);
+            if (fd >= 0) {
+                file = File(fd);
+                temp = std::move(name);
+                slot = posix::temporaries.Register(temp);
+                return 0;
+            }
+            if (errno != EEXIST)
+                return errno;
+        }
+        return EEXIST;
+    }
+
+    void ForgetTemporary() {
+        posix::temporaries.Forget(slot);
+        slot = -1;
+    }
+
+    void Discard() {
+        file.Close();
+        if (!temp.empty()) {
+            ::unlink(temp.c_str());
+            temp.clear();
+        }
+        ForgetTemporary();
+    }
+
+    static std::string Reason(int error) { return std::strerror(error); }
+
+    [[noreturn]] void Fail(int error) {
+        Discard();
+        throw FileCreateError(path, Reason(error));
+    }
+
+    // The rest of what CopyIntoTarget asks.
+    int OpenTarget(File &target) const {
+        target = File(::open(finalPath.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC));
+        if (!target.IsOpen())
+            return errno;
+        if (::ftruncate(target.Descriptor(), 0) != 0) {
+            const int error = errno;
+            target.Close();
+            return error;
+        }
+        return 0;
+    }
+
+    void DropSetIds(File &target) const {
+        struct stat st {};
+        if (dropSetIds && ::fstat(target.Descriptor(), &st) == 0 && (st.st_mode & 06000))
+            (void)::fchmod(target.Descriptor(), st.st_mode & 01777);
+    }
+};
+
+FileTarget::FileTarget(const std::string &path, bool sync) : side_(std::make_unique<Side>()) {
+    Side &side = *side_;
+    side.path = path;
+    side.sync = sync;
     if (path.empty())
-        Fail(ENOENT);
+        side.Fail(ENOENT);
     TargetFacts facts;
     struct stat st {};
     const bool exists = ::stat(path.c_str(), &st) == 0;
     if (exists && !S_ISREG(st.st_mode)) {
         // A device, FIFO, socket or folder, also behind links the system
         // alone can follow (/dev/stdout to a pipe).
-        final_ = path;
+        side.finalPath = path;
         facts.kind = KindOf(st.st_mode);
     } else {
         const struct stat named = st;
         int error = 0;
-        if (!FollowLinks(path, final_, error))
-            Fail(error);
-        if (::lstat(final_.c_str(), &st) == 0)
+        if (!FollowLinks(path, side.finalPath, error))
+            side.Fail(error);
+        if (::lstat(side.finalPath.c_str(), &st) == 0)
             facts.kind = KindOf(st.st_mode);
         else if (errno != ENOENT)
-            Fail(errno);
+            side.Fail(errno);
         // A link only the system can follow (/proc/self/fd/N to a deleted
         // file) leads to no path that could be replaced.
         if (exists && (facts.kind == FileKind::Missing || st.st_dev != named.st_dev ||
                        st.st_ino != named.st_ino))
-            Fail(ENOENT);
+            side.Fail(ENOENT);
     }
 
     int refusal = EACCES;
     if (facts.kind == FileKind::Regular) {
-        if (::faccessat(AT_FDCWD, final_.c_str(), W_OK, AT_EACCESS) != 0) {
+        if (::faccessat(AT_FDCWD, side.finalPath.c_str(), W_OK, AT_EACCESS) != 0) {
             facts.writable = false;
             refusal = errno;
         }
@@ -267,199 +392,86 @@ FileTarget::FileTarget(const std::string &path, bool sync) : path_(path), sync_(
         // A new file gets what the folder and the umask give it; a
         // replacement starts private and takes the old file's identity.
         const bool fresh = facts.kind == FileKind::Missing;
-        const int error = MakeTemporary(FolderOf(final_) + ".quillon-", fresh ? 0666 : 0600);
+        const int error =
+            side.MakeTemporary(FolderOf(side.finalPath) + ".quillon-", fresh ? 0666 : 0600);
         if (error != 0)
-            Fail(error);
+            side.Fail(error);
         if (!fresh)
-            TakeIdentity(fd_, final_, st, facts);
+            TakeIdentity(side.file.Descriptor(), side.finalPath, st, facts);
     }
 
     way_ = DecideWrite(facts);
     switch (way_) {
     case WriteWay::Folder:
-        Fail(EISDIR);
+        side.Fail(EISDIR);
     case WriteWay::ReadOnly:
-        Fail(refusal);
+        side.Fail(refusal);
     case WriteWay::Direct:
-        socket_ = facts.kind == FileKind::Socket;
-        fd_ = socket_ ? ConnectSocket(final_)
-                      : ::open(final_.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC);
-        if (fd_ < 0)
-            Fail(errno);
+        if (facts.kind == FileKind::Socket)
+            side.file = File(ConnectSocket(side.finalPath), true);
+        else
+            side.file = File(::open(side.finalPath.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC));
+        if (!side.file.IsOpen())
+            side.Fail(errno);
         break;
     case WriteWay::CopyInto:
-        dropSetIds_ = !facts.ownerKept;
+        side.dropSetIds = !facts.ownerKept;
         break;
     case WriteWay::Replace:
         break;
     }
 }
 
-int FileTarget::MakeTemporary(const std::string &stem, unsigned mode) {
-    // Interrupts wait until the file is registered, so none is left between.
-    InterruptsHeld held;
-    for (int tries = 0; tries < 100; ++tries) {
-        std::string name = stem + RandomLetters();
-        fd_ = ::open(name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, mode);
-        if (fd_ >= 0) {
-            temp_ = std::move(name);
-            slot_ = posix::RegisterTemporary(temp_.c_str());
-            return 0;
-        }
-        if (errno != EEXIST)
-            return errno;
-    }
-    return EEXIST;
-}
-
-FileTarget::~FileTarget() {
-    Discard();
-}
-
-void FileTarget::Discard() {
-    if (fd_ >= 0) {
-        ::close(fd_);
-        fd_ = -1;
-    }
-    if (!temp_.empty()) {
-        ::unlink(temp_.c_str());
-        temp_.clear();
-    }
-    posix::ForgetTemporary(slot_);
-    slot_ = -1;
-}
-
-void FileTarget::Fail(int error) {
-    Discard();
-    throw FileCreateError(path_, std::strerror(error));
-}
+FileTarget::~FileTarget() = default;
 
 void FileTarget::Write(const char *data, std::size_t size) {
-    if (fd_ < 0)
-        Fail(EBADF);
-    while (size > 0) {
-        const ssize_t written =
-            socket_ ? ::send(fd_, data, size, MSG_NOSIGNAL) : ::write(fd_, data, size);
-        if (written < 0 && errno == EINTR)
-            continue;
-        if (written < 0)
-            Fail(errno);
-        if (written == 0)
-            Fail(EIO);
-        data += written;
-        size -= static_cast<std::size_t>(written);
-    }
+    Side &side = *side_;
+    if (!side.file.IsOpen())
+        side.Fail(EBADF);
+    if (const int error = side.file.WriteAll(data, size); error != 0)
+        side.Fail(error);
 }
 
 void FileTarget::Commit() {
-    if (fd_ < 0)
-        Fail(EBADF);
+    Side &side = *side_;
+    if (!side.file.IsOpen())
+        side.Fail(EBADF);
     switch (way_) {
     case WriteWay::Direct: {
         // A pipe or a terminal cannot be synced, and need not be.
-        if (sync_ && ::fsync(fd_) != 0 && errno != EINVAL && errno != EROFS && errno != ENOTSUP)
-            Fail(errno);
-        const int fd = fd_;
-        fd_ = -1;
-        if (::close(fd) != 0 && errno != EINTR)
-            Fail(errno);
+        if (side.sync) {
+            const int error = side.file.Sync();
+            if (error != 0 && error != EINVAL && error != EROFS && error != ENOTSUP)
+                side.Fail(error);
+        }
+        if (const int error = side.file.Close(); error != 0)
+            side.Fail(error);
         return;
     }
     case WriteWay::Replace: {
         // The bytes reach the disk before the name does, so a crash leaves
         // the earlier file or the whole new one, never a part.
-        if (sync_ && ::fsync(fd_) != 0)
-            Fail(errno);
-        const int fd = fd_;
-        fd_ = -1;
-        if (::close(fd) != 0 && errno != EINTR)
-            Fail(errno);
-        if (::rename(temp_.c_str(), final_.c_str()) != 0)
-            Fail(errno);
-        temp_.clear();
-        posix::ForgetTemporary(slot_);
-        slot_ = -1;
-        if (sync_)
-            SyncFolder(FolderOf(final_));
+        if (side.sync)
+            if (const int error = side.file.Sync(); error != 0)
+                side.Fail(error);
+        if (const int error = side.file.Close(); error != 0)
+            side.Fail(error);
+        if (::rename(side.temp.c_str(), side.finalPath.c_str()) != 0)
+            side.Fail(errno);
+        side.temp.clear();
+        side.ForgetTemporary();
+        if (side.sync)
+            SyncFolder(FolderOf(side.finalPath));
         return;
     }
     case WriteWay::CopyInto:
-        CopyIntoTarget();
+        CopyIntoTarget(side);
         return;
     case WriteWay::ReadOnly:
     case WriteWay::Folder:
         break;
     }
-    Fail(EBADF);
-}
-
-void FileTarget::CopyIntoTarget() {
-    // The whole new content is safe beside the file before the file is
-    // touched.
-    if (sync_ && ::fsync(fd_) != 0)
-        Fail(errno);
-    if (auto hook = beforeCopyHook.load())
-        hook();
-    int out = ::open(final_.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC);
-    if (out < 0)
-        Fail(errno);
-    if (::ftruncate(out, 0) != 0) {
-        const int error = errno;
-        ::close(out);
-        Fail(error);
-    }
-    // From here the temporary file is the only whole copy: neither an error
-    // nor an interrupt removes it.
-    posix::ForgetTemporary(slot_);
-    slot_ = -1;
-    auto lost = [&](int error) {
-        if (out >= 0)
-            ::close(out);
-        ::close(fd_);
-        fd_ = -1;
-        std::string reason = std::strerror(error);
-        reason += "; the old content is lost, the whole new content is in " + temp_;
-        temp_.clear();
-        throw FileCreateError(path_, reason);
-    };
-    if (dropSetIds_) {
-        struct stat st {};
-        if (::fstat(out, &st) == 0 && (st.st_mode & 06000))
-            (void)::fchmod(out, st.st_mode & 01777);
-    }
-    const auto buffer = std::make_unique_for_overwrite<char[]>(kCopyBuffer);
-    off_t offset = 0;
-    for (;;) {
-        const ssize_t got = ::pread(fd_, buffer.get(), kCopyBuffer, offset);
-        if (got < 0 && errno == EINTR)
-            continue;
-        if (got < 0)
-            lost(errno);
-        if (got == 0)
-            break;
-        offset += got;
-        const char *data = buffer.get();
-        std::size_t left = static_cast<std::size_t>(got);
-        while (left > 0) {
-            const ssize_t written = ::write(out, data, left);
-            if (written < 0 && errno == EINTR)
-                continue;
-            if (written <= 0)
-                lost(written < 0 ? errno : EIO);
-            data += written;
-            left -= static_cast<std::size_t>(written);
-        }
-    }
-    if (sync_ && ::fsync(out) != 0)
-        lost(errno);
-    const int fd = out;
-    out = -1;
-    if (::close(fd) != 0 && errno != EINTR)
-        lost(errno);
-    ::close(fd_);
-    fd_ = -1;
-    ::unlink(temp_.c_str());
-    temp_.clear();
+    side.Fail(EBADF);
 }
 
 } // namespace quillon

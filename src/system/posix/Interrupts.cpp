@@ -1,29 +1,20 @@
 #include "system/System.h"
-#include "system/posix/Temporaries.h"
+#include "system/posix/Posix.h"
 
-#include <atomic>
 #include <cerrno>
-#include <climits>
 #include <csignal>
 #include <cstring>
 #include <unistd.h>
 
 namespace quillon {
 
+namespace posix {
+
+TemporaryTable<char, PATH_MAX> temporaries;
+
+} // namespace posix
+
 namespace {
-
-// A fixed table, so the handler neither allocates nor locks: a slot is taken
-// by one compare-and-swap, filled, then published as live.
-enum SlotState : int { kFree, kBusy, kLive };
-
-struct Slot {
-    std::atomic<int> state{kFree};
-    char path[PATH_MAX];
-};
-
-constexpr int kSlots = 256;
-Slot slots[kSlots];
-static_assert(std::atomic<int>::is_always_lock_free);
 
 struct Interrupt {
     int signal;
@@ -39,12 +30,8 @@ Interrupt interrupts[] = {
 };
 
 void OnInterrupt(int signal) {
-    for (auto &slot : slots) {
-        int live = kLive;
-        // Taken for good: the program ends here.
-        if (slot.state.compare_exchange_strong(live, kBusy))
-            ::unlink(slot.path);
-    }
+    // Their slots are taken for good: the program ends here.
+    posix::temporaries.RemoveAll([](const char *path) { ::unlink(path); });
     for (const auto &interrupt : interrupts) {
         if (interrupt.signal == signal && interrupt.length > 0) {
             const char *text = interrupt.line;
@@ -72,33 +59,6 @@ void OnInterrupt(int signal) {
 }
 
 } // namespace
-
-namespace posix {
-
-int RegisterTemporary(const char *path) {
-    const std::size_t size = std::strlen(path) + 1;
-    if (size > PATH_MAX)
-        return -1;
-    for (int i = 0; i < kSlots; ++i) {
-        int free = kFree;
-        if (slots[i].state.compare_exchange_strong(free, kBusy)) {
-            std::memcpy(slots[i].path, path, size);
-            slots[i].state.store(kLive, std::memory_order_release);
-            return i;
-        }
-    }
-    return -1;
-}
-
-void ForgetTemporary(int slot) {
-    if (slot < 0)
-        return;
-    int live = kLive;
-    // An interrupt that has taken the slot already keeps it.
-    slots[slot].state.compare_exchange_strong(live, kFree);
-}
-
-} // namespace posix
 
 void RemoveTemporariesOnSignals(const char *program) {
     for (auto &interrupt : interrupts) {

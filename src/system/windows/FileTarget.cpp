@@ -4,17 +4,17 @@
 // and with it who owns and may use it), extended attributes (ReplaceFileW
 // keeps them with the other attributes), set-ID bits, sockets, and syncing
 // the folder after a rename (MOVEFILE_WRITE_THROUGH does that part).
+#include "system/CopyInto.h"
 #include "system/Errors.h"
 #include "system/Paths.h"
 #include "system/System.h"
 #include "system/windows/Windows.h"
 
 #include <algorithm>
-#include <atomic>
 #include <cerrno>
 #include <cstdint>
 #include <memory>
-#include <random>
+#include <utility>
 
 namespace quillon {
 
@@ -23,44 +23,11 @@ using windows::Wide;
 
 namespace {
 
-std::atomic<void (*)()> beforeCopyHook{nullptr};
-
-constexpr DWORD kCopyBuffer = 1 << 18;
 constexpr DWORD kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
-
-HANDLE Handle(void *handle) {
-    return static_cast<HANDLE>(handle);
-}
 
 // The folder part of path, with its final separator; empty for a bare name.
 std::string FolderOf(const std::string &path) {
     return path.substr(0, FileNameStart(path));
-}
-
-std::string RandomLetters() {
-    static constexpr char kLetters[] =
-        "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
-    thread_local std::mt19937_64 random{
-        std::random_device{}() ^ (static_cast<std::uint64_t>(::GetCurrentProcessId()) << 32)};
-    std::string letters(6, ' ');
-    for (auto &c : letters)
-        c = kLetters[random() % (sizeof kLetters - 1)];
-    return letters;
-}
-
-// Writes all of data to handle; 0, or the system's error.
-DWORD WriteAll(HANDLE handle, const char *data, std::size_t size) {
-    while (size > 0) {
-        const DWORD chunk = static_cast<DWORD>(std::min<std::size_t>(size, 1u << 30));
-        DWORD written = 0;
-        if (!::WriteFile(handle, data, chunk, &written, nullptr))
-            return ::GetLastError();
-        if (written == 0)
-            return ERROR_WRITE_FAULT;
-        data += written;
-        size -= written;
-    }
-    return 0;
 }
 
 // The path a link finally leads to, as the system names it; path itself when
@@ -80,17 +47,155 @@ std::string FinalPath(HANDLE handle, const std::string &path) {
     }
 }
 
+// An open handle, closed when it goes. Each call gives 0 or the system's
+// error.
+class File {
+  public:
+    File() = default;
+    explicit File(HANDLE handle) : handle_(handle == INVALID_HANDLE_VALUE ? nullptr : handle) {}
+    File(File &&other) noexcept : handle_(std::exchange(other.handle_, nullptr)) {}
+    File &operator=(File &&other) noexcept {
+        if (this != &other) {
+            Close();
+            handle_ = std::exchange(other.handle_, nullptr);
+        }
+        return *this;
+    }
+    ~File() { Close(); }
+
+    bool IsOpen() const { return handle_ != nullptr; }
+    HANDLE Handle() const { return handle_; }
+
+    int Sync() { return ::FlushFileBuffers(handle_) ? 0 : static_cast<int>(::GetLastError()); }
+
+    int WriteAll(const char *data, std::size_t size) {
+        while (size > 0) {
+            const DWORD chunk = static_cast<DWORD>(std::min<std::size_t>(size, 1u << 30));
+            DWORD written = 0;
+            if (!::WriteFile(handle_, data, chunk, &written, nullptr))
+                return static_cast<int>(::GetLastError());
+            if (written == 0)
+                return ERROR_WRITE_FAULT;
+            data += written;
+            size -= written;
+        }
+        return 0;
+    }
+
+    int ReadAt(std::uint64_t offset, char *buffer, std::size_t size, std::size_t &got) {
+        LARGE_INTEGER place{};
+        place.QuadPart = static_cast<LONGLONG>(offset);
+        DWORD read = 0;
+        if (!::SetFilePointerEx(handle_, place, nullptr, FILE_BEGIN) ||
+            !::ReadFile(handle_, buffer, static_cast<DWORD>(std::min<std::size_t>(size, 1u << 30)),
+                        &read, nullptr))
+            return static_cast<int>(::GetLastError());
+        got = read;
+        return 0;
+    }
+
+    // Closed even when it fails.
+    int Close() {
+        if (!handle_)
+            return 0;
+        return ::CloseHandle(std::exchange(handle_, nullptr)) ? 0
+                                                              : static_cast<int>(::GetLastError());
+    }
+
+  private:
+    HANDLE handle_ = nullptr;
+};
+
 } // namespace
 
-void SetBeforeCopyHook(void (*hook)()) {
-    beforeCopyHook = hook;
-}
+struct FileTarget::Side {
+    std::string path;      // as the caller named it, for messages
+    std::string finalPath; // the file the links finally name
+    std::string temp;      // the temporary file beside it, while there is one
+    File file;             // the temporary file, or the target when direct
+    int slot = -1;         // the temporary file's place among those removed on interrupts
+    bool sync = true;
 
-FileTarget::FileTarget(const std::string &path, bool sync) : path_(path), sync_(sync) {
+    ~Side() { Discard(); }
+
+    // Creates and registers the temporary file stem + 6 letters; 0, or the
+    // system's error.
+    int MakeTemporary(const std::string &stem) {
+        // An interrupt waits until the file is registered, so none is left
+        // between.
+        windows::InterruptsHeld held;
+        for (int tries = 0; tries < 100; ++tries) {
+            std::string name = TemporaryName(stem, ::GetCurrentProcessId());
+            const std::wstring wide = Wide(name);
+            // Shared for deleting, so an interrupt can remove it while it is
+            // open.
+            const HANDLE handle = ::CreateFileW(wide.c_str(), GENERIC_READ | GENERIC_WRITE,
+                                                FILE_SHARE_READ | FILE_SHARE_DELETE, nullptr,
+                                                CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+            if (handle != INVALID_HANDLE_VALUE) {
+                file = File(handle);
+                temp = std::move(name);
+                slot = windows::temporaries.Register(wide);
+                return 0;
+            }
+            const DWORD error = ::GetLastError();
+            if (error != ERROR_FILE_EXISTS && error != ERROR_ALREADY_EXISTS)
+                return static_cast<int>(error);
+        }
+        return ERROR_FILE_EXISTS;
+    }
+
+    void ForgetTemporary() {
+        windows::temporaries.Forget(slot);
+        slot = -1;
+    }
+
+    void Discard() {
+        file.Close();
+        if (!temp.empty()) {
+            ::DeleteFileW(Wide(temp).c_str());
+            temp.clear();
+        }
+        ForgetTemporary();
+    }
+
+    // error: a Windows error code, or windows::kOwnError | an errno value.
+    static std::string Reason(int error) {
+        return windows::Reason(static_cast<unsigned long>(error));
+    }
+
+    [[noreturn]] void Fail(int error) {
+        Discard();
+        throw FileCreateError(path, Reason(error));
+    }
+
+    // The rest of what CopyIntoTarget asks.
+    int OpenTarget(File &target) const {
+        target = File(::CreateFileW(Wide(finalPath).c_str(), GENERIC_WRITE,
+                                    FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0,
+                                    nullptr));
+        if (!target.IsOpen())
+            return static_cast<int>(::GetLastError());
+        if (!::SetEndOfFile(target.Handle())) {
+            const int error = static_cast<int>(::GetLastError());
+            target.Close();
+            return error;
+        }
+        return 0;
+    }
+
+    // Windows has no set-ID bits.
+    void DropSetIds(File &) const {}
+};
+
+FileTarget::FileTarget(const std::string &path, bool sync) : side_(std::make_unique<Side>()) {
+    Side &side = *side_;
+    side.path = path;
+    side.sync = sync;
     if (path.empty())
-        Fail(ERROR_FILE_NOT_FOUND);
+        side.Fail(ERROR_FILE_NOT_FOUND);
     TargetFacts facts;
-    final_ = path;
+    side.finalPath = path;
     DWORD refusal = ERROR_ACCESS_DENIED;
     if (windows::IsDeviceName(path)) {
         facts.kind = FileKind::Device; // NUL, CON, \\.\...: written as they are
@@ -100,13 +205,13 @@ FileTarget::FileTarget(const std::string &path, bool sync) : path_(path), sync_(
             const DWORD error = ::GetLastError();
             // A missing folder shows when the temporary file is made.
             if (error != ERROR_FILE_NOT_FOUND && error != ERROR_PATH_NOT_FOUND)
-                Fail(error);
+                side.Fail(static_cast<int>(error));
         } else {
             const HANDLE look =
                 ::CreateFileW(Wide(path).c_str(), FILE_READ_ATTRIBUTES, kShareAll, nullptr,
                               OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
             if (look == INVALID_HANDLE_VALUE)
-                Fail(::GetLastError());
+                side.Fail(static_cast<int>(::GetLastError()));
             BY_HANDLE_FILE_INFORMATION info{};
             const DWORD type = ::GetFileType(look);
             if (type == FILE_TYPE_CHAR) {
@@ -116,7 +221,7 @@ FileTarget::FileTarget(const std::string &path, bool sync) : path_(path), sync_(
             } else if (!::GetFileInformationByHandle(look, &info)) {
                 const DWORD error = ::GetLastError();
                 ::CloseHandle(look);
-                Fail(error);
+                side.Fail(static_cast<int>(error));
             } else if (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
                 facts.kind = FileKind::Folder;
             } else {
@@ -125,15 +230,15 @@ FileTarget::FileTarget(const std::string &path, bool sync) : path_(path), sync_(
                 facts.writable = !(info.dwFileAttributes & FILE_ATTRIBUTE_READONLY);
                 // A link is replaced where it leads, the link itself stays.
                 if (attributes & FILE_ATTRIBUTE_REPARSE_POINT)
-                    final_ = FinalPath(look, path);
+                    side.finalPath = FinalPath(look, path);
             }
             ::CloseHandle(look);
         }
     }
     if (facts.kind == FileKind::Regular && facts.writable) {
         // The ACL, or another program holding the file, may still forbid it.
-        const HANDLE probe = ::CreateFileW(Wide(final_).c_str(), GENERIC_WRITE, kShareAll, nullptr,
-                                           OPEN_EXISTING, 0, nullptr);
+        const HANDLE probe = ::CreateFileW(Wide(side.finalPath).c_str(), GENERIC_WRITE, kShareAll,
+                                           nullptr, OPEN_EXISTING, 0, nullptr);
         if (probe == INVALID_HANDLE_VALUE) {
             facts.writable = false;
             refusal = ::GetLastError();
@@ -142,111 +247,61 @@ FileTarget::FileTarget(const std::string &path, bool sync) : path_(path), sync_(
         }
     }
     if (facts.kind == FileKind::Missing || (facts.kind == FileKind::Regular && facts.writable)) {
-        const DWORD error = static_cast<DWORD>(MakeTemporary(FolderOf(final_) + ".quillon-", 0));
-        if (error != 0)
-            Fail(static_cast<int>(error));
+        if (const int error = side.MakeTemporary(FolderOf(side.finalPath) + ".quillon-");
+            error != 0)
+            side.Fail(error);
     }
 
     way_ = DecideWrite(facts);
     switch (way_) {
     case WriteWay::Folder:
-        Fail(static_cast<int>(windows::kOwnError | EISDIR));
+        side.Fail(static_cast<int>(windows::kOwnError | EISDIR));
     case WriteWay::ReadOnly:
-        Fail(static_cast<int>(refusal));
-    case WriteWay::Direct: {
-        const HANDLE handle =
-            ::CreateFileW(Wide(final_).c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
-                          nullptr, OPEN_EXISTING, 0, nullptr);
-        if (handle == INVALID_HANDLE_VALUE)
-            Fail(static_cast<int>(::GetLastError()));
-        handle_ = handle;
+        side.Fail(static_cast<int>(refusal));
+    case WriteWay::Direct:
+        side.file = File(::CreateFileW(Wide(side.finalPath).c_str(), GENERIC_WRITE,
+                                       FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
+                                       0, nullptr));
+        if (!side.file.IsOpen())
+            side.Fail(static_cast<int>(::GetLastError()));
         break;
-    }
     case WriteWay::CopyInto:
     case WriteWay::Replace:
         break;
     }
 }
 
-int FileTarget::MakeTemporary(const std::string &stem, unsigned) {
-    // An interrupt waits until the file is registered, so none is left
-    // between.
-    windows::TemporariesHeld held;
-    for (int tries = 0; tries < 100; ++tries) {
-        std::string name = stem + RandomLetters();
-        const std::wstring wide = Wide(name);
-        // Shared for deleting, so an interrupt can remove it while it is
-        // open.
-        const HANDLE handle = ::CreateFileW(wide.c_str(), GENERIC_READ | GENERIC_WRITE,
-                                            FILE_SHARE_READ | FILE_SHARE_DELETE, nullptr,
-                                            CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
-        if (handle != INVALID_HANDLE_VALUE) {
-            handle_ = handle;
-            temp_ = std::move(name);
-            slot_ = windows::RegisterTemporary(wide);
-            return 0;
-        }
-        const DWORD error = ::GetLastError();
-        if (error != ERROR_FILE_EXISTS && error != ERROR_ALREADY_EXISTS)
-            return static_cast<int>(error);
-    }
-    return ERROR_FILE_EXISTS;
-}
-
-FileTarget::~FileTarget() {
-    Discard();
-}
-
-void FileTarget::Discard() {
-    if (handle_) {
-        ::CloseHandle(Handle(handle_));
-        handle_ = nullptr;
-    }
-    if (!temp_.empty()) {
-        ::DeleteFileW(Wide(temp_).c_str());
-        temp_.clear();
-    }
-    windows::ForgetTemporary(slot_);
-    slot_ = -1;
-}
-
-// error: a Windows error code, or windows::kOwnError | an errno value.
-void FileTarget::Fail(int error) {
-    Discard();
-    throw FileCreateError(path_, windows::Reason(static_cast<unsigned long>(error)));
-}
+FileTarget::~FileTarget() = default;
 
 void FileTarget::Write(const char *data, std::size_t size) {
-    if (!handle_)
-        Fail(ERROR_INVALID_HANDLE);
-    if (const DWORD error = WriteAll(Handle(handle_), data, size); error != 0)
-        Fail(static_cast<int>(error));
+    Side &side = *side_;
+    if (!side.file.IsOpen())
+        side.Fail(ERROR_INVALID_HANDLE);
+    if (const int error = side.file.WriteAll(data, size); error != 0)
+        side.Fail(error);
 }
 
 void FileTarget::Commit() {
-    if (!handle_)
-        Fail(ERROR_INVALID_HANDLE);
+    Side &side = *side_;
+    if (!side.file.IsOpen())
+        side.Fail(ERROR_INVALID_HANDLE);
     switch (way_) {
-    case WriteWay::Direct: {
+    case WriteWay::Direct:
         // A device or a pipe cannot be flushed, and need not be.
-        if (sync_)
-            (void)::FlushFileBuffers(Handle(handle_));
-        const HANDLE handle = Handle(handle_);
-        handle_ = nullptr;
-        if (!::CloseHandle(handle))
-            Fail(static_cast<int>(::GetLastError()));
+        if (side.sync)
+            (void)side.file.Sync();
+        if (const int error = side.file.Close(); error != 0)
+            side.Fail(error);
         return;
-    }
     case WriteWay::Replace: {
         // The bytes reach the disk before the name does.
-        if (sync_ && !::FlushFileBuffers(Handle(handle_)))
-            Fail(static_cast<int>(::GetLastError()));
-        const HANDLE handle = Handle(handle_);
-        handle_ = nullptr;
-        if (!::CloseHandle(handle))
-            Fail(static_cast<int>(::GetLastError()));
-        const std::wstring from = Wide(temp_);
-        const std::wstring to = Wide(final_);
+        if (side.sync)
+            if (const int error = side.file.Sync(); error != 0)
+                side.Fail(error);
+        if (const int error = side.file.Close(); error != 0)
+            side.Fail(error);
+        const std::wstring from = Wide(side.temp);
+        const std::wstring to = Wide(side.finalPath);
         // ReplaceFileW gives the new file the old one's attributes and ACL;
         // it needs an old file, and where it fails the plain move is the
         // way left.
@@ -255,76 +310,19 @@ void FileTarget::Commit() {
                                              REPLACEFILE_IGNORE_MERGE_ERRORS, nullptr, nullptr);
         if (!replaced && !::MoveFileExW(from.c_str(), to.c_str(),
                                         MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
-            Fail(static_cast<int>(::GetLastError()));
-        temp_.clear();
-        windows::ForgetTemporary(slot_);
-        slot_ = -1;
+            side.Fail(static_cast<int>(::GetLastError()));
+        side.temp.clear();
+        side.ForgetTemporary();
         return;
     }
     case WriteWay::CopyInto:
-        CopyIntoTarget();
+        CopyIntoTarget(side);
         return;
     case WriteWay::ReadOnly:
     case WriteWay::Folder:
         break;
     }
-    Fail(ERROR_INVALID_HANDLE);
-}
-
-void FileTarget::CopyIntoTarget() {
-    // The whole new content is safe beside the file before the file is
-    // touched.
-    if (sync_ && !::FlushFileBuffers(Handle(handle_)))
-        Fail(static_cast<int>(::GetLastError()));
-    if (auto hook = beforeCopyHook.load())
-        hook();
-    HANDLE out =
-        ::CreateFileW(Wide(final_).c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
-                      nullptr, OPEN_EXISTING, 0, nullptr);
-    if (out == INVALID_HANDLE_VALUE)
-        Fail(static_cast<int>(::GetLastError()));
-    if (!::SetEndOfFile(out)) {
-        const DWORD error = ::GetLastError();
-        ::CloseHandle(out);
-        Fail(static_cast<int>(error));
-    }
-    // From here the temporary file is the only whole copy: neither an error
-    // nor an interrupt removes it.
-    windows::ForgetTemporary(slot_);
-    slot_ = -1;
-    auto lost = [&](DWORD error) {
-        if (out != INVALID_HANDLE_VALUE)
-            ::CloseHandle(out);
-        ::CloseHandle(Handle(handle_));
-        handle_ = nullptr;
-        std::string reason = windows::Reason(error);
-        reason += "; the old content is lost, the whole new content is in " + temp_;
-        temp_.clear();
-        throw FileCreateError(path_, reason);
-    };
-    LARGE_INTEGER start{};
-    if (!::SetFilePointerEx(Handle(handle_), start, nullptr, FILE_BEGIN))
-        lost(::GetLastError());
-    const auto buffer = std::make_unique_for_overwrite<char[]>(kCopyBuffer);
-    for (;;) {
-        DWORD got = 0;
-        if (!::ReadFile(Handle(handle_), buffer.get(), kCopyBuffer, &got, nullptr))
-            lost(::GetLastError());
-        if (got == 0)
-            break;
-        if (const DWORD error = WriteAll(out, buffer.get(), got); error != 0)
-            lost(error);
-    }
-    if (sync_ && !::FlushFileBuffers(out))
-        lost(::GetLastError());
-    const HANDLE closing = out;
-    out = INVALID_HANDLE_VALUE;
-    if (!::CloseHandle(closing))
-        lost(::GetLastError());
-    ::CloseHandle(Handle(handle_));
-    handle_ = nullptr;
-    ::DeleteFileW(Wide(temp_).c_str());
-    temp_.clear();
+    side.Fail(ERROR_INVALID_HANDLE);
 }
 
 } // namespace quillon

@@ -4,23 +4,18 @@
 #include "system/System.h"
 #include "system/windows/Windows.h"
 
-#include <atomic>
 #include <cstring>
-#include <cwchar>
 
 namespace quillon {
 
+namespace windows {
+
+TemporaryTable<wchar_t, 1024> temporaries;
+
+} // namespace windows
+
 namespace {
 
-enum SlotState : int { kFree, kBusy, kLive };
-
-struct Slot {
-    std::atomic<int> state{kFree};
-    wchar_t path[1024];
-};
-
-constexpr int kSlots = 256;
-Slot slots[kSlots];
 SRWLOCK temporariesLock = SRWLOCK_INIT;
 char programName[256];
 
@@ -44,12 +39,8 @@ BOOL WINAPI OnConsoleEvent(DWORD event) {
     // Held for good: no temporary file is made after this, the program ends
     // here.
     ::AcquireSRWLockExclusive(&temporariesLock);
-    for (auto &slot : slots) {
-        int live = kLive;
-        // Open with FILE_SHARE_DELETE: gone once the program's handles close.
-        if (slot.state.compare_exchange_strong(live, kBusy))
-            ::DeleteFileW(slot.path);
-    }
+    // Open with FILE_SHARE_DELETE: gone once the program's handles close.
+    windows::temporaries.RemoveAll([](const wchar_t *path) { ::DeleteFileW(path); });
     if (programName[0]) {
         std::string line = std::string(programName) + ": interrupted (" + name + ")\n";
         DWORD written = 0;
@@ -67,32 +58,11 @@ BOOL WINAPI OnConsoleEvent(DWORD event) {
 
 namespace windows {
 
-int RegisterTemporary(const std::wstring &path) {
-    if (path.size() + 1 > std::size(slots[0].path))
-        return -1;
-    for (int i = 0; i < kSlots; ++i) {
-        int free = kFree;
-        if (slots[i].state.compare_exchange_strong(free, kBusy)) {
-            std::wmemcpy(slots[i].path, path.c_str(), path.size() + 1);
-            slots[i].state.store(kLive, std::memory_order_release);
-            return i;
-        }
-    }
-    return -1;
-}
-
-void ForgetTemporary(int slot) {
-    if (slot < 0)
-        return;
-    int live = kLive;
-    slots[slot].state.compare_exchange_strong(live, kFree);
-}
-
-TemporariesHeld::TemporariesHeld() {
+InterruptsHeld::InterruptsHeld() {
     ::AcquireSRWLockShared(&temporariesLock);
 }
 
-TemporariesHeld::~TemporariesHeld() {
+InterruptsHeld::~InterruptsHeld() {
     ::ReleaseSRWLockShared(&temporariesLock);
 }
 

@@ -11,6 +11,8 @@
 #endif
 #include <windows.h>
 
+#include "system/Temporaries.h"
+
 #include <string>
 #include <string_view>
 
@@ -36,20 +38,18 @@ std::string Reason(unsigned long error);
 // and for paths under \\.\ (the device namespace).
 bool IsDeviceName(std::string_view path);
 
-// Remembers path so an interrupt removes it; its slot, or -1 when none is
-// free or the path is too long (the writer alone removes it then).
-int RegisterTemporary(const std::wstring &path);
-// Forgets the slot (-1 is ignored).
-void ForgetTemporary(int slot);
+// Paths shorter than 1024 UTF-16 letters; the console's interrupts (Interrupts.cpp)
+// remove them.
+extern TemporaryTable<wchar_t, 1024> temporaries;
 
 // While one lives, an interrupt waits: a temporary file is created and
 // registered as one step.
-class TemporariesHeld {
+class InterruptsHeld {
   public:
-    TemporariesHeld();
-    ~TemporariesHeld();
-    TemporariesHeld(const TemporariesHeld &) = delete;
-    TemporariesHeld &operator=(const TemporariesHeld &) = delete;
+    InterruptsHeld();
+    ~InterruptsHeld();
+    InterruptsHeld(const InterruptsHeld &) = delete;
+    InterruptsHeld &operator=(const InterruptsHeld &) = delete;
 };
 
 } // namespace quillon::windows

@@ -1,0 +1,77 @@
+// The last step of a CopyInto write (see WriteWay), the same on every
+// system: each side's FileTarget.cpp gives its files and calls
+// CopyIntoTarget. Internal to the system side.
+#pragma once
+
+#include "system/Errors.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+
+namespace quillon {
+
+// Calls the hook SetBeforeCopyHook set, if there is one.
+void CallBeforeCopyHook();
+
+// Copies the complete temporary file into the file it stands for, then
+// removes it. The whole new content is safe beside the file before the file
+// is touched; from the moment the file is emptied, the temporary file is the
+// only whole copy: neither an error nor an interrupt removes it, and the
+// error names it. Throws FileCreateError.
+//
+// Side is one FileTarget's system side. Its File, an open file closed when it
+// goes, gives (each int is 0 or the system's error, as Side's Fail takes it):
+//   int Sync()
+//   int ReadAt(std::uint64_t offset, char *buffer, std::size_t size,
+//              std::size_t &got)              got is 0 at the end
+//   int WriteAll(const char *data, std::size_t size)
+//   int Close()                               closed even when it fails
+// Side has path (as the caller named it), temp (the temporary file's path),
+// sync (the bytes must reach the disk), file (the temporary file, open) and:
+//   int OpenTarget(File &target)  the file, opened for writing and emptied
+//   void ForgetTemporary()        no interrupt removes the temporary file
+//   void DropSetIds(File &target) set-ID bits only a kept owner may keep
+//   void Discard()                closes and removes the temporary file
+//   std::string Reason(int error)
+//   [[noreturn]] void Fail(int error)   discards, throws FileCreateError
+template <typename Side> void CopyIntoTarget(Side &side) {
+    constexpr std::size_t kBuffer = 1 << 18;
+    if (side.sync)
+        if (const int error = side.file.Sync(); error != 0)
+            side.Fail(error);
+    CallBeforeCopyHook();
+    decltype(side.file) target;
+    if (const int error = side.OpenTarget(target); error != 0)
+        side.Fail(error);
+    side.ForgetTemporary();
+    const auto lost = [&](int error) {
+        target.Close();
+        side.file.Close();
+        std::string reason = side.Reason(error);
+        reason += "; the old content is lost, the whole new content is in " + side.temp;
+        side.temp.clear();
+        throw FileCreateError(side.path, reason);
+    };
+    side.DropSetIds(target);
+    const auto buffer = std::make_unique_for_overwrite<char[]>(kBuffer);
+    for (std::uint64_t offset = 0;;) {
+        std::size_t got = 0;
+        if (const int error = side.file.ReadAt(offset, buffer.get(), kBuffer, got); error != 0)
+            lost(error);
+        if (got == 0)
+            break;
+        offset += got;
+        if (const int error = target.WriteAll(buffer.get(), got); error != 0)
+            lost(error);
+    }
+    if (side.sync)
+        if (const int error = target.Sync(); error != 0)
+            lost(error);
+    if (const int error = target.Close(); error != 0)
+        lost(error);
+    side.Discard();
+}
+
+} // namespace quillon
