@@ -2,7 +2,6 @@
 
 #include "core/DataFiles.h"
 #include "core/text/Cp1252.h"
-#include "desktop/MainWindow.h"
 #include "desktop/platform/CommandDispatcher.h"
 #include "desktop/platform/QtText.h"
 #include "desktop/platform/WindowFonts.h"
@@ -46,16 +45,7 @@ class DrawCellDelegate : public QStyledItemDelegate {
     KeywordEditor *form_;
 };
 
-std::string FolderOf(QWidget *parent) {
-    if (auto *form = qobject_cast<MainWindow *>(parent))
-        return form->ExeFolder();
-    return ExecutableFolder();
-}
-
 } // namespace
-
-KeywordEditor::KeywordEditor(Platform &platform, QWidget *parent)
-    : KeywordEditor(platform, FolderOf(parent), parent) {}
 
 KeywordEditor::KeywordEditor(Platform &platform, std::string exeFolder, QWidget *parent)
     : QDialog(parent), platform_(platform), exeFolder_(std::move(exeFolder)) {

@@ -31,9 +31,7 @@ class KeywordEditor : public QDialog {
     QtCollator collator_;
 
   public:
-    // Loads KEYWORDS.TXT from the folder of the program: the main window's
-    // folder when parent is the main window.
-    explicit KeywordEditor(Platform &platform, QWidget *parent = nullptr);
+    // Loads KEYWORDS.TXT from exeFolder, the folder of the program.
     KeywordEditor(Platform &platform, std::string exeFolder, QWidget *parent = nullptr);
     ~KeywordEditor() override;
 

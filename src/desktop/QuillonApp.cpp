@@ -24,7 +24,8 @@ QuillonApp::QuillonApp(Platform &platform_, MainWindow::Startup startup) : platf
     RunCommand(platform, mainWindow.get(), [this] {
         setupDialog =
             std::make_unique<PageSetupDialog>(platform, mainWindow->ExeFolder(), mainWindow.get());
-        keywordEditor = std::make_unique<KeywordEditor>(platform, mainWindow.get());
+        keywordEditor =
+            std::make_unique<KeywordEditor>(platform, mainWindow->ExeFolder(), mainWindow.get());
         aboutBox = std::make_unique<AboutBox>(platform, mainWindow.get());
     });
     mainWindow->SetDialogs(setupDialog.get(), keywordEditor.get());
