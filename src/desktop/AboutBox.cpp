@@ -1,6 +1,5 @@
 #include "desktop/AboutBox.h"
 
-#include "core/AboutTexts.h"
 #include "desktop/platform/Bitmaps.h"
 #include "desktop/platform/QtText.h"
 #include "desktop/platform/WindowFonts.h"
@@ -78,7 +77,7 @@ void InsetCaptionButton::paintEvent(QPaintEvent *) {
                          isEnabled(), caption, QPalette::ButtonText);
 }
 
-AboutBox::AboutBox(Platform &platform, QWidget *parent)
+AboutBox::AboutBox(Platform &platform, const AboutTexts &texts, QWidget *parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                           Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint |
                           Qt::MSWindowsFixedSizeDialogHint),
@@ -120,19 +119,19 @@ AboutBox::AboutBox(Platform &platform, QWidget *parent)
     picture->setPixmap(QPixmap::fromImage(LoadBitmapResource(QStringLiteral("ABOUT"))));
 
     closeButton->setFocus();
-    FillTextsAndFrames();
+    FillTextsAndFrames(texts);
 }
 
 AboutBox::~AboutBox() {
     ReleaseFrames();
 }
 
-void AboutBox::FillTextsAndFrames() {
-    SetLabelText(companyLabel, AboutCompany);
-    SetLabelText(sloganLabel, AboutSlogan);
-    SetLabelText(titleLabel, CaptionPrefix);
-    SetLabelText(versionLabel, AboutVersion);
-    SetLabelText(creditsLabel, AboutCredits);
+void AboutBox::FillTextsAndFrames(const AboutTexts &texts) {
+    SetLabelText(companyLabel, texts.company);
+    SetLabelText(sloganLabel, texts.slogan);
+    SetLabelText(titleLabel, texts.captionPrefix);
+    SetLabelText(versionLabel, texts.version);
+    SetLabelText(creditsLabel, texts.credits);
     frameNumber = 1;
     globeFrames.clear();
     for (int n = 1; n <= kFrameCount; ++n)

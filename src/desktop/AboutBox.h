@@ -2,6 +2,7 @@
 // small globe that turns while the box is open.
 #pragma once
 
+#include "core/AboutTexts.h"
 #include "desktop/platform/Platform.h"
 
 #include <QDialog>
@@ -51,7 +52,8 @@ class AboutBox : public QDialog {
     Q_OBJECT
 
   public:
-    explicit AboutBox(Platform &platform, QWidget *parent = nullptr);
+    // Shows the texts as they are now; later changes of them are not shown.
+    AboutBox(Platform &platform, const AboutTexts &texts, QWidget *parent = nullptr);
     ~AboutBox() override;
 
     InsetCaptionButton *closeButton = nullptr;
@@ -66,7 +68,7 @@ class AboutBox : public QDialog {
     int frameNumber = 1;
     std::vector<std::unique_ptr<QImage>> globeFrames;
 
-    void FillTextsAndFrames();
+    void FillTextsAndFrames(const AboutTexts &texts);
     void ToggleGlobe();
     void NextGlobeFrame();
     void CloseBox();

@@ -42,8 +42,9 @@ constexpr int kProgramHistoryContext = 9500;
 constexpr QSize kOuterSize(590, 375);
 } // namespace
 
-MainWindow::MainWindow(Platform &platform, Startup startup, QWidget *parent)
-    : QMainWindow(parent), platform_(platform), startup_(std::move(startup)) {
+MainWindow::MainWindow(Platform &platform, Startup startup, AboutTexts &aboutTexts, QWidget *parent)
+    : QMainWindow(parent), platform_(platform), startup_(std::move(startup)),
+      aboutTexts_(aboutTexts) {
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(QStringLiteral("Quillon Conversion"));
     setFont(DialogFont());
@@ -212,10 +213,10 @@ void MainWindow::LoadStartupFiles() {
     else
         platform_.MessageBox(this, "File not found", "The File KEYWORDS.TXT could not be found.",
                              MessageIcon::Error, MessageButtons::Ok);
-    CaptionPrefix = "Quillon Conversion - ";
+    aboutTexts_.captionPrefix = "Quillon Conversion - ";
     if (!startup_.args.empty()) {
         currentName = startup_.args.front();
-        SetCaption(CaptionPrefix, currentName);
+        SetCaption(aboutTexts_.captionPrefix, currentName);
         LoadWorkText(currentName);
         taskFileName = ExtractFileName(currentName);
         taskFolder_ = ExtractFilePath(currentName);
@@ -384,7 +385,7 @@ void MainWindow::LoadWorkText(const std::string &fileName) {
 }
 
 void MainWindow::SaveWorkText(const std::string &fileName) {
-    SetCaption(CaptionPrefix, fileName);
+    SetCaption(aboutTexts_.captionPrefix, fileName);
     WriteTextLines(fileName, WorkText());
     TextIsUnchanged();
 }
@@ -415,7 +416,7 @@ void MainWindow::OpenTask(const std::string &fileName) {
     openTaskDialog.fileName = fileName;
     NoteTaskFolder(fileName);
     currentName = fileName;
-    SetCaption(CaptionPrefix + " -- ", currentName);
+    SetCaption(aboutTexts_.captionPrefix + " -- ", currentName);
     LoadWorkText(currentName);
     currentName = ExtractFileName(currentName);
     taskFileName = currentName;
@@ -435,7 +436,7 @@ bool MainWindow::TrySaveTask() {
         return false;
     saveTaskDialog.fileName = *chosen;
     currentName = *chosen;
-    SetCaption(CaptionPrefix, currentName);
+    SetCaption(aboutTexts_.captionPrefix, currentName);
     WriteTextLines(currentName, WorkText());
     TextIsUnchanged();
     return true;
@@ -510,7 +511,7 @@ void MainWindow::ConvertAutomatically() {
     NoteTaskFolder(*chosen);
     // The full path stays for the whole run: the output is named from it.
     currentName = *chosen;
-    SetCaption(CaptionPrefix + " -- ", currentName);
+    SetCaption(aboutTexts_.captionPrefix + " -- ", currentName);
     LoadWorkText(currentName);
     taskFileName = ExtractFileName(currentName);
     FormatTask();
@@ -554,12 +555,12 @@ void MainWindow::OpenHomePage() {
 }
 
 void MainWindow::ShowAbout() {
-    AboutVersion = "Version 1.02 - 04.11.2002";
+    aboutTexts_.version = "Version 1.02 - 04.11.2002";
     // The maker's address, 20 blanks, the designer's initials, 2 blanks, the date.
-    AboutCredits = std::string(kMakerWebAddress) + std::string(20, ' ') + "QD" +
-                   std::string(2, ' ') + "04 nov 2002";
-    CaptionPrefix = "Quillon Vuvivevaz";
-    AboutBox box(platform_, this);
+    aboutTexts_.credits = std::string(kMakerWebAddress) + std::string(20, ' ') + "QD" +
+                          std::string(2, ' ') + "04 nov 2002";
+    aboutTexts_.captionPrefix = "Quillon Vuvivevaz";
+    AboutBox box(platform_, aboutTexts_, this);
     platform_.RunModal(&box);
 }
 

@@ -2,6 +2,7 @@
 // and the menu from which every command starts.
 #pragma once
 
+#include "core/AboutTexts.h"
 #include "core/keywords/KeywordList.h"
 #include "core/page/PageChoices.h"
 #include "desktop/platform/Platform.h"
@@ -34,7 +35,10 @@ class MainWindow : public QMainWindow {
         std::vector<std::string> args; // command-line arguments after the program's name
     };
 
-    MainWindow(Platform &platform, Startup startup, QWidget *parent = nullptr);
+    // aboutTexts: the application's about texts; the window sets the caption
+    // prefix at start and the texts of its About command.
+    MainWindow(Platform &platform, Startup startup, AboutTexts &aboutTexts,
+               QWidget *parent = nullptr);
     ~MainWindow() override;
 
     // The dialogs created after this window; the commands that show them need them.
@@ -138,6 +142,7 @@ class MainWindow : public QMainWindow {
 
     Platform &platform_;
     Startup startup_;
+    AboutTexts &aboutTexts_;
     PageSetupDialog *setupDialog_ = nullptr;
     KeywordEditor *keywordEditor_ = nullptr;
     bool shown_ = false;

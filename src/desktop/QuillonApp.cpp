@@ -19,14 +19,14 @@ std::string HelpFilePath(const std::string &exeFolder) {
 QuillonApp::QuillonApp(Platform &platform_, MainWindow::Startup startup) : platform(platform_) {
     platform.SetApplicationTitle(kApplicationTitle);
     platform.SetHelpFile(HelpFilePath(startup.exeFolder));
-    mainWindow = std::make_unique<MainWindow>(platform, std::move(startup));
+    mainWindow = std::make_unique<MainWindow>(platform, std::move(startup), aboutTexts);
     // An error while a window is created is reported; the program goes on.
     RunCommand(platform, mainWindow.get(), [this] {
         setupDialog =
             std::make_unique<PageSetupDialog>(platform, mainWindow->ExeFolder(), mainWindow.get());
         keywordEditor =
             std::make_unique<KeywordEditor>(platform, mainWindow->ExeFolder(), mainWindow.get());
-        aboutBox = std::make_unique<AboutBox>(platform, mainWindow.get());
+        aboutBox = std::make_unique<AboutBox>(platform, aboutTexts, mainWindow.get());
     });
     mainWindow->SetDialogs(setupDialog.get(), keywordEditor.get());
     if (keywordEditor)

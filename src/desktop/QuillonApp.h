@@ -23,6 +23,8 @@ class QuillonApp {
     ~QuillonApp();
 
     Platform &platform;
+    // The about texts, set by the main window and shown by the about box.
+    AboutTexts aboutTexts;
     std::unique_ptr<MainWindow> mainWindow;
     std::unique_ptr<PageSetupDialog> setupDialog;
     std::unique_ptr<KeywordEditor> keywordEditor;

@@ -38,6 +38,7 @@ class TestAbout : public QObject {
 
     QTemporaryDir dir;
     ScriptedPlatform platform;
+    AboutTexts texts;
     std::unique_ptr<MainWindow> form;
 
     // Runs About; inspect sees the box while it is shown.
@@ -59,17 +60,18 @@ class TestAbout : public QObject {
   private slots:
     void init() {
         platform.Clear();
-        form = std::make_unique<MainWindow>(platform,
-                                            MainWindow::Startup{dir.path().toStdString(), {}});
+        texts = {};
+        form = std::make_unique<MainWindow>(
+            platform, MainWindow::Startup{dir.path().toStdString(), {}}, texts);
         form->show();
         QVERIFY(QTest::qWaitForWindowExposed(form.get()));
     }
     void cleanup() { form.reset(); }
 
     void textsAfterFirstAbout() {
-        QCOMPARE(CaptionPrefix, std::string("Quillon Conversion - "));
+        QCOMPARE(texts.captionPrefix, std::string("Quillon Conversion - "));
         const QString captionBefore = form->windowTitle();
-        RunAbout([](AboutBox *box) {
+        RunAbout([this](AboutBox *box) {
             QCOMPARE(box->windowTitle(), QStringLiteral("About this Program"));
             QCOMPARE(box->titleLabel->text(), QStringLiteral("Quillon Vuvivevaz"));
             QCOMPARE(box->versionLabel->text(), QStringLiteral("Version 1.02 - 04.11.2002"));
@@ -81,12 +83,12 @@ class TestAbout : public QObject {
             QVERIFY(box->creditsLabel->text().startsWith(QString::fromLatin1(kMakerWebAddress)));
             // The whole line stays clear of the picture.
             QVERIFY(box->creditsLabel->geometry().right() < box->picture->x());
-            QCOMPARE(box->companyLabel->text(), QString::fromStdString(AboutCompany));
-            QCOMPARE(box->sloganLabel->text(), QString::fromStdString(AboutSlogan));
+            QCOMPARE(box->companyLabel->text(), QString::fromStdString(texts.company));
+            QCOMPARE(box->sloganLabel->text(), QString::fromStdString(texts.slogan));
             QCOMPARE(box->closeButton->text(), QStringLiteral("     &Close"));
             QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(box->closeButton));
         });
-        QCOMPARE(CaptionPrefix, std::string("Quillon Vuvivevaz"));
+        QCOMPARE(texts.captionPrefix, std::string("Quillon Vuvivevaz"));
         QCOMPARE(form->windowTitle(), captionBefore); // About itself leaves the caption
     }
 
@@ -235,9 +237,10 @@ class TestAbout : public QObject {
 
     // The box that start-up keeps takes the variables as they are then.
     void boxTakesVariablesAtCreation() {
-        AboutCompany = "Velmar";
-        AboutBox box(platform);
-        AboutCompany.clear();
+        AboutTexts shown;
+        shown.company = "Velmar";
+        AboutBox box(platform, shown);
+        shown.company.clear();
         QCOMPARE(box.companyLabel->text(), QStringLiteral("Velmar"));
         QCOMPARE(box.frameNumber, 1);
         QVERIFY(!box.globeTimer->isActive());

@@ -43,7 +43,8 @@ class TestConfigFolder : public QObject {
             [&](const std::string &folder) { return folder != programFolder || programWritable; });
 
         ScriptedPlatform platform;
-        MainWindow form(platform, MainWindow::Startup{programFolder, {}});
+        AboutTexts texts;
+        MainWindow form(platform, MainWindow::Startup{programFolder, {}}, texts);
         if (expected.isEmpty()) {
             QCOMPARE(platform.Messages().size(), std::size_t(1));
             QCOMPARE(platform.Messages()[0].title, std::string("File not found"));

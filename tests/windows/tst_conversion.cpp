@@ -1,7 +1,6 @@
 // The processing commands through the main window's menu: Format task,
 // Convert to HTML, Make whole page and Automatic, under the live page setup.
 #include "TestFiles.h"
-#include "core/AboutTexts.h"
 #include "core/page/PageBuilder.h"
 #include "desktop/MainWindow.h"
 #include "desktop/PageSetupDialog.h"
@@ -133,7 +132,6 @@ class ConversionTest : public QObject {
         WriteAll(work("blocked.tsk"), "STOP\r\n");
     }
     void init() {
-        CaptionPrefix.clear();
         platform.Clear();
         app = std::make_unique<QuillonApp>(platform,
                                            MainWindow::Startup{exeDir.path().toStdString(), {}});

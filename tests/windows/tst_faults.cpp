@@ -5,7 +5,6 @@
 // opened, driven through every command and closed (the sanitizer build
 // reports any leak of ours when the program ends).
 #include "TestFiles.h"
-#include "core/AboutTexts.h"
 #include "desktop/MainWindow.h"
 #include "desktop/PageSetupDialog.h"
 #include "desktop/QuillonApp.h"
@@ -105,7 +104,6 @@ class FaultsTest : public QObject {
         chmod(workDir.path().toLocal8Bit().constData(), 0755);
     }
     void init() {
-        CaptionPrefix.clear();
         app = std::make_unique<QuillonApp>(platform,
                                            MainWindow::Startup{exeDir.path().toStdString(), {}});
         form().show();

@@ -1,7 +1,6 @@
 // The main window driven headless: menus, file commands, captions, names,
 // help calls and the error paths, with every dialog answered by the script.
 #include "TestFiles.h"
-#include "core/AboutTexts.h"
 #include "desktop/MainWindow.h"
 #include "desktop/QuillonApp.h"
 #include "desktop/platform/QtText.h"
@@ -59,10 +58,7 @@ class MainWindowTest : public QObject {
         WriteAll(workDir.path() + "/nodot", "STOP\r");
         QDir(workDir.path()).mkdir(QStringLiteral("v1.2"));
     }
-    void init() {
-        CaptionPrefix.clear();
-        start();
-    }
+    void init() { start(); }
     void cleanup() { app.reset(); }
 
     void menusReadAsTabled() {
@@ -119,7 +115,7 @@ class MainWindowTest : public QObject {
 
     void designStateAtStart() {
         QCOMPARE(caption(), std::string("Quillon Conversion"));
-        QCOMPARE(CaptionPrefix, std::string("Quillon Conversion - "));
+        QCOMPARE(app->aboutTexts.captionPrefix, std::string("Quillon Conversion - "));
         QCOMPARE(form().workEditor->toPlainText(), QString());
         QVERIFY(form().WorkText().empty());
         QCOMPARE(form().workEditor->lineWrapMode(), QPlainTextEdit::NoWrap);

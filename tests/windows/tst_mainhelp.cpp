@@ -18,6 +18,7 @@ class TestMainHelp : public QObject {
 
     QTemporaryDir dir;
     ScriptedPlatform platform;
+    AboutTexts texts;
     std::unique_ptr<MainWindow> form;
 
     std::vector<int> Contexts() const {
@@ -29,8 +30,9 @@ class TestMainHelp : public QObject {
 
   private slots:
     void init() {
-        form = std::make_unique<MainWindow>(platform,
-                                            MainWindow::Startup{dir.path().toStdString(), {}});
+        texts = {};
+        form = std::make_unique<MainWindow>(
+            platform, MainWindow::Startup{dir.path().toStdString(), {}}, texts);
         form->show();
         QVERIFY(QTest::qWaitForWindowExposed(form.get()));
         platform.Clear();

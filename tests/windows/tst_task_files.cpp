@@ -1,7 +1,6 @@
 // Tasks as real machines hold them, through Open TSK, the start-up argument,
 // a drop, Automatic and TSK save: a task cut short by a NUL byte, Automatic
 // without a page setup, and a task whose name is not UTF-8.
-#include "core/AboutTexts.h"
 #include "desktop/MainWindow.h"
 #include "desktop/PageSetupDialog.h"
 #include "desktop/QuillonApp.h"
@@ -156,7 +155,6 @@ class TaskFilesTest : public QObject {
         QVERIFY(
             WriteBytes(exeDir.path().toStdString() + "/DefaultSetup.THS", SetupFile("back.gif")));
     }
-    void init() { CaptionPrefix.clear(); }
     void cleanup() { app.reset(); }
     // QTemporaryDir cannot list a name Qt cannot show, so it could not remove it.
     void cleanupTestCase() {

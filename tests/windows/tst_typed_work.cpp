@@ -1,7 +1,6 @@
 // What the main window does with the user's typing, with dropped files and
 // with the folders its file dialogs open in.
 #include "TestFiles.h"
-#include "core/AboutTexts.h"
 #include "desktop/MainWindow.h"
 #include "desktop/PageSetupDialog.h"
 #include "desktop/QuillonApp.h"
@@ -106,7 +105,6 @@ class TypedWorkTest : public QObject {
                                    "Edit8=Footer\r\nEdit6=../index.html\r\nEdit9=#FFFFCC\r\n");
     }
     void init() {
-        CaptionPrefix.clear();
         QFile::remove(QString::fromStdString(work("saved.tsk")));
         QFile::remove(QString::fromStdString(work("more/other.HTML")));
         start();
