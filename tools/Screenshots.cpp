@@ -4,11 +4,11 @@
 //     xvfb-run -a build/bin/quillon-screenshots docs examples/demo.tsk
 // The windows are the program's own, driven as a user would: About from the
 // Help menu, help topic 10 as F1 in the main window opens it.
-#include "desktop/QuillonApp.h"
-#include "system/Paths.h"
-#include "desktop/platform/Bitmaps.h"
 #include "desktop/HelpWindow.h"
+#include "desktop/QuillonApp.h"
+#include "desktop/platform/Bitmaps.h"
 #include "desktop/platform/ScriptedPlatform.h"
+#include "system/Paths.h"
 
 #include <QAction>
 #include <QApplication>
@@ -48,9 +48,9 @@ int main(int argc, char *argv[]) {
     if (argc > 2)
         startup.args.push_back(argv[2]);
     quillon::QuillonApp quillon(platform, startup);
-    quillon.Form1->show();
+    quillon.mainWindow->show();
     Wait(300);
-    ok &= Save(quillon.Form1.get(), folder + QStringLiteral("/main-window.png"));
+    ok &= Save(quillon.mainWindow.get(), folder + QStringLiteral("/main-window.png"));
 
     // The page setup dialog from the Setup menu, over DefaultSetup.THS.
     platform.modalHandler = [&](QDialog *dialog) {
@@ -59,7 +59,7 @@ int main(int argc, char *argv[]) {
         ok &= Save(dialog, folder + QStringLiteral("/setup-dialog.png"));
         return 0;
     };
-    quillon.Form1->MenuItem(QStringLiteral("Pagesetup2"))->trigger();
+    quillon.mainWindow->MenuItem(QStringLiteral("Pagesetup2"))->trigger();
 
     platform.modalHandler = [&](QDialog *box) {
         box->activateWindow(); // no window manager under Xvfb to do it
@@ -67,7 +67,7 @@ int main(int argc, char *argv[]) {
         ok &= Save(box, folder + QStringLiteral("/about.png"));
         return 0;
     };
-    quillon.Form1->MenuItem(QStringLiteral("About1"))->trigger();
+    quillon.mainWindow->MenuItem(QStringLiteral("About1"))->trigger();
 
     quillon::HelpWindow help(platform);
     help.Handle(quillon::HELP_CONTEXT, 10, {});

@@ -1,16 +1,19 @@
-// The about variables: texts the about box shows. CaptionPrefix is also the
-// prefix of every caption the main window sets.
+// The about texts: what the about box shows. captionPrefix is also the
+// prefix of every caption the main window sets. The application holds the
+// one set; the main window changes it, the about box reads it.
 #pragma once
 
 #include <string>
 
 namespace quillon {
 
-extern std::string CaptionPrefix;
-extern std::string AboutCompany;
-extern std::string AboutSlogan;
-extern std::string AboutVersion;
-extern std::string AboutCredits;
+struct AboutTexts {
+    std::string captionPrefix;
+    std::string company;
+    std::string slogan;
+    std::string version;
+    std::string credits;
+};
 
 // The maker's home page, opened from the Help menu.
 inline constexpr const char *kMakerHomePage = "https://www.quillon.example/";

@@ -1,6 +1,5 @@
 #include "desktop/AboutBox.h"
 
-#include "core/AboutTexts.h"
 #include "desktop/platform/Bitmaps.h"
 #include "desktop/platform/QtText.h"
 #include "desktop/platform/WindowFonts.h"
@@ -38,9 +37,9 @@ void SetLabelText(QLabel *label, const std::string &text) {
 
 } // namespace
 
-TPaintBox::TPaintBox(QWidget *parent) : QWidget(parent) {}
+PaintSurface::PaintSurface(QWidget *parent) : QWidget(parent) {}
 
-void TPaintBox::Draw(const QImage &image, QPoint topLeft) {
+void PaintSurface::Draw(const QImage &image, QPoint topLeft) {
     if (canvas_.size() != size()) {
         QImage grown(size(), QImage::Format_ARGB32);
         grown.fill(Qt::transparent);
@@ -54,16 +53,16 @@ void TPaintBox::Draw(const QImage &image, QPoint topLeft) {
     update();
 }
 
-void TPaintBox::paintEvent(QPaintEvent *) {
+void PaintSurface::paintEvent(QPaintEvent *) {
     if (canvas_.isNull())
         return;
     QPainter(this).drawImage(0, 0, canvas_);
 }
 
-TCaptionButton::TCaptionButton(const QString &caption, int captionLeft, QWidget *parent)
+InsetCaptionButton::InsetCaptionButton(const QString &caption, int captionLeft, QWidget *parent)
     : QPushButton(caption, parent), captionLeft_(captionLeft) {}
 
-void TCaptionButton::paintEvent(QPaintEvent *) {
+void InsetCaptionButton::paintEvent(QPaintEvent *) {
     QStylePainter painter(this);
     QStyleOptionButton option;
     initStyleOption(&option);
@@ -78,7 +77,7 @@ void TCaptionButton::paintEvent(QPaintEvent *) {
                          isEnabled(), caption, QPalette::ButtonText);
 }
 
-AboutBox::AboutBox(Platform &platform, QWidget *parent)
+AboutBox::AboutBox(Platform &platform, const AboutTexts &texts, QWidget *parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                           Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint |
                           Qt::MSWindowsFixedSizeDialogHint),
@@ -93,74 +92,74 @@ AboutBox::AboutBox(Platform &platform, QWidget *parent)
     if (const QScreen *screen = QApplication::primaryScreen())
         move(screen->availableGeometry().center() - QPoint(kClientWidth / 2, kClientHeight / 2));
 
-    WorldButton = new TCaptionButton(QStringLiteral("     &Close"), 5, this);
-    WorldButton->setObjectName(QStringLiteral("WorldButton"));
-    WorldButton->setGeometry(315, 176, 69, 25);
-    WorldButton->setDefault(true);
-    connect(WorldButton, &QPushButton::clicked, this, &AboutBox::WorldButtonClick);
+    closeButton = new InsetCaptionButton(QStringLiteral("     &Close"), 5, this);
+    closeButton->setObjectName(QStringLiteral("WorldButton"));
+    closeButton->setGeometry(315, 176, 69, 25);
+    closeButton->setDefault(true);
+    connect(closeButton, &QPushButton::clicked, this, &AboutBox::CloseBox);
 
-    Timer1 = new QTimer(this);
-    Timer1->setObjectName(QStringLiteral("Timer1"));
-    Timer1->setInterval(kTimerInterval);
-    connect(Timer1, &QTimer::timeout, this, &AboutBox::Timer1Timer);
+    globeTimer = new QTimer(this);
+    globeTimer->setObjectName(QStringLiteral("Timer1"));
+    globeTimer->setInterval(kTimerInterval);
+    connect(globeTimer, &QTimer::timeout, this, &AboutBox::NextGlobeFrame);
 
-    Label1 = MakeLabel(this, "Label1", 73, 142, SansFont(27, {.bold = true, .italic = true}));
-    PaintBox1 = new TPaintBox(this);
-    PaintBox1->setObjectName(QStringLiteral("PaintBox1"));
-    PaintBox1->setGeometry(14, 151, 49, 49);
-    Label2 = MakeLabel(this, "Label2", 76, 176, SansFont(16, {.italic = true}));
-    Label3 = MakeLabel(this, "Label3", 12, 16, SansFont(23, {.bold = true, .italic = true}));
-    Label4 = MakeLabel(this, "Label4", 24, 80, font());
-    Label5 = MakeLabel(this, "Label5", 25, 112, font());
+    companyLabel = MakeLabel(this, "Label1", 73, 142, SansFont(27, {.bold = true, .italic = true}));
+    globe = new PaintSurface(this);
+    globe->setObjectName(QStringLiteral("PaintBox1"));
+    globe->setGeometry(14, 151, 49, 49);
+    sloganLabel = MakeLabel(this, "Label2", 76, 176, SansFont(16, {.italic = true}));
+    titleLabel = MakeLabel(this, "Label3", 12, 16, SansFont(23, {.bold = true, .italic = true}));
+    versionLabel = MakeLabel(this, "Label4", 24, 80, font());
+    creditsLabel = MakeLabel(this, "Label5", 25, 112, font());
 
-    Image2 = new QLabel(this);
-    Image2->setObjectName(QStringLiteral("Image2"));
-    Image2->setGeometry(264, 88, 115, 43);
-    Image2->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    Image2->setPixmap(QPixmap::fromImage(LoadBitmapResource(QStringLiteral("ABOUT"))));
+    picture = new QLabel(this);
+    picture->setObjectName(QStringLiteral("Image2"));
+    picture->setGeometry(264, 88, 115, 43);
+    picture->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    picture->setPixmap(QPixmap::fromImage(LoadBitmapResource(QStringLiteral("ABOUT"))));
 
-    WorldButton->setFocus();
-    FormCreate();
+    closeButton->setFocus();
+    FillTextsAndFrames(texts);
 }
 
 AboutBox::~AboutBox() {
-    FormDestroy();
+    ReleaseFrames();
 }
 
-void AboutBox::FormCreate() {
-    SetLabelText(Label1, AboutCompany);
-    SetLabelText(Label2, AboutSlogan);
-    SetLabelText(Label3, CaptionPrefix);
-    SetLabelText(Label4, AboutVersion);
-    SetLabelText(Label5, AboutCredits);
-    FrameNumber = 1;
-    GlobeFrames.clear();
+void AboutBox::FillTextsAndFrames(const AboutTexts &texts) {
+    SetLabelText(companyLabel, texts.company);
+    SetLabelText(sloganLabel, texts.slogan);
+    SetLabelText(titleLabel, texts.captionPrefix);
+    SetLabelText(versionLabel, texts.version);
+    SetLabelText(creditsLabel, texts.credits);
+    frameNumber = 1;
+    globeFrames.clear();
     for (int n = 1; n <= kFrameCount; ++n)
-        GlobeFrames.push_back(
+        globeFrames.push_back(
             std::make_unique<QImage>(LoadBitmapResource(QStringLiteral("W%1").arg(n))));
 }
 
-void AboutBox::FormActivate() {
-    if (Timer1->isActive())
-        Timer1->stop();
+void AboutBox::ToggleGlobe() {
+    if (globeTimer->isActive())
+        globeTimer->stop();
     else
-        Timer1->start();
+        globeTimer->start();
 }
 
-void AboutBox::Timer1Timer() {
-    const int k = FrameNumber % kFrameCount;
-    FrameNumber = k + 1;
-    if (k < static_cast<int>(GlobeFrames.size()))
-        PaintBox1->Draw(*GlobeFrames[static_cast<std::size_t>(k)], QPoint(1, 1));
+void AboutBox::NextGlobeFrame() {
+    const int k = frameNumber % kFrameCount;
+    frameNumber = k + 1;
+    if (k < static_cast<int>(globeFrames.size()))
+        globe->Draw(*globeFrames[static_cast<std::size_t>(k)], QPoint(1, 1));
 }
 
-void AboutBox::WorldButtonClick() {
+void AboutBox::CloseBox() {
     close();
 }
 
-void AboutBox::FormDestroy() {
-    while (!GlobeFrames.empty())
-        GlobeFrames.pop_back(); // from the last to the first
+void AboutBox::ReleaseFrames() {
+    while (!globeFrames.empty())
+        globeFrames.pop_back(); // from the last to the first
 }
 
 bool AboutBox::event(QEvent *event) {
@@ -169,7 +168,7 @@ bool AboutBox::event(QEvent *event) {
         if (leftForOtherApplication_)
             leftForOtherApplication_ = false;
         else
-            FormActivate();
+            ToggleGlobe();
         break;
     case QEvent::WindowDeactivate:
         // By now the application knows its new active window; none means the

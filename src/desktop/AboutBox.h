@@ -2,6 +2,7 @@
 // small globe that turns while the box is open.
 #pragma once
 
+#include "core/AboutTexts.h"
 #include "desktop/platform/Platform.h"
 
 #include <QDialog>
@@ -19,9 +20,9 @@ namespace quillon {
 // A surface that keeps what was drawn on it: every frame goes over the one
 // before, nothing is cleared in between. Until the first drawing it shows
 // the window's background.
-class TPaintBox : public QWidget {
+class PaintSurface : public QWidget {
   public:
-    explicit TPaintBox(QWidget *parent);
+    explicit PaintSurface(QWidget *parent);
     void Draw(const QImage &image, QPoint topLeft);
     // What the surface holds now (transparent where nothing was drawn).
     const QImage &Canvas() const { return canvas_; }
@@ -34,9 +35,9 @@ class TPaintBox : public QWidget {
 };
 
 // A push button whose caption starts a few pixels inside its left edge.
-class TCaptionButton : public QPushButton {
+class InsetCaptionButton : public QPushButton {
   public:
-    TCaptionButton(const QString &caption, int captionLeft, QWidget *parent);
+    InsetCaptionButton(const QString &caption, int captionLeft, QWidget *parent);
     // Where the caption starts, from the button's left edge.
     int CaptionLeft() const { return captionLeft_; }
 
@@ -51,26 +52,27 @@ class AboutBox : public QDialog {
     Q_OBJECT
 
   public:
-    explicit AboutBox(Platform &platform, QWidget *parent = nullptr);
+    // Shows the texts as they are now; later changes of them are not shown.
+    AboutBox(Platform &platform, const AboutTexts &texts, QWidget *parent = nullptr);
     ~AboutBox() override;
 
-    TCaptionButton *WorldButton = nullptr;
-    QTimer *Timer1 = nullptr;
-    QLabel *Label1 = nullptr;
-    TPaintBox *PaintBox1 = nullptr;
-    QLabel *Label2 = nullptr;
-    QLabel *Label3 = nullptr;
-    QLabel *Label4 = nullptr;
-    QLabel *Label5 = nullptr;
-    QLabel *Image2 = nullptr;
-    int FrameNumber = 1;
-    std::vector<std::unique_ptr<QImage>> GlobeFrames;
+    InsetCaptionButton *closeButton = nullptr;
+    QTimer *globeTimer = nullptr;
+    QLabel *companyLabel = nullptr;
+    PaintSurface *globe = nullptr;
+    QLabel *sloganLabel = nullptr;
+    QLabel *titleLabel = nullptr;
+    QLabel *versionLabel = nullptr;
+    QLabel *creditsLabel = nullptr;
+    QLabel *picture = nullptr;
+    int frameNumber = 1;
+    std::vector<std::unique_ptr<QImage>> globeFrames;
 
-    void FormCreate();
-    void FormActivate();
-    void Timer1Timer();
-    void WorldButtonClick();
-    void FormDestroy();
+    void FillTextsAndFrames(const AboutTexts &texts);
+    void ToggleGlobe();
+    void NextGlobeFrame();
+    void CloseBox();
+    void ReleaseFrames();
 
   protected:
     bool event(QEvent *event) override;

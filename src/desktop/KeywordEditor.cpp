@@ -1,12 +1,11 @@
 #include "desktop/KeywordEditor.h"
 
-#include "desktop/MainWindow.h"
-#include "core/text/Cp1252.h"
 #include "core/DataFiles.h"
-#include "system/Paths.h"
+#include "core/text/Cp1252.h"
 #include "desktop/platform/CommandDispatcher.h"
 #include "desktop/platform/QtText.h"
 #include "desktop/platform/WindowFonts.h"
+#include "system/Paths.h"
 #include "ui_KeywordEditor.h"
 
 #include <QAction>
@@ -39,32 +38,23 @@ class DrawCellDelegate : public QStyledItemDelegate {
     void paint(QPainter *painter, const QStyleOptionViewItem &option,
                const QModelIndex &index) const override {
         QStyledItemDelegate::paint(painter, option, index);
-        form_->StringGrid1DrawCell();
+        form_->ShowSelectedWord();
     }
 
   private:
     KeywordEditor *form_;
 };
 
-std::string FolderOf(QWidget *parent) {
-    if (auto *form = qobject_cast<MainWindow *>(parent))
-        return form->ExeFolder();
-    return ExecutableFolder();
-}
-
 } // namespace
-
-KeywordEditor::KeywordEditor(Platform &platform, QWidget *parent)
-    : KeywordEditor(platform, FolderOf(parent), parent) {}
 
 KeywordEditor::KeywordEditor(Platform &platform, std::string exeFolder, QWidget *parent)
     : QDialog(parent), platform_(platform), exeFolder_(std::move(exeFolder)) {
     Ui::KeywordEditor ui;
     ui.setupUi(this);
-    StringGrid1 = ui.StringGrid1;
-    Panel1 = ui.Panel1;
-    Edit1 = ui.Edit1;
-    Label1 = ui.Label1;
+    grid = ui.StringGrid1;
+    wordPanel = ui.Panel1;
+    wordBox = ui.Edit1;
+    wordLabel = ui.Label1;
 
     // Fixed single border: a system menu and a minimise box, nothing to resize.
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
@@ -74,44 +64,44 @@ KeywordEditor::KeywordEditor(Platform &platform, std::string exeFolder, QWidget 
     move(343, 97);
 
     const QFont courier = MonoFont(13);
-    StringGrid1->setFont(courier);
-    StringGrid1->horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);
-    StringGrid1->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
-    StringGrid1->setColumnWidth(0, 170);
-    StringGrid1->setItemDelegate(new DrawCellDelegate(this));
+    grid->setFont(courier);
+    grid->horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    grid->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    grid->setColumnWidth(0, 170);
+    grid->setItemDelegate(new DrawCellDelegate(this));
     // Cells are drawn again when something changes, never because the mouse
     // passes over them: a redraw puts the selected row into the word box.
-    StringGrid1->setAttribute(Qt::WA_Hover, false);
-    StringGrid1->viewport()->setAttribute(Qt::WA_Hover, false);
-    Edit1->setFont(courier);
+    grid->setAttribute(Qt::WA_Hover, false);
+    grid->viewport()->setAttribute(Qt::WA_Hover, false);
+    wordBox->setFont(courier);
     // The label sizes itself to its caption.
-    Label1->adjustSize();
-    Edit1->setMaxLength(std::numeric_limits<int>::max());
+    wordLabel->adjustSize();
+    wordBox->setMaxLength(std::numeric_limits<int>::max());
 
-    SaveDialog1.filter = kKeywordFilter;
-    SaveDialog1.defaultExt = kKeywordExt;
-    OpenDialog1.filter = kKeywordFilter;
-    OpenDialog1.defaultExt = kKeywordExt;
+    saveDialog.filter = kKeywordFilter;
+    saveDialog.defaultExt = kKeywordExt;
+    openDialog.filter = kKeywordFilter;
+    openDialog.defaultExt = kKeywordExt;
 
     BuildMenu();
 
     // The window sees the keys of its controls first.
-    StringGrid1->installEventFilter(this);
-    Edit1->installEventFilter(this);
+    grid->installEventFilter(this);
+    wordBox->installEventFilter(this);
 
     // The grid is first in the tab order and has the focus at the first showing.
-    StringGrid1->setFocus();
+    grid->setFocus();
 
-    FormCreate();
+    LoadInstalledKeywords();
 }
 
 KeywordEditor::~KeywordEditor() = default;
 
 void KeywordEditor::BuildMenu() {
-    MainMenu1 = new QMenuBar(this);
-    MainMenu1->setObjectName(QStringLiteral("MainMenu1"));
-    MainMenu1->installEventFilter(this);
-    layout()->setMenuBar(MainMenu1);
+    menuBar = new QMenuBar(this);
+    menuBar->setObjectName(QStringLiteral("MainMenu1"));
+    menuBar->installEventFilter(this);
+    layout()->setMenuBar(menuBar);
 
     auto wire = [this](QAction *action, const char *name, int helpContext,
                        void (KeywordEditor::*handler)()) {
@@ -124,35 +114,36 @@ void KeywordEditor::BuildMenu() {
         return action;
     };
     auto addMenu = [&](const char *name, const char *caption, int helpContext) {
-        QMenu *menu = MainMenu1->addMenu(QString::fromLatin1(caption));
+        QMenu *menu = menuBar->addMenu(QString::fromLatin1(caption));
         menu->setObjectName(QString::fromLatin1(name) + QStringLiteral("Menu"));
         menu->installEventFilter(this);
         return std::pair(menu, wire(menu->menuAction(), name, helpContext, nullptr));
     };
 
-    Close1 = wire(MainMenu1->addAction(QStringLiteral("&Close")), "Close1", kEditorHelpContext,
-                  &KeywordEditor::Close1Click);
+    closeEntry = wire(menuBar->addAction(QStringLiteral("&Close")), "Close1", kEditorHelpContext,
+                      &KeywordEditor::CloseEditor);
 
     auto [file, fileAction] = addMenu("File1", "&File", kFileMenuHelpContext);
-    File1 = fileAction;
-    Open1 = wire(file->addAction(QStringLiteral("&Open")), "Open1", kEditorHelpContext,
-                 &KeywordEditor::Open1Click);
-    Save1 = wire(file->addAction(QStringLiteral("&Save")), "Save1", kEditorHelpContext,
-                 &KeywordEditor::Save1Click);
-    N2 = wire(file->addSeparator(), "N2", 0, nullptr);
-    Addrecord2 = wire(file->addAction(QStringLiteral("&Add record")), "Addrecord2",
-                      kEditorHelpContext, &KeywordEditor::Addrecord2Click);
-    Keywordsssort1 = wire(file->addAction(QStringLiteral("&Keywords sort")), "Keywordsssort1",
-                          kEditorHelpContext, &KeywordEditor::Keywordsssort1Click);
+    fileMenuEntry = fileAction;
+    openEntry = wire(file->addAction(QStringLiteral("&Open")), "Open1", kEditorHelpContext,
+                     &KeywordEditor::OpenKeywords);
+    saveEntry = wire(file->addAction(QStringLiteral("&Save")), "Save1", kEditorHelpContext,
+                     &KeywordEditor::SaveKeywords);
+    fileSeparator = wire(file->addSeparator(), "N2", 0, nullptr);
+    addRowEntry = wire(file->addAction(QStringLiteral("&Add record")), "Addrecord2",
+                       kEditorHelpContext, &KeywordEditor::AddRow);
+    sortEntry = wire(file->addAction(QStringLiteral("&Keywords sort")), "Keywordsssort1",
+                     kEditorHelpContext, &KeywordEditor::SortKeywords);
 
     auto [help, helpAction] = addMenu("N1", "&?", kEditorHelpContext);
-    N1 = helpAction;
-    Help1 = wire(help->addAction(QStringLiteral("&Help")), "Help1", kEditorHelpContext,
-                 &KeywordEditor::Help1Click);
+    helpMenuEntry = helpAction;
+    helpEntry = wire(help->addAction(QStringLiteral("&Help")), "Help1", kEditorHelpContext,
+                     &KeywordEditor::ShowHelp);
 }
 
 QAction *KeywordEditor::MenuItem(const QString &name) const {
-    for (QAction *action : {Close1, File1, Open1, Save1, N1, Help1, N2, Keywordsssort1, Addrecord2})
+    for (QAction *action : {closeEntry, fileMenuEntry, openEntry, saveEntry, helpMenuEntry,
+                            helpEntry, fileSeparator, sortEntry, addRowEntry})
         if (action && action->objectName() == name)
             return action;
     return nullptr;
@@ -162,23 +153,23 @@ int KeywordEditor::HelpContextOf(const QAction *action) {
     return action ? action->property(kHelpContextProperty).toInt() : 0;
 }
 
-void KeywordEditor::FormCreate() {
-    KeywordBuffer.Clear();
+void KeywordEditor::LoadInstalledKeywords() {
+    keywordBuffer.Clear();
     // A missing file is reported and the editor starts with one empty row.
     RunCommand(platform_, this, [this] {
-        KeywordBuffer.LoadFromFile(DataFileForReading(exeFolder_, "KEYWORDS.TXT"));
+        keywordBuffer.LoadFromFile(DataFileForReading(exeFolder_, "KEYWORDS.TXT"));
     });
-    FillGrid(KeywordBuffer.Rows());
+    FillGrid(keywordBuffer.Rows());
 }
 
 std::string KeywordEditor::RowText(int row) const {
-    const QTableWidgetItem *item = StringGrid1->item(row, 0);
+    const QTableWidgetItem *item = grid->item(row, 0);
     return item ? ToCp1252(item->text()) : std::string();
 }
 
 std::vector<std::string> KeywordEditor::GridRows() const {
     std::vector<std::string> rows;
-    const int count = StringGrid1->rowCount();
+    const int count = grid->rowCount();
     rows.reserve(static_cast<std::size_t>(count));
     for (int row = 0; row < count; ++row)
         rows.push_back(RowText(row));
@@ -186,50 +177,50 @@ std::vector<std::string> KeywordEditor::GridRows() const {
 }
 
 int KeywordEditor::SelectedRow() const {
-    return StringGrid1->currentRow();
+    return grid->currentRow();
 }
 
 void KeywordEditor::SetRowText(int row, const std::string &text) {
-    if (QTableWidgetItem *item = StringGrid1->item(row, 0))
+    if (QTableWidgetItem *item = grid->item(row, 0))
         item->setText(FromCp1252(text));
     else
-        StringGrid1->setItem(row, 0, new QTableWidgetItem(FromCp1252(text)));
+        grid->setItem(row, 0, new QTableWidgetItem(FromCp1252(text)));
 }
 
 void KeywordEditor::FillGrid(const std::vector<std::string> &rows) {
     // New items for every row, so nothing of the rows held before survives.
-    StringGrid1->setUpdatesEnabled(false);
-    StringGrid1->clearContents();
-    StringGrid1->setRowCount(static_cast<int>(rows.size()));
+    grid->setUpdatesEnabled(false);
+    grid->clearContents();
+    grid->setRowCount(static_cast<int>(rows.size()));
     for (std::size_t i = 0; i < rows.size(); ++i)
-        StringGrid1->setItem(static_cast<int>(i), 0, new QTableWidgetItem(FromCp1252(rows[i])));
-    StringGrid1->setUpdatesEnabled(true);
-    if (StringGrid1->currentRow() < 0)
-        StringGrid1->setCurrentCell(0, 0);
+        grid->setItem(static_cast<int>(i), 0, new QTableWidgetItem(FromCp1252(rows[i])));
+    grid->setUpdatesEnabled(true);
+    if (grid->currentRow() < 0)
+        grid->setCurrentCell(0, 0);
 }
 
-void KeywordEditor::StringGrid1DrawCell() {
+void KeywordEditor::ShowSelectedWord() {
     const QString text = FromCp1252(RowText(SelectedRow()));
     // Setting the same text again would move the cursor to the end.
-    if (Edit1->text() != text)
-        Edit1->setText(text);
+    if (wordBox->text() != text)
+        wordBox->setText(text);
 }
 
 void KeywordEditor::StoreWord() {
-    Edit1->setText(FromCp1252(WordToStore(ToCp1252(Edit1->text()))));
-    SetRowText(SelectedRow(), ToCp1252(Edit1->text()));
-    StringGrid1->setFocus();
+    wordBox->setText(FromCp1252(WordToStore(ToCp1252(wordBox->text()))));
+    SetRowText(SelectedRow(), ToCp1252(wordBox->text()));
+    grid->setFocus();
 }
 
-void KeywordEditor::FormKeyPress(QChar key) {
-    if (Edit1->hasFocus())
+void KeywordEditor::TypeAhead(QChar key) {
+    if (wordBox->hasFocus())
         return;
     unsigned char byte = 0;
     if (!UnicodeToCp1252(key.unicode(), byte))
         return;
     if (const auto row = TypeAheadRow(GridRows(), static_cast<char>(byte))) {
-        StringGrid1->setCurrentCell(static_cast<int>(*row), 0);
-        StringGrid1->scrollToItem(StringGrid1->item(static_cast<int>(*row), 0));
+        grid->setCurrentCell(static_cast<int>(*row), 0);
+        grid->scrollToItem(grid->item(static_cast<int>(*row), 0));
     }
 }
 
@@ -247,32 +238,32 @@ bool KeywordEditor::eventFilter(QObject *watched, QEvent *event) {
             platform_.ShowHelpContext(context);
             return true;
         }
-        if (watched == MainMenu1) {
-            if (const int context = HelpContextOf(MainMenu1->activeAction()))
+        if (watched == menuBar) {
+            if (const int context = HelpContextOf(menuBar->activeAction()))
                 platform_.ShowHelpContext(context);
             return true;
         }
-        if (watched == StringGrid1) {
+        if (watched == grid) {
             platform_.ShowHelpContext(kEditorHelpContext);
             return true;
         }
         return QDialog::eventFilter(watched, event);
     }
 
-    if (watched == Edit1 && (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter)) {
+    if (watched == wordBox && (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter)) {
         // Enter stores the word and has no other effect.
         StoreWord();
         return true;
     }
 
-    if (watched == StringGrid1) {
+    if (watched == grid) {
         const QString text = key->text();
         const bool character = text.size() == 1 && text[0].unicode() >= 0x20 &&
                                text[0].unicode() != 0x7F &&
                                !(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier));
         if (character) {
             // The grid itself ignores character keys: no search of its own.
-            FormKeyPress(text[0]);
+            TypeAhead(text[0]);
             return true;
         }
     }
@@ -288,47 +279,47 @@ void KeywordEditor::keyPressEvent(QKeyEvent *event) {
     QDialog::keyPressEvent(event);
 }
 
-void KeywordEditor::Open1Click() {
-    const auto chosen = platform_.OpenFileDialog(this, OpenDialog1);
+void KeywordEditor::OpenKeywords() {
+    const auto chosen = platform_.OpenFileDialog(this, openDialog);
     if (!chosen)
         return;
-    OpenDialog1.fileName = *chosen;
-    KeywordBuffer.Clear();
+    openDialog.fileName = *chosen;
+    keywordBuffer.Clear();
     FillGrid({std::string()});
-    StringGrid1->setCurrentCell(0, 0);
-    KeywordBuffer.LoadFromFile(*chosen);
-    FillGrid(KeywordBuffer.Rows());
+    grid->setCurrentCell(0, 0);
+    keywordBuffer.LoadFromFile(*chosen);
+    FillGrid(keywordBuffer.Rows());
 }
 
-void KeywordEditor::Save1Click() {
-    const auto chosen = platform_.SaveFileDialog(this, SaveDialog1);
+void KeywordEditor::SaveKeywords() {
+    const auto chosen = platform_.SaveFileDialog(this, saveDialog);
     if (!chosen)
         return;
-    SaveDialog1.fileName = *chosen;
-    KeywordBuffer.CollectRows(GridRows());
-    KeywordBuffer.SaveToFile(*chosen);
+    saveDialog.fileName = *chosen;
+    keywordBuffer.CollectRows(GridRows());
+    keywordBuffer.SaveToFile(*chosen);
     // The main window converts with the keywords just written, whatever the
     // file's name. The grid stays as it is.
     if (keywordsSaved_ && FileExists(*chosen))
         keywordsSaved_(*chosen);
 }
 
-void KeywordEditor::Addrecord2Click() {
-    StringGrid1->insertRow(StringGrid1->rowCount());
+void KeywordEditor::AddRow() {
+    grid->insertRow(grid->rowCount());
 }
 
-void KeywordEditor::Keywordsssort1Click() {
-    KeywordBuffer.CollectRows(GridRows());
-    FillGrid(KeywordBuffer.Rows());
-    StringGrid1->setCurrentCell(0, 0);
-    StringGrid1->scrollToTop();
+void KeywordEditor::SortKeywords() {
+    keywordBuffer.CollectRows(GridRows());
+    FillGrid(keywordBuffer.Rows());
+    grid->setCurrentCell(0, 0);
+    grid->scrollToTop();
 }
 
-void KeywordEditor::Help1Click() {
+void KeywordEditor::ShowHelp() {
     platform_.ShowHelpContext(kEditorHelpContext);
 }
 
-void KeywordEditor::Close1Click() {
+void KeywordEditor::CloseEditor() {
     close();
 }
 

@@ -1,19 +1,19 @@
 #include "desktop/MainWindow.h"
 
-#include "desktop/AboutBox.h"
 #include "core/AboutTexts.h"
-#include "desktop/KeywordEditor.h"
+#include "core/DataFiles.h"
 #include "core/page/LineFormatter.h"
 #include "core/page/PageBuilder.h"
 #include "core/setup/SettingsFromSetup.h"
-#include "core/DataFiles.h"
-#include "system/Paths.h"
 #include "core/text/TextFile.h"
+#include "desktop/AboutBox.h"
+#include "desktop/KeywordEditor.h"
+#include "desktop/PageSetupDialog.h"
 #include "desktop/platform/CommandDispatcher.h"
 #include "desktop/platform/QtText.h"
 #include "desktop/platform/WindowFonts.h"
 #include "desktop/platform/WindowPlacement.h"
-#include "desktop/PageSetupDialog.h"
+#include "system/Paths.h"
 
 #include <QAction>
 #include <QApplication>
@@ -42,8 +42,9 @@ constexpr int kProgramHistoryContext = 9500;
 constexpr QSize kOuterSize(590, 375);
 } // namespace
 
-MainWindow::MainWindow(Platform &platform, Startup startup, QWidget *parent)
-    : QMainWindow(parent), platform_(platform), startup_(std::move(startup)) {
+MainWindow::MainWindow(Platform &platform, Startup startup, AboutTexts &aboutTexts, QWidget *parent)
+    : QMainWindow(parent), platform_(platform), startup_(std::move(startup)),
+      aboutTexts_(aboutTexts) {
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(QStringLiteral("Quillon Conversion"));
     setFont(DialogFont());
@@ -53,38 +54,38 @@ MainWindow::MainWindow(Platform &platform, Startup startup, QWidget *parent)
         move(area.center() - QPoint(590 / 2, 375 / 2));
     }
 
-    Memo1 = new QPlainTextEdit(this);
-    Memo1->setObjectName(QStringLiteral("Memo1"));
+    workEditor = new QPlainTextEdit(this);
+    workEditor->setObjectName(QStringLiteral("Memo1"));
     // Courier New at 9 points.
     const QFont memoFont = MonoFont(12);
-    Memo1->setFont(memoFont);
-    Memo1->setLineWrapMode(QPlainTextEdit::NoWrap);
+    workEditor->setFont(memoFont);
+    workEditor->setLineWrapMode(QPlainTextEdit::NoWrap);
     // Tab stops every eight characters, as in the controller's own editors.
-    Memo1->setTabStopDistance(8 * QFontMetricsF(memoFont).horizontalAdvance(QLatin1Char(' ')));
-    Memo1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    Memo1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    setCentralWidget(Memo1);
+    workEditor->setTabStopDistance(8 * QFontMetricsF(memoFont).horizontalAdvance(QLatin1Char(' ')));
+    workEditor->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    workEditor->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    setCentralWidget(workEditor);
     // A file dropped on the text opens like one dropped on the window; the
     // text area keeps its own drops of text.
-    Memo1->viewport()->installEventFilter(this);
+    workEditor->viewport()->installEventFilter(this);
     setAcceptDrops(true);
 
-    StatusBar1 = new QStatusBar(this);
-    StatusBar1->setObjectName(QStringLiteral("StatusBar1"));
-    StatusBar1->setFixedHeight(19);
-    StatusBar1->setSizeGripEnabled(true);
-    setStatusBar(StatusBar1);
+    statusBar_ = new QStatusBar(this);
+    statusBar_->setObjectName(QStringLiteral("StatusBar1"));
+    statusBar_->setFixedHeight(19);
+    statusBar_->setSizeGripEnabled(true);
+    setStatusBar(statusBar_);
     // A widget, not a status message: pointing at a menu entry clears the
     // message but only covers a widget for that while.
-    StatusText1 = new QLabel(StatusBar1);
-    StatusText1->setObjectName(QStringLiteral("StatusText1"));
-    StatusBar1->addWidget(StatusText1, 1);
+    cutNotice = new QLabel(statusBar_);
+    cutNotice->setObjectName(QStringLiteral("StatusText1"));
+    statusBar_->addWidget(cutNotice, 1);
 
-    OpenDialog1.filter = "Task Files (*.TSK)|*.TSK";
-    SaveDialog1.filter = "HTLM File (*.HTML)|*.HTML|Text File (*.TXT)|*.TXT";
-    SaveDialog2.filter =
+    openTaskDialog.filter = "Task Files (*.TSK)|*.TSK";
+    saveHtmlDialog.filter = "HTLM File (*.HTML)|*.HTML|Text File (*.TXT)|*.TXT";
+    saveTaskDialog.filter =
         "Task Files (*.TSK)|*.TSK|Text File (*.TXT)|*.TXT|HTLM File (*.HTML)|*.HTML";
-    SaveDialog2.defaultExt = "TSK";
+    saveTaskDialog.defaultExt = "TSK";
 
     BuildMenu();
 
@@ -93,18 +94,18 @@ MainWindow::MainWindow(Platform &platform, Startup startup, QWidget *parent)
     // as well would show the topic twice for one key.
     installEventFilter(this);
 
-    RunCommand(platform_, this, [this] { FormCreate(); });
+    RunCommand(platform_, this, [this] { LoadStartupFiles(); });
 }
 
 MainWindow::~MainWindow() = default;
 
-void MainWindow::SetDialogs(PageSetupDialog *setupForm, KeywordEditor *keyWordForm) {
-    setupForm_ = setupForm;
-    keyWordForm_ = keyWordForm;
+void MainWindow::SetDialogs(PageSetupDialog *setupDialog, KeywordEditor *keywordEditor) {
+    setupDialog_ = setupDialog;
+    keywordEditor_ = keywordEditor;
 }
 
 QAction *MainWindow::AddItem(QMenu *menu, const char *name, const char *caption, int helpContext,
-                         void (MainWindow::*handler)()) {
+                             void (MainWindow::*handler)()) {
     QAction *action = menu->addAction(QString::fromLatin1(caption));
     action->setObjectName(QString::fromLatin1(name));
     action->setProperty(kHelpContextProperty, helpContext);
@@ -136,34 +137,35 @@ void MainWindow::BuildMenu() {
     };
 
     QMenu *file = addMenu("File1", "&File    ", 100);
-    AddItem(file, "New1", "&New", 100, &MainWindow::New1Click);
-    AddItem(file, "Open1", "&Open TSK", 100, &MainWindow::Open1Click);
+    AddItem(file, "New1", "&New", 100, &MainWindow::NewText);
+    AddItem(file, "Open1", "&Open TSK", 100, &MainWindow::OpenTaskFromDialog);
     addSeparator(file, "N2");
-    AddItem(file, "SaveTSK1", "&TSK save", 100, &MainWindow::SaveTSK1Click);
-    AddItem(file, "HTMLsave1", "&HTML save", 100, &MainWindow::HTMLsave1Click);
+    AddItem(file, "SaveTSK1", "&TSK save", 100, &MainWindow::SaveTask);
+    AddItem(file, "HTMLsave1", "&HTML save", 100, &MainWindow::SaveHtml);
     addSeparator(file, "N1");
-    AddItem(file, "Exit1", "&Exit", 100, &MainWindow::Exit1Click);
+    AddItem(file, "Exit1", "&Exit", 100, &MainWindow::Exit);
 
     QMenu *process = addMenu("Process1", "&Process    ", 110);
-    AddItem(process, "Formattask1", "&Format task", 110, &MainWindow::Formattask1Click);
-    AddItem(process, "Convert1", "Convert to &HTML", 110, &MainWindow::Convert1Click);
+    AddItem(process, "Formattask1", "&Format task", 110, &MainWindow::FormatTask);
+    AddItem(process, "Convert1", "Convert to &HTML", 110, &MainWindow::ConvertToHtml);
     AddItem(process, "ConverttoRTF1", "Convert to &RTF ", 0, nullptr)->setEnabled(false);
-    AddItem(process, "Makewholepage1", "&Make whole page", 110, &MainWindow::Makewholepage1Click);
+    AddItem(process, "Makewholepage1", "&Make whole page", 110, &MainWindow::MakeWholePage);
     addSeparator(process, "N3");
-    AddItem(process, "AutomaticOFPS1", "&Automatic (O,F,P,S)", 110, &MainWindow::AutomaticOFPS1Click);
+    AddItem(process, "AutomaticOFPS1", "&Automatic (O,F,P,S)", 110,
+            &MainWindow::ConvertAutomatically);
 
     QMenu *setup = addMenu("Pagesetup1", "&Setup", 120);
-    AddItem(setup, "Pagesetup2", "&Page setup", 120, &MainWindow::Setup1Click);
-    AddItem(setup, "Keywordedit1", "&Edit keywords", 120, &MainWindow::Keywordedit1Click);
+    AddItem(setup, "Pagesetup2", "&Page setup", 120, &MainWindow::ShowPageSetup);
+    AddItem(setup, "Keywordedit1", "&Edit keywords", 120, &MainWindow::EditKeywords);
 
     QMenu *help = addMenu("Help1", "&Help", 130);
-    AddItem(help, "Contents1", "&Contents", 0, &MainWindow::Contents1Click);
-    AddItem(help, "Help2", "&Index", 10, &MainWindow::Help2Click);
-    AddItem(help, "ProgramHistory1", "&Program History", 0, &MainWindow::ProgramHistory1Click);
+    AddItem(help, "Contents1", "&Contents", 0, &MainWindow::ShowHelpContents);
+    AddItem(help, "Help2", "&Index", 10, &MainWindow::ShowHelpIndex);
+    AddItem(help, "ProgramHistory1", "&Program History", 0, &MainWindow::ShowProgramHistory);
     addSeparator(help, "N4");
-    AddItem(help, "MyHomepage1", "&My Home Page", 0, &MainWindow::MyHomepage1Click);
+    AddItem(help, "MyHomepage1", "&My Home Page", 0, &MainWindow::OpenHomePage);
     addSeparator(help, "N5");
-    AddItem(help, "About1", "&About", 130, &MainWindow::About1Click);
+    AddItem(help, "About1", "&About", 130, &MainWindow::ShowAbout);
 }
 
 QAction *MainWindow::MenuItem(const QString &name) const {
@@ -180,7 +182,7 @@ int MainWindow::HelpContextOf(const QAction *action) {
 }
 
 bool MainWindow::eventFilter(QObject *watched, QEvent *event) {
-    if (watched == Memo1->viewport() && HandleDrag(event))
+    if (watched == workEditor->viewport() && HandleDrag(event))
         return true;
     if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent *>(event)->key() == Qt::Key_F1) {
         if (auto *menu = qobject_cast<QMenu *>(watched)) {
@@ -203,21 +205,21 @@ bool MainWindow::eventFilter(QObject *watched, QEvent *event) {
     return QMainWindow::eventFilter(watched, event);
 }
 
-void MainWindow::FormCreate() {
-    KeywordList.Clear();
+void MainWindow::LoadStartupFiles() {
+    keywords.Clear();
     const std::string keywordPath = DataFileForReading(startup_.exeFolder, "KEYWORDS.TXT");
     if (FileExists(keywordPath))
-        KeywordList.LoadFromFile(keywordPath);
+        keywords.LoadFromFile(keywordPath);
     else
         platform_.MessageBox(this, "File not found", "The File KEYWORDS.TXT could not be found.",
                              MessageIcon::Error, MessageButtons::Ok);
-    CaptionPrefix = "Quillon Conversion - ";
+    aboutTexts_.captionPrefix = "Quillon Conversion - ";
     if (!startup_.args.empty()) {
-        CurrentName = startup_.args.front();
-        SetCaption(CaptionPrefix, CurrentName);
-        LoadWorkText(CurrentName);
-        TaskFileName = ExtractFileName(CurrentName);
-        taskFolder_ = ExtractFilePath(CurrentName);
+        currentName = startup_.args.front();
+        SetCaption(aboutTexts_.captionPrefix, currentName);
+        LoadWorkText(currentName);
+        taskFileName = ExtractFileName(currentName);
+        taskFolder_ = ExtractFilePath(currentName);
     }
 }
 
@@ -225,7 +227,7 @@ void MainWindow::showEvent(QShowEvent *event) {
     QMainWindow::showEvent(event);
     if (!shown_) {
         shown_ = true;
-        RunCommand(platform_, this, [this] { FormShow(); });
+        RunCommand(platform_, this, [this] { LoadDefaultSetup(); });
         WhenFramed(*this, [this] { FitOuterSize(); });
     }
 }
@@ -250,11 +252,11 @@ void MainWindow::closeEvent(QCloseEvent *event) {
 }
 
 bool MainWindow::HasTypedChanges() const {
-    return Memo1->document()->isModified();
+    return workEditor->document()->isModified();
 }
 
 void MainWindow::TextIsUnchanged() {
-    Memo1->document()->setModified(false);
+    workEditor->document()->setModified(false);
 }
 
 bool MainWindow::MayDiscardTypedWork() {
@@ -264,7 +266,7 @@ bool MainWindow::MayDiscardTypedWork() {
                                  "The text has changed. Do you want to save it?",
                                  MessageIcon::Question, MessageButtons::YesNoCancel)) {
     case MessageResult::Yes:
-        return SaveTask();
+        return TrySaveTask();
     case MessageResult::No:
         return true;
     default:
@@ -275,7 +277,7 @@ bool MainWindow::MayDiscardTypedWork() {
 void MainWindow::NoteTaskFolder(const std::string &path) {
     taskFolder_ = ExtractFilePath(path);
     // The open dialogs go on in the folder last used by either of them.
-    OpenDialog1.folder = taskFolder_;
+    openTaskDialog.folder = taskFolder_;
 }
 
 std::string MainWindow::DroppedFile(const QMimeData *data) const {
@@ -344,9 +346,9 @@ void MainWindow::dropEvent(QDropEvent *event) {
         event->ignore();
 }
 
-void MainWindow::FormShow() {
-    if (setupForm_)
-        setupForm_->LoadSetup(DataFileForReading(startup_.exeFolder, "DefaultSetup.THS"));
+void MainWindow::LoadDefaultSetup() {
+    if (setupDialog_)
+        setupDialog_->LoadSetup(DataFileForReading(startup_.exeFolder, "DefaultSetup.THS"));
 }
 
 void MainWindow::SetCaption(const std::string &prefix, const std::string &path) {
@@ -355,24 +357,24 @@ void MainWindow::SetCaption(const std::string &prefix, const std::string &path) 
 
 void MainWindow::NoteCutText(std::optional<std::uint64_t> nulOffset) {
     if (!nulOffset) {
-        StatusText1->clear();
+        cutNotice->clear();
         return;
     }
     // What follows the NUL is not in the text, so a save over the file would
     // lose it: say so where the user sees it.
-    StatusText1->setText(QStringLiteral("The text ends at a NUL byte at offset %1; what "
-                                        "follows it was not loaded.")
-                             .arg(*nulOffset));
+    cutNotice->setText(QStringLiteral("The text ends at a NUL byte at offset %1; what "
+                                      "follows it was not loaded.")
+                           .arg(*nulOffset));
 }
 
 std::vector<std::string> MainWindow::WorkText() const {
     // The raw text keeps every character as typed (plain text would turn a
     // no-break space into a blank); paragraphs are separated by U+2029.
-    return TextToLines(Memo1->document()->toRawText());
+    return TextToLines(workEditor->document()->toRawText());
 }
 
 void MainWindow::SetWorkText(const std::vector<std::string> &lines) {
-    Memo1->setPlainText(LinesToText(lines));
+    workEditor->setPlainText(LinesToText(lines));
     TextIsUnchanged();
 }
 
@@ -383,7 +385,7 @@ void MainWindow::LoadWorkText(const std::string &fileName) {
 }
 
 void MainWindow::SaveWorkText(const std::string &fileName) {
-    SetCaption(CaptionPrefix, fileName);
+    SetCaption(aboutTexts_.captionPrefix, fileName);
     WriteTextLines(fileName, WorkText());
     TextIsUnchanged();
 }
@@ -393,79 +395,79 @@ void MainWindow::ReloadKeywords(const std::string &fileName) {
         return;
     quillon::KeywordList fresh;
     fresh.LoadFromFile(fileName);
-    KeywordList = std::move(fresh);
+    keywords = std::move(fresh);
 }
 
-void MainWindow::New1Click() {
+void MainWindow::NewText() {
     if (!MayDiscardTypedWork())
         return;
     SetWorkText({});
     NoteCutText(std::nullopt);
 }
 
-void MainWindow::Open1Click() {
-    const auto chosen = platform_.OpenFileDialog(this, OpenDialog1);
+void MainWindow::OpenTaskFromDialog() {
+    const auto chosen = platform_.OpenFileDialog(this, openTaskDialog);
     if (!chosen || !MayDiscardTypedWork())
         return;
     OpenTask(*chosen);
 }
 
 void MainWindow::OpenTask(const std::string &fileName) {
-    OpenDialog1.fileName = fileName;
+    openTaskDialog.fileName = fileName;
     NoteTaskFolder(fileName);
-    CurrentName = fileName;
-    SetCaption(CaptionPrefix + " -- ", CurrentName);
-    LoadWorkText(CurrentName);
-    CurrentName = ExtractFileName(CurrentName);
-    TaskFileName = CurrentName;
-    const auto dot = CurrentName.find('.');
-    CurrentName = dot == std::string::npos ? std::string() : CurrentName.substr(0, dot);
+    currentName = fileName;
+    SetCaption(aboutTexts_.captionPrefix + " -- ", currentName);
+    LoadWorkText(currentName);
+    currentName = ExtractFileName(currentName);
+    taskFileName = currentName;
+    const auto dot = currentName.find('.');
+    currentName = dot == std::string::npos ? std::string() : currentName.substr(0, dot);
 }
 
-void MainWindow::SaveTSK1Click() {
-    SaveTask();
+void MainWindow::SaveTask() {
+    TrySaveTask();
 }
 
-bool MainWindow::SaveTask() {
-    SaveDialog2.fileName = OpenDialog1.fileName;
-    SaveDialog2.folder = taskFolder_;
-    const auto chosen = platform_.SaveFileDialog(this, SaveDialog2);
+bool MainWindow::TrySaveTask() {
+    saveTaskDialog.fileName = openTaskDialog.fileName;
+    saveTaskDialog.folder = taskFolder_;
+    const auto chosen = platform_.SaveFileDialog(this, saveTaskDialog);
     if (!chosen)
         return false;
-    SaveDialog2.fileName = *chosen;
-    CurrentName = *chosen;
-    SetCaption(CaptionPrefix, CurrentName);
-    WriteTextLines(CurrentName, WorkText());
+    saveTaskDialog.fileName = *chosen;
+    currentName = *chosen;
+    SetCaption(aboutTexts_.captionPrefix, currentName);
+    WriteTextLines(currentName, WorkText());
     TextIsUnchanged();
     return true;
 }
 
-void MainWindow::HTMLsave1Click() {
-    SaveDialog1.fileName = CurrentName;
-    SaveDialog1.folder = taskFolder_;
-    const auto chosen = platform_.SaveFileDialog(this, SaveDialog1);
+void MainWindow::SaveHtml() {
+    saveHtmlDialog.fileName = currentName;
+    saveHtmlDialog.folder = taskFolder_;
+    const auto chosen = platform_.SaveFileDialog(this, saveHtmlDialog);
     if (!chosen)
         return;
-    SaveDialog1.fileName = *chosen;
-    CurrentName = *chosen;
-    if (CurrentName.find('.') == std::string::npos)
-        CurrentName += ".HTML";
-    SaveWorkText(CurrentName);
+    saveHtmlDialog.fileName = *chosen;
+    currentName = *chosen;
+    if (currentName.find('.') == std::string::npos)
+        currentName += ".HTML";
+    SaveWorkText(currentName);
 }
 
-void MainWindow::Exit1Click() {
+void MainWindow::Exit() {
     close();
 }
 
 const PageSetup &MainWindow::LiveSetup() const {
-    if (setupForm_)
-        return setupForm_->Setup();
+    if (setupDialog_)
+        return setupDialog_->Setup();
     // Only when the setup dialog could not be created: its design state.
     static const PageSetup design;
     return design;
 }
 
-void MainWindow::Formattask1Click() {
+void MainWindow::FormatTask() {
     const FormatSettings settings = FormatSettingsFrom(LiveSetup());
     std::vector<std::string> lines = WorkText();
     for (auto &line : lines)
@@ -479,21 +481,21 @@ void MainWindow::BuildPage() {
     // the build and leaves the work text as it was.
     std::vector<std::string> page;
     VectorLineSink sink(page);
-    quillon::BuildPage(pageMode, LinesOf(work), KeywordList, TaskFileName, CurrentName,
+    quillon::BuildPage(pageMode, LinesOf(work), keywords, taskFileName, currentName,
                        PageSettingsFrom(LiveSetup()), platform_, sink);
     SetWorkText(page);
 }
 
-void MainWindow::Convert1Click() {
+void MainWindow::ConvertToHtml() {
     pageMode = PageMode::Listing;
     BuildPage();
 }
 
-void MainWindow::Makewholepage1Click() {
-    MakeWholePage();
+void MainWindow::MakeWholePage() {
+    TryMakeWholePage();
 }
 
-bool MainWindow::MakeWholePage() {
+bool MainWindow::TryMakeWholePage() {
     if (!PageSetupChosen(PageSettingsFrom(LiveSetup()), platform_))
         return false;
     pageMode = PageMode::WholePage;
@@ -501,23 +503,23 @@ bool MainWindow::MakeWholePage() {
     return true;
 }
 
-void MainWindow::AutomaticOFPS1Click() {
-    const auto chosen = platform_.OpenFileDialog(this, OpenDialog1);
+void MainWindow::ConvertAutomatically() {
+    const auto chosen = platform_.OpenFileDialog(this, openTaskDialog);
     if (!chosen || !MayDiscardTypedWork())
         return;
-    OpenDialog1.fileName = *chosen;
+    openTaskDialog.fileName = *chosen;
     NoteTaskFolder(*chosen);
     // The full path stays for the whole run: the output is named from it.
-    CurrentName = *chosen;
-    SetCaption(CaptionPrefix + " -- ", CurrentName);
-    LoadWorkText(CurrentName);
-    TaskFileName = ExtractFileName(CurrentName);
-    Formattask1Click();
+    currentName = *chosen;
+    SetCaption(aboutTexts_.captionPrefix + " -- ", currentName);
+    LoadWorkText(currentName);
+    taskFileName = ExtractFileName(currentName);
+    FormatTask();
     // Without a page setup there is no page: the formatted text stays in the
     // window, and nothing is saved under the page's name.
-    if (!MakeWholePage())
+    if (!TryMakeWholePage())
         return;
-    const std::string output = ChangeFileExt(CurrentName, ".HTML");
+    const std::string output = ChangeFileExt(currentName, ".HTML");
     SaveWorkText(output);
     platform_.MessageBox(
         this, "Conversion is ready",
@@ -525,40 +527,40 @@ void MainWindow::AutomaticOFPS1Click() {
         MessageIcon::Information, MessageButtons::Ok);
 }
 
-void MainWindow::Setup1Click() {
-    if (setupForm_)
-        platform_.RunModal(setupForm_);
+void MainWindow::ShowPageSetup() {
+    if (setupDialog_)
+        platform_.RunModal(setupDialog_);
 }
 
-void MainWindow::Keywordedit1Click() {
-    if (keyWordForm_)
-        platform_.RunModal(keyWordForm_);
+void MainWindow::EditKeywords() {
+    if (keywordEditor_)
+        platform_.RunModal(keywordEditor_);
 }
 
-void MainWindow::Contents1Click() {
+void MainWindow::ShowHelpContents() {
     platform_.HelpCommand(HELP_FINDER, "0");
 }
 
-void MainWindow::Help2Click() {
+void MainWindow::ShowHelpIndex() {
     platform_.HelpCommand(HELP_FORCEFILE, "0");
     platform_.HelpCommand(HELP_COMMAND, "SEARCH()");
 }
 
-void MainWindow::ProgramHistory1Click() {
+void MainWindow::ShowProgramHistory() {
     platform_.ShowHelpContext(kProgramHistoryContext);
 }
 
-void MainWindow::MyHomepage1Click() {
+void MainWindow::OpenHomePage() {
     platform_.OpenUrl(kMakerHomePage);
 }
 
-void MainWindow::About1Click() {
-    AboutVersion = "Version 1.02 - 04.11.2002";
+void MainWindow::ShowAbout() {
+    aboutTexts_.version = "Version 1.02 - 04.11.2002";
     // The maker's address, 20 blanks, the designer's initials, 2 blanks, the date.
-    AboutCredits = std::string(kMakerWebAddress) + std::string(20, ' ') + "QD" +
-                   std::string(2, ' ') + "04 nov 2002";
-    CaptionPrefix = "Quillon Vuvivevaz";
-    AboutBox box(platform_, this);
+    aboutTexts_.credits = std::string(kMakerWebAddress) + std::string(20, ' ') + "QD" +
+                          std::string(2, ' ') + "04 nov 2002";
+    aboutTexts_.captionPrefix = "Quillon Vuvivevaz";
+    AboutBox box(platform_, aboutTexts_, this);
     platform_.RunModal(&box);
 }
 

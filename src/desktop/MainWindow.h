@@ -2,6 +2,7 @@
 // and the menu from which every command starts.
 #pragma once
 
+#include "core/AboutTexts.h"
 #include "core/keywords/KeywordList.h"
 #include "core/page/PageChoices.h"
 #include "desktop/platform/Platform.h"
@@ -34,13 +35,16 @@ class MainWindow : public QMainWindow {
         std::vector<std::string> args; // command-line arguments after the program's name
     };
 
-    MainWindow(Platform &platform, Startup startup, QWidget *parent = nullptr);
+    // aboutTexts: the application's about texts; the window sets the caption
+    // prefix at start and the texts of its About command.
+    MainWindow(Platform &platform, Startup startup, AboutTexts &aboutTexts,
+               QWidget *parent = nullptr);
     ~MainWindow() override;
 
     // The dialogs created after this window; the commands that show them need them.
-    void SetDialogs(PageSetupDialog *setupForm, KeywordEditor *keyWordForm);
+    void SetDialogs(PageSetupDialog *setupDialog, KeywordEditor *keywordEditor);
 
-    // The work text: the lines of Memo1 (a final empty line is not one of them).
+    // The work text: the lines of workEditor (a final empty line is not one of them).
     std::vector<std::string> WorkText() const;
     // Replaces the whole work text; every line is followed by a line break.
     void SetWorkText(const std::vector<std::string> &lines);
@@ -59,39 +63,38 @@ class MainWindow : public QMainWindow {
     void OpenTask(const std::string &fileName);
 
     // Commands of the menu, wrapped so that an error shows the standard box.
-    void New1Click();
-    void Open1Click();
-    void SaveTSK1Click();
-    void HTMLsave1Click();
-    void Exit1Click();
-    void Formattask1Click();
-    void Convert1Click();
-    void Makewholepage1Click();
-    void AutomaticOFPS1Click();
-    void Setup1Click();
-    void Keywordedit1Click();
-    void Contents1Click();
-    void Help2Click();
-    void ProgramHistory1Click();
-    void MyHomepage1Click();
-    void About1Click();
+    void NewText();
+    void OpenTaskFromDialog();
+    void SaveTask();
+    void SaveHtml();
+    void Exit();
+    void FormatTask();
+    void ConvertToHtml();
+    void MakeWholePage();
+    void ConvertAutomatically();
+    void ShowPageSetup();
+    void EditKeywords();
+    void ShowHelpContents();
+    void ShowHelpIndex();
+    void ShowProgramHistory();
+    void OpenHomePage();
+    void ShowAbout();
 
-    std::string CurrentName;
-    std::string TaskFileName;
+    std::string currentName;
+    std::string taskFileName;
     PageMode pageMode = PageMode::Listing;
-    quillon::KeywordList KeywordList;
+    quillon::KeywordList keywords;
 
-    QPlainTextEdit *Memo1 = nullptr;
-    QStatusBar *StatusBar1 = nullptr;
+    QPlainTextEdit *workEditor = nullptr;
     // The status bar's one text: where a NUL byte cut the task last loaded,
     // empty otherwise.
-    QLabel *StatusText1 = nullptr;
+    QLabel *cutNotice = nullptr;
 
-    FileDialogSettings OpenDialog1;
-    FileDialogSettings SaveDialog1;
-    FileDialogSettings SaveDialog2;
+    FileDialogSettings openTaskDialog;
+    FileDialogSettings saveHtmlDialog;
+    FileDialogSettings saveTaskDialog;
 
-    // The menu entry of the given designer name (File1, Open1, N2, ...).
+    // The menu entry of the given object name (File1, Open1, N2, ...).
     QAction *MenuItem(const QString &name) const;
     // Help context a menu entry carries (0: none).
     static int HelpContextOf(const QAction *action);
@@ -109,8 +112,8 @@ class MainWindow : public QMainWindow {
 
   private:
     void BuildMenu();
-    void FormCreate();
-    void FormShow();
+    void LoadStartupFiles();
+    void LoadDefaultSetup();
     // The caption: prefix, then the path as the file system holds it.
     void SetCaption(const std::string &prefix, const std::string &path = {});
     // Tells in the status bar where a NUL byte cut the text just loaded, or
@@ -119,7 +122,7 @@ class MainWindow : public QMainWindow {
     // Asks before typed changes would be lost; false when the command must stop.
     bool MayDiscardTypedWork();
     // TSK save; false when its dialog was cancelled.
-    bool SaveTask();
+    bool TrySaveTask();
     void TextIsUnchanged();
     void NoteTaskFolder(const std::string &path);
     // The file a drop would open: the first one dropped, when it is not a
@@ -133,16 +136,18 @@ class MainWindow : public QMainWindow {
     // Replaces the work text by the page of pageMode.
     void BuildPage();
     // Make whole page; false when no page setup was chosen (the user was told).
-    bool MakeWholePage();
+    bool TryMakeWholePage();
     QAction *AddItem(QMenu *menu, const char *name, const char *caption, int helpContext,
                      void (MainWindow::*handler)());
 
     Platform &platform_;
     Startup startup_;
-    PageSetupDialog *setupForm_ = nullptr;
-    KeywordEditor *keyWordForm_ = nullptr;
+    AboutTexts &aboutTexts_;
+    PageSetupDialog *setupDialog_ = nullptr;
+    KeywordEditor *keywordEditor_ = nullptr;
     bool shown_ = false;
     int commandsRunning_ = 0;
+    QStatusBar *statusBar_ = nullptr;
     std::string taskFolder_; // folder of the task last opened or converted
 };
 

@@ -8,7 +8,6 @@
 
 #include <QApplication>
 #include <QCheckBox>
-#include <QCloseEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMenu>
@@ -104,15 +103,16 @@ PageSetupDialog::PageSetupDialog(Platform &platform, const std::string &exeFolde
     ui_->Edit2->setFont(MonoFont(kDialogFontPixels));
     layout()->setMenuBar(ui_->MainMenu1);
 
-    OpenDialog1.filter = "Quillon Setup Files (*.THS)|*.THS";
-    OpenDialog1.defaultExt = "THS";
-    SaveDialog1 = OpenDialog1;
-    OpenDialog2.filter = "HTML backgrounds (*.GIF)|*.GIF|HTML backgrounds (*.JPG)|*.JPG";
-    OpenDialog2.fileName = "*.GIF";
-    OpenDialog3.filter = "HTML Files (*HTML)|*.HTML|HTML Files (*HTM)|*.HTM|All Files (*.*)|*.*";
-    OpenDialog3.defaultExt = "HTML";
-    OpenDialog4.filter = "Textfiles (*.TXT)|*.TXT";
-    OpenDialog4.defaultExt = "TXT";
+    openSetupDialog.filter = "Quillon Setup Files (*.THS)|*.THS";
+    openSetupDialog.defaultExt = "THS";
+    saveSetupDialog = openSetupDialog;
+    backgroundDialog.filter = "HTML backgrounds (*.GIF)|*.GIF|HTML backgrounds (*.JPG)|*.JPG";
+    backgroundDialog.fileName = "*.GIF";
+    indexPageDialog.filter =
+        "HTML Files (*HTML)|*.HTML|HTML Files (*HTM)|*.HTM|All Files (*.*)|*.*";
+    indexPageDialog.defaultExt = "HTML";
+    headerFooterDialog.filter = "Textfiles (*.TXT)|*.TXT";
+    headerFooterDialog.defaultExt = "TXT";
 
     WireControls();
     WireMenu();
@@ -172,7 +172,7 @@ void PageSetupDialog::WireControls() {
         connect(alignItems_[static_cast<std::size_t>(index)], &QAbstractButton::toggled, this,
                 [this, index](bool checked) {
                     if (!refreshing_ && checked)
-                        RadioGroup1Click(index);
+                        SelectRemarkAlign(index);
                 });
 
     // A changed spin value is in force at once; Edit5 takes it only under
@@ -187,10 +187,10 @@ void PageSetupDialog::WireControls() {
             setup_.SetRemarkColumn(SpinReading(ui_->SpinEdit1));
     });
 
-    connect(ui_->Button1, &QPushButton::clicked, this, [this] { Button1Click(); });
-    connect(ui_->Button2, &QPushButton::clicked, this, [this] { Button2Click(); });
-    connect(ui_->Button3, &QPushButton::clicked, this, [this] { Button3Click(); });
-    connect(ui_->Button4, &QPushButton::clicked, this, [this] { Button4Click(); });
+    connect(ui_->Button1, &QPushButton::clicked, this, [this] { BrowseBackground(); });
+    connect(ui_->Button2, &QPushButton::clicked, this, [this] { BrowseIndexPage(); });
+    connect(ui_->Button3, &QPushButton::clicked, this, [this] { BrowseHeaderFile(); });
+    connect(ui_->Button4, &QPushButton::clicked, this, [this] { BrowseFooterFile(); });
 
     for (std::size_t i = 0; i < kOptionControls.size(); ++i) {
         optionControls_[i] = Control(kOptionControls[i]);
@@ -215,12 +215,12 @@ void PageSetupDialog::WireMenu() {
     const auto wire = [this](QAction *action, void (PageSetupDialog::*handler)()) {
         connect(action, &QAction::triggered, this, [this, handler] { (this->*handler)(); });
     };
-    wire(ui_->andSave1, &PageSetupDialog::andSave1Click);
-    wire(ui_->Nosave1, &PageSetupDialog::Nosave1Click);
-    wire(ui_->New1, &PageSetupDialog::New1Click);
-    wire(ui_->Open1, &PageSetupDialog::Open1Click);
-    wire(ui_->Save1, &PageSetupDialog::Save1Click);
-    wire(ui_->Help2, &PageSetupDialog::Help2Click);
+    wire(ui_->andSave1, &PageSetupDialog::CloseAndSaveDefault);
+    wire(ui_->Nosave1, &PageSetupDialog::CloseWithoutSaving);
+    wire(ui_->New1, &PageSetupDialog::NewSetup);
+    wire(ui_->Open1, &PageSetupDialog::OpenSetupFile);
+    wire(ui_->Save1, &PageSetupDialog::SaveSetupFile);
+    wire(ui_->Help2, &PageSetupDialog::ShowHelp);
 }
 
 // ---- the record shown ---------------------------------------------------------
@@ -343,7 +343,7 @@ bool PageSetupDialog::eventFilter(QObject *watched, QEvent *event) {
             // The control takes the click first, whatever the button; then the
             // letters are rebuilt.
             watched->event(event);
-            Panel2MouseDown();
+            CollectLayoutCode();
             return true;
         }
     }
@@ -352,7 +352,7 @@ bool PageSetupDialog::eventFilter(QObject *watched, QEvent *event) {
         // Only a press on the strip itself, not one passed on from its label.
         const auto *mouse = static_cast<QMouseEvent *>(event);
         if (!ui_->Panel2->childAt(mouse->position().toPoint()))
-            Panel2MouseDown();
+            CollectLayoutCode();
         return QDialog::eventFilter(watched, event);
     }
 
@@ -366,11 +366,11 @@ bool PageSetupDialog::eventFilter(QObject *watched, QEvent *event) {
             return QDialog::eventFilter(watched, event);
         auto *key = static_cast<QKeyEvent *>(event);
         if (type == QEvent::KeyPress && key->key() == Qt::Key_F1) {
-            FormKeyDown(kKeyF1);
+            HandleKeyDown(kKeyF1);
             return true;
         }
         if (type == QEvent::KeyPress && key->key() == Qt::Key_Escape) {
-            FormKeyPress(kKeyEscape);
+            HandleKeyPress(kKeyEscape);
             return true;
         }
         if (type == QEvent::KeyRelease && key->key() == Qt::Key_Space && !key->isAutoRepeat()) {
@@ -379,7 +379,7 @@ bool PageSetupDialog::eventFilter(QObject *watched, QEvent *event) {
                 optionControls_.end()) {
                 // The control acts on the key first.
                 watched->event(event);
-                FormKeyUp(kKeySpace);
+                HandleKeyUp(kKeySpace);
                 return true;
             }
         }
@@ -388,7 +388,7 @@ bool PageSetupDialog::eventFilter(QObject *watched, QEvent *event) {
 }
 
 void PageSetupDialog::keyPressEvent(QKeyEvent *event) {
-    // Esc is the question of FormKeyPress, never a silent close.
+    // Esc is the question of HandleKeyPress, never a silent close.
     if (event->key() == Qt::Key_Escape) {
         event->accept();
         return;
@@ -396,38 +396,31 @@ void PageSetupDialog::keyPressEvent(QKeyEvent *event) {
     QDialog::keyPressEvent(event);
 }
 
-void PageSetupDialog::FormKeyDown(int key) {
+void PageSetupDialog::HandleKeyDown(int key) {
     if (key == kKeyF1)
         platform_.ShowHelpContext(kSetupHelpContext);
 }
 
-void PageSetupDialog::FormKeyPress(char key) {
+void PageSetupDialog::HandleKeyPress(char key) {
     if (key != kKeyEscape)
         return;
     switch (platform_.MessageBox(this, "Exit Setup", "Do you want to save your modifications?",
                                  MessageIcon::Question, MessageButtons::YesNoCancel)) {
     case MessageResult::Yes:
-        andSave1Click();
+        CloseAndSaveDefault();
         break;
     case MessageResult::No:
-        Nosave1Click();
+        CloseWithoutSaving();
         break;
     default:
         break;
     }
 }
 
-void PageSetupDialog::FormKeyUp(int key) {
+void PageSetupDialog::HandleKeyUp(int key) {
     // Space has ticked or selected the focused option.
     if (key == kKeySpace)
-        Panel2MouseDown();
-}
-
-void PageSetupDialog::FormClose() {}
-
-void PageSetupDialog::closeEvent(QCloseEvent *event) {
-    FormClose();
-    QDialog::closeEvent(event);
+        CollectLayoutCode();
 }
 
 void PageSetupDialog::showEvent(QShowEvent *event) {
@@ -438,11 +431,11 @@ void PageSetupDialog::showEvent(QShowEvent *event) {
 
 // ---- commands -----------------------------------------------------------------
 
-void PageSetupDialog::Panel2MouseDown() {
+void PageSetupDialog::CollectLayoutCode() {
     Run([this] { setup_.CollectLayoutCode(); });
 }
 
-void PageSetupDialog::RadioGroup1Click(int index) {
+void PageSetupDialog::SelectRemarkAlign(int index) {
     // A changed selection collects the letters inside the record.
     Run([this, index] { setup_.SetRemarkAlignIndex(index); });
 }
@@ -454,27 +447,27 @@ std::optional<std::string> PageSetupDialog::RunOpenDialog(FileDialogSettings &di
     return chosen;
 }
 
-void PageSetupDialog::Button1Click() {
+void PageSetupDialog::BrowseBackground() {
     Run([this] {
         if (setup_.Checked(C::RBBackgrPict)) {
-            if (const auto path = RunOpenDialog(OpenDialog2)) {
+            if (const auto path = RunOpenDialog(backgroundDialog)) {
                 const std::string text = PathText(*path);
                 setup_.SetText(C::Edit1, text);
                 setup_.SetHint(C::Edit1, "Background = " + text);
             }
             return;
         }
-        if (const auto color = platform_.ColorDialog(this, ColorDialog1)) {
-            ColorDialog1 = *color;
+        if (const auto color = platform_.ColorDialog(this, lastColor)) {
+            lastColor = *color;
             setup_.SetBackgroundColor(*color);
             setup_.SetText(C::Edit9, ColorToHtml(*color));
         }
     });
 }
 
-void PageSetupDialog::Button2Click() {
+void PageSetupDialog::BrowseIndexPage() {
     Run([this] {
-        if (const auto path = RunOpenDialog(OpenDialog3)) {
+        if (const auto path = RunOpenDialog(indexPageDialog)) {
             const std::string text = PathText(*path);
             setup_.SetText(C::Edit6, text);
             setup_.SetHint(C::Edit6, text);
@@ -482,9 +475,9 @@ void PageSetupDialog::Button2Click() {
     });
 }
 
-void PageSetupDialog::Button3Click() {
+void PageSetupDialog::BrowseHeaderFile() {
     Run([this] {
-        if (const auto path = RunOpenDialog(OpenDialog4)) {
+        if (const auto path = RunOpenDialog(headerFooterDialog)) {
             const std::string text = PathText(*path);
             setup_.SetText(C::Edit7, text);
             setup_.SetHint(C::Edit7, "Header Filename = " + text);
@@ -492,9 +485,9 @@ void PageSetupDialog::Button3Click() {
     });
 }
 
-void PageSetupDialog::Button4Click() {
+void PageSetupDialog::BrowseFooterFile() {
     Run([this] {
-        if (const auto path = RunOpenDialog(OpenDialog4)) {
+        if (const auto path = RunOpenDialog(headerFooterDialog)) {
             const std::string text = PathText(*path);
             setup_.SetText(C::Edit8, text);
             setup_.SetHint(C::Edit8, "Footer Filename = " + text);
@@ -502,7 +495,7 @@ void PageSetupDialog::Button4Click() {
     });
 }
 
-void PageSetupDialog::andSave1Click() {
+void PageSetupDialog::CloseAndSaveDefault() {
     // A default setup that cannot be written keeps the dialog open.
     if (Run([this] {
             setup_.StoreRemarkColumn();
@@ -511,40 +504,40 @@ void PageSetupDialog::andSave1Click() {
         accept();
 }
 
-void PageSetupDialog::Nosave1Click() {
+void PageSetupDialog::CloseWithoutSaving() {
     // Nothing is undone: the changes stay in force.
     reject();
 }
 
-void PageSetupDialog::New1Click() {
+void PageSetupDialog::NewSetup() {
     Run([this] { setup_.NewSetup(); });
 }
 
-void PageSetupDialog::Open1Click() {
+void PageSetupDialog::OpenSetupFile() {
     Run([this] {
-        OpenDialog1.fileName = setup_.SetupFileName();
-        const auto path = platform_.OpenFileDialog(this, OpenDialog1);
+        openSetupDialog.fileName = setup_.SetupFileName();
+        const auto path = platform_.OpenFileDialog(this, openSetupDialog);
         if (!path)
             return;
-        OpenDialog1.fileName = *path;
+        openSetupDialog.fileName = *path;
         setup_.SetSetupFileName(*path);
         setup_.LoadSetup(*path);
     });
 }
 
-void PageSetupDialog::Save1Click() {
+void PageSetupDialog::SaveSetupFile() {
     Run([this] {
-        SaveDialog1.fileName = setup_.SetupFileName();
-        const auto path = platform_.SaveFileDialog(this, SaveDialog1);
+        saveSetupDialog.fileName = setup_.SetupFileName();
+        const auto path = platform_.SaveFileDialog(this, saveSetupDialog);
         if (!path)
             return;
-        SaveDialog1.fileName = *path;
+        saveSetupDialog.fileName = *path;
         setup_.SetSetupFileName(*path);
         setup_.SaveSetup(*path);
     });
 }
 
-void PageSetupDialog::Help2Click() {
+void PageSetupDialog::ShowHelp() {
     platform_.ShowHelpContext(kSetupHelpContext);
 }
 

@@ -6,8 +6,8 @@
 // controls straight away. The layout comes from resources/PageSetupDialog.ui.
 #pragma once
 
-#include "desktop/platform/Platform.h"
 #include "core/setup/PageSetup.h"
+#include "desktop/platform/Platform.h"
 
 #include <QDialog>
 #include <array>
@@ -48,34 +48,34 @@ class PageSetupDialog : public QDialog {
     // Help context a menu entry carries (0: none).
     static int HelpContextOf(const QObject *entry);
 
-    // Handlers, named after their control and event. Each runs as a command:
-    // an error it raises is shown in the standard error box.
-    void Panel2MouseDown();
-    void RadioGroup1Click(int index);
-    void Button1Click();
-    void Button2Click();
-    void Button3Click();
-    void Button4Click();
-    void andSave1Click();
-    void Nosave1Click();
-    void New1Click();
-    void Open1Click();
-    void Save1Click();
-    void Help2Click();
+    // The commands of the option strip, the align group, the four browse
+    // buttons and the menu. Each runs as a command: an error it raises is
+    // shown in the standard error box.
+    void CollectLayoutCode();
+    void SelectRemarkAlign(int index);
+    void BrowseBackground();
+    void BrowseIndexPage();
+    void BrowseHeaderFile();
+    void BrowseFooterFile();
+    void CloseAndSaveDefault();
+    void CloseWithoutSaving();
+    void NewSetup();
+    void OpenSetupFile();
+    void SaveSetupFile();
+    void ShowHelp();
 
     // The file and colour dialogs; each remembers its last chosen name or
     // colour from one use to the next.
-    FileDialogSettings OpenDialog1;
-    FileDialogSettings SaveDialog1;
-    FileDialogSettings OpenDialog2;
-    FileDialogSettings OpenDialog3;
-    FileDialogSettings OpenDialog4;
-    Color ColorDialog1 = 0; // black until a colour is chosen
+    FileDialogSettings openSetupDialog;
+    FileDialogSettings saveSetupDialog;
+    FileDialogSettings backgroundDialog;
+    FileDialogSettings indexPageDialog;
+    FileDialogSettings headerFooterDialog;
+    Color lastColor = 0; // black until a colour is chosen
 
   protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
     void showEvent(QShowEvent *event) override;
-    void closeEvent(QCloseEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
 
   private:
@@ -85,10 +85,9 @@ class PageSetupDialog : public QDialog {
     // Runs a handler; an error shows the standard error box. True when it
     // ran to its end.
     bool Run(const std::function<void()> &command);
-    void FormKeyDown(int key);
-    void FormKeyPress(char key);
-    void FormKeyUp(int key);
-    void FormClose();
+    void HandleKeyDown(int key);
+    void HandleKeyPress(char key);
+    void HandleKeyUp(int key);
     // Takes the chosen path of a file dialog into the settings it was run with.
     std::optional<std::string> RunOpenDialog(FileDialogSettings &dialog);
 

@@ -2,9 +2,9 @@
 
 #include "desktop/AboutBox.h"
 #include "desktop/KeywordEditor.h"
-#include "system/Paths.h"
-#include "desktop/platform/CommandDispatcher.h"
 #include "desktop/PageSetupDialog.h"
+#include "desktop/platform/CommandDispatcher.h"
+#include "system/Paths.h"
 
 #include <cstdlib>
 
@@ -19,25 +19,27 @@ std::string HelpFilePath(const std::string &exeFolder) {
 QuillonApp::QuillonApp(Platform &platform_, MainWindow::Startup startup) : platform(platform_) {
     platform.SetApplicationTitle(kApplicationTitle);
     platform.SetHelpFile(HelpFilePath(startup.exeFolder));
-    Form1 = std::make_unique<MainWindow>(platform, std::move(startup));
+    mainWindow = std::make_unique<MainWindow>(platform, std::move(startup), aboutTexts);
     // An error while a window is created is reported; the program goes on.
-    RunCommand(platform, Form1.get(), [this] {
-        SetupForm = std::make_unique<PageSetupDialog>(platform, Form1->ExeFolder(), Form1.get());
-        KeyWordForm = std::make_unique<KeywordEditor>(platform, Form1.get());
-        AboutForm = std::make_unique<AboutBox>(platform, Form1.get());
+    RunCommand(platform, mainWindow.get(), [this] {
+        setupDialog =
+            std::make_unique<PageSetupDialog>(platform, mainWindow->ExeFolder(), mainWindow.get());
+        keywordEditor =
+            std::make_unique<KeywordEditor>(platform, mainWindow->ExeFolder(), mainWindow.get());
+        aboutBox = std::make_unique<AboutBox>(platform, aboutTexts, mainWindow.get());
     });
-    Form1->SetDialogs(SetupForm.get(), KeyWordForm.get());
-    if (KeyWordForm)
-        KeyWordForm->SetKeywordsSaved(
-            [form = Form1.get()](const std::string &path) { form->ReloadKeywords(path); });
+    mainWindow->SetDialogs(setupDialog.get(), keywordEditor.get());
+    if (keywordEditor)
+        keywordEditor->SetKeywordsSaved(
+            [form = mainWindow.get()](const std::string &path) { form->ReloadKeywords(path); });
 }
 
 QuillonApp::~QuillonApp() {
     // The dialogs are children of the main window for placement; release
     // them before it goes.
-    AboutForm.reset();
-    KeyWordForm.reset();
-    SetupForm.reset();
+    aboutBox.reset();
+    keywordEditor.reset();
+    setupDialog.reset();
 }
 
 } // namespace quillon

@@ -18,15 +18,17 @@ inline constexpr const char *kApplicationTitle = "Velmar Quillon convertor";
 std::string HelpFilePath(const std::string &exeFolder);
 
 class QuillonApp {
-public:
+  public:
     QuillonApp(Platform &platform, MainWindow::Startup startup);
     ~QuillonApp();
 
     Platform &platform;
-    std::unique_ptr<MainWindow> Form1;
-    std::unique_ptr<PageSetupDialog> SetupForm;
-    std::unique_ptr<KeywordEditor> KeyWordForm;
-    std::unique_ptr<AboutBox> AboutForm;
+    // The about texts, set by the main window and shown by the about box.
+    AboutTexts aboutTexts;
+    std::unique_ptr<MainWindow> mainWindow;
+    std::unique_ptr<PageSetupDialog> setupDialog;
+    std::unique_ptr<KeywordEditor> keywordEditor;
+    std::unique_ptr<AboutBox> aboutBox;
 };
 
 } // namespace quillon

@@ -1,10 +1,10 @@
 // The desktop program's entry.
+#include "desktop/HelpWindow.h"
 #include "desktop/QuillonApp.h"
+#include "desktop/platform/Bitmaps.h"
+#include "desktop/platform/QtPlatform.h"
 #include "system/Paths.h"
 #include "system/System.h"
-#include "desktop/platform/Bitmaps.h"
-#include "desktop/HelpWindow.h"
-#include "desktop/platform/QtPlatform.h"
 
 #include <QApplication>
 
@@ -34,6 +34,6 @@ int main(int argc, char *argv[]) {
     for (int i = 1; i < argc; ++i)
         startup.args.emplace_back(argv[i]);
     quillon::QuillonApp quillon(platform, std::move(startup));
-    quillon.Form1->show();
+    quillon.mainWindow->show();
     return QApplication::exec();
 }

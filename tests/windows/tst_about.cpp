@@ -1,7 +1,7 @@
 // The about box: its texts and layout, the turning globe, the keys that close
 // it, and what the About command does to the main window's later captions.
-#include "desktop/AboutBox.h"
 #include "core/AboutTexts.h"
+#include "desktop/AboutBox.h"
 #include "desktop/MainWindow.h"
 #include "desktop/platform/Bitmaps.h"
 #include "desktop/platform/ScriptedPlatform.h"
@@ -25,7 +25,7 @@ QImage Frame(int n) {
 // True when the paint box shows frame n with its top-left corner at (1, 1).
 bool Shows(const AboutBox *box, int n) {
     const QImage frame = Frame(n);
-    const QImage &canvas = box->PaintBox1->Canvas();
+    const QImage &canvas = box->globe->Canvas();
     if (canvas.isNull())
         return false;
     return canvas.copy(1, 1, frame.width(), frame.height()) == frame;
@@ -38,6 +38,7 @@ class TestAbout : public QObject {
 
     QTemporaryDir dir;
     ScriptedPlatform platform;
+    AboutTexts texts;
     std::unique_ptr<MainWindow> form;
 
     // Runs About; inspect sees the box while it is shown.
@@ -59,33 +60,35 @@ class TestAbout : public QObject {
   private slots:
     void init() {
         platform.Clear();
-        form = std::make_unique<MainWindow>(platform, MainWindow::Startup{dir.path().toStdString(), {}});
+        texts = {};
+        form = std::make_unique<MainWindow>(
+            platform, MainWindow::Startup{dir.path().toStdString(), {}}, texts);
         form->show();
         QVERIFY(QTest::qWaitForWindowExposed(form.get()));
     }
     void cleanup() { form.reset(); }
 
     void textsAfterFirstAbout() {
-        QCOMPARE(CaptionPrefix, std::string("Quillon Conversion - "));
+        QCOMPARE(texts.captionPrefix, std::string("Quillon Conversion - "));
         const QString captionBefore = form->windowTitle();
-        RunAbout([](AboutBox *box) {
+        RunAbout([this](AboutBox *box) {
             QCOMPARE(box->windowTitle(), QStringLiteral("About this Program"));
-            QCOMPARE(box->Label3->text(), QStringLiteral("Quillon Vuvivevaz"));
-            QCOMPARE(box->Label4->text(), QStringLiteral("Version 1.02 - 04.11.2002"));
+            QCOMPARE(box->titleLabel->text(), QStringLiteral("Quillon Vuvivevaz"));
+            QCOMPARE(box->versionLabel->text(), QStringLiteral("Version 1.02 - 04.11.2002"));
             // Address, 20 blanks, initials, 2 blanks, "dd mmm yyyy".
             const QRegularExpression credits(
                 QStringLiteral("^\\S+ {20}[A-Z]{2,3} {2}\\d\\d [a-z]{3} \\d{4}$"));
-            QVERIFY2(credits.match(box->Label5->text()).hasMatch(),
-                     qPrintable(box->Label5->text()));
-            QVERIFY(box->Label5->text().startsWith(QString::fromLatin1(kMakerWebAddress)));
+            QVERIFY2(credits.match(box->creditsLabel->text()).hasMatch(),
+                     qPrintable(box->creditsLabel->text()));
+            QVERIFY(box->creditsLabel->text().startsWith(QString::fromLatin1(kMakerWebAddress)));
             // The whole line stays clear of the picture.
-            QVERIFY(box->Label5->geometry().right() < box->Image2->x());
-            QCOMPARE(box->Label1->text(), QString::fromStdString(AboutCompany));
-            QCOMPARE(box->Label2->text(), QString::fromStdString(AboutSlogan));
-            QCOMPARE(box->WorldButton->text(), QStringLiteral("     &Close"));
-            QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(box->WorldButton));
+            QVERIFY(box->creditsLabel->geometry().right() < box->picture->x());
+            QCOMPARE(box->companyLabel->text(), QString::fromStdString(texts.company));
+            QCOMPARE(box->sloganLabel->text(), QString::fromStdString(texts.slogan));
+            QCOMPARE(box->closeButton->text(), QStringLiteral("     &Close"));
+            QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(box->closeButton));
         });
-        QCOMPARE(CaptionPrefix, std::string("Quillon Vuvivevaz"));
+        QCOMPARE(texts.captionPrefix, std::string("Quillon Vuvivevaz"));
         QCOMPARE(form->windowTitle(), captionBefore); // About itself leaves the caption
     }
 
@@ -96,24 +99,28 @@ class TestAbout : public QObject {
                 QWidget *widget;
                 QRect place; // an empty size: a label that sizes itself
             } table[] = {
-                {box->Label3, QRect(12, 16, 0, 0)},  {box->Label4, QRect(24, 80, 0, 0)},
-                {box->Label5, QRect(25, 112, 0, 0)}, {box->Image2, QRect(264, 88, 115, 43)},
-                {box->Label1, QRect(73, 142, 0, 0)}, {box->PaintBox1, QRect(14, 151, 49, 49)},
-                {box->Label2, QRect(76, 176, 0, 0)}, {box->WorldButton, QRect(315, 176, 69, 25)},
+                {box->titleLabel, QRect(12, 16, 0, 0)},
+                {box->versionLabel, QRect(24, 80, 0, 0)},
+                {box->creditsLabel, QRect(25, 112, 0, 0)},
+                {box->picture, QRect(264, 88, 115, 43)},
+                {box->companyLabel, QRect(73, 142, 0, 0)},
+                {box->globe, QRect(14, 151, 49, 49)},
+                {box->sloganLabel, QRect(76, 176, 0, 0)},
+                {box->closeButton, QRect(315, 176, 69, 25)},
             };
             for (const auto &row : table) {
                 QCOMPARE(row.widget->pos(), row.place.topLeft());
                 if (!row.place.size().isEmpty())
                     QCOMPARE(row.widget->size(), row.place.size());
             }
-            QCOMPARE(box->Label3->font().pixelSize(), 23);
-            QVERIFY(box->Label3->font().bold() && box->Label3->font().italic());
-            QCOMPARE(box->Label1->font().pixelSize(), 27);
-            QCOMPARE(box->Label2->font().pixelSize(), 16);
-            QVERIFY(box->Label2->font().italic() && !box->Label2->font().bold());
+            QCOMPARE(box->titleLabel->font().pixelSize(), 23);
+            QVERIFY(box->titleLabel->font().bold() && box->titleLabel->font().italic());
+            QCOMPARE(box->companyLabel->font().pixelSize(), 27);
+            QCOMPARE(box->sloganLabel->font().pixelSize(), 16);
+            QVERIFY(box->sloganLabel->font().italic() && !box->sloganLabel->font().bold());
             QVERIFY(!(box->windowFlags() & Qt::WindowMinimizeButtonHint));
             QVERIFY(!(box->windowFlags() & Qt::WindowMaximizeButtonHint));
-            const QPixmap picture = box->Image2->pixmap();
+            const QPixmap picture = box->picture->pixmap();
             QCOMPARE(picture.size(), QSize(114, 41));
         });
     }
@@ -122,28 +129,28 @@ class TestAbout : public QObject {
     // W1 after W16, each drawn over the one before.
     void globeTurns() {
         RunAbout([](AboutBox *box) {
-            QCOMPARE(box->GlobeFrames.size(), std::size_t(16));
-            QVERIFY(box->Timer1->isActive()); // switched on by the activation
-            QCOMPARE(box->Timer1->interval(), 300);
-            QVERIFY(box->PaintBox1->Canvas().isNull()); // nothing before the first tick
-            QVERIFY(QTest::qWaitFor([&] { return !box->PaintBox1->Canvas().isNull(); }, 3000));
-            box->Timer1->stop(); // from here on the test ticks by hand
+            QCOMPARE(box->globeFrames.size(), std::size_t(16));
+            QVERIFY(box->globeTimer->isActive()); // switched on by the activation
+            QCOMPARE(box->globeTimer->interval(), 300);
+            QVERIFY(box->globe->Canvas().isNull()); // nothing before the first tick
+            QVERIFY(QTest::qWaitFor([&] { return !box->globe->Canvas().isNull(); }, 3000));
+            box->globeTimer->stop(); // from here on the test ticks by hand
             QVERIFY(Shows(box, 2));
-            QCOMPARE(box->FrameNumber, 2);
+            QCOMPARE(box->frameNumber, 2);
             for (int n = 3; n <= 16; ++n) {
-                box->Timer1Timer();
+                box->NextGlobeFrame();
                 QVERIFY2(Shows(box, n), qPrintable(QStringLiteral("W%1").arg(n)));
             }
-            box->Timer1Timer();
+            box->NextGlobeFrame();
             QVERIFY(Shows(box, 1));
             // The smaller W8 leaves the last column of W7 where it was.
             for (int n = 2; n <= 7; ++n)
-                box->Timer1Timer();
+                box->NextGlobeFrame();
             QVERIFY(Shows(box, 7));
-            const QRgb leftOver = box->PaintBox1->Canvas().pixel(34, 10);
-            box->Timer1Timer();
+            const QRgb leftOver = box->globe->Canvas().pixel(34, 10);
+            box->NextGlobeFrame();
             QVERIFY(Shows(box, 8));
-            QCOMPARE(box->PaintBox1->Canvas().pixel(34, 10), leftOver);
+            QCOMPARE(box->globe->Canvas().pixel(34, 10), leftOver);
             QCOMPARE(qAlpha(leftOver), 255);
         });
     }
@@ -152,14 +159,14 @@ class TestAbout : public QObject {
     void secondAboutStartsAgain() {
         RunAbout([](AboutBox *box) {
             for (int i = 0; i < 5; ++i)
-                box->Timer1Timer();
+                box->NextGlobeFrame();
         });
         RunAbout([](AboutBox *box) {
-            QCOMPARE(box->FrameNumber, 1);
-            QVERIFY(box->PaintBox1->Canvas().isNull());
-            QVERIFY(box->Timer1->isActive());
-            box->Timer1->stop();
-            box->Timer1Timer();
+            QCOMPARE(box->frameNumber, 1);
+            QVERIFY(box->globe->Canvas().isNull());
+            QVERIFY(box->globeTimer->isActive());
+            box->globeTimer->stop();
+            box->NextGlobeFrame();
             QVERIFY(Shows(box, 2));
         });
     }
@@ -168,10 +175,10 @@ class TestAbout : public QObject {
     // its globe turning.
     void returningFromAnotherProgramKeepsTurning() {
         RunAbout([](AboutBox *box) {
-            QVERIFY(box->Timer1->isActive());
+            QVERIFY(box->globeTimer->isActive());
             QApplication::setActiveWindow(nullptr);
             QApplication::setActiveWindow(box);
-            QVERIFY(box->Timer1->isActive());
+            QVERIFY(box->globeTimer->isActive());
         });
     }
 
@@ -190,7 +197,7 @@ class TestAbout : public QObject {
         RunAbout([&](AboutBox *box) {
             QVERIFY(box->isVisible());
             if (key == 0)
-                QTest::mouseClick(box->WorldButton, Qt::LeftButton);
+                QTest::mouseClick(box->closeButton, Qt::LeftButton);
             else
                 QTest::keyClick(QApplication::focusWidget(), Qt::Key(key));
             QCOMPARE(!box->isVisible(), closes);
@@ -198,7 +205,7 @@ class TestAbout : public QObject {
     }
 
     void noHelpInTheBox() {
-        RunAbout([](AboutBox *box) { QTest::keyClick(box->WorldButton, Qt::Key_F1); });
+        RunAbout([](AboutBox *box) { QTest::keyClick(box->closeButton, Qt::Key_F1); });
         QVERIFY(platform.CallsOf(PlatformCall::Kind::HelpContext).empty());
         QVERIFY(platform.CallsOf(PlatformCall::Kind::HelpCommand).empty());
     }
@@ -230,15 +237,16 @@ class TestAbout : public QObject {
 
     // The box that start-up keeps takes the variables as they are then.
     void boxTakesVariablesAtCreation() {
-        AboutCompany = "Velmar";
-        AboutBox box(platform);
-        AboutCompany.clear();
-        QCOMPARE(box.Label1->text(), QStringLiteral("Velmar"));
-        QCOMPARE(box.FrameNumber, 1);
-        QVERIFY(!box.Timer1->isActive());
-        QCOMPARE(box.GlobeFrames.size(), std::size_t(16));
+        AboutTexts shown;
+        shown.company = "Velmar";
+        AboutBox box(platform, shown);
+        shown.company.clear();
+        QCOMPARE(box.companyLabel->text(), QStringLiteral("Velmar"));
+        QCOMPARE(box.frameNumber, 1);
+        QVERIFY(!box.globeTimer->isActive());
+        QCOMPARE(box.globeFrames.size(), std::size_t(16));
         for (int n = 1; n <= 16; ++n)
-            QCOMPARE(box.GlobeFrames[std::size_t(n - 1)]->convertToFormat(QImage::Format_ARGB32),
+            QCOMPARE(box.globeFrames[std::size_t(n - 1)]->convertToFormat(QImage::Format_ARGB32),
                      Frame(n));
     }
 };

@@ -3,11 +3,11 @@
 // platform. The task has 2 000 lines in the normal test run, so the run stays
 // quick; QUILLON_BENCH_LINES=100000 measures the big case. Nothing here
 // asserts a time: the checks are that each step did its work.
-#include "desktop/QuillonApp.h"
-#include "desktop/MainWindow.h"
-#include "desktop/platform/ScriptedPlatform.h"
-#include "desktop/PageSetupDialog.h"
 #include "TestFiles.h"
+#include "desktop/MainWindow.h"
+#include "desktop/PageSetupDialog.h"
+#include "desktop/QuillonApp.h"
+#include "desktop/platform/ScriptedPlatform.h"
 
 #include <QAction>
 #include <QFile>
@@ -34,14 +34,14 @@ std::size_t Lines() {
 class BigTaskBenchmark : public QObject {
     Q_OBJECT
 
-private:
+  private:
     QTemporaryDir exeDir;
     QTemporaryDir workDir;
     ScriptedPlatform platform;
     std::unique_ptr<QuillonApp> app;
     std::size_t lines = Lines();
 
-    MainWindow &form() { return *app->Form1; }
+    MainWindow &form() { return *app->mainWindow; }
     std::string work(const std::string &name) { return workDir.path().toStdString() + "/" + name; }
     void trigger(const char *name) {
         QAction *action = form().MenuItem(QString::fromLatin1(name));
@@ -49,13 +49,13 @@ private:
         action->trigger();
     }
 
-private slots:
+  private slots:
     void initTestCase() {
         QVERIFY(QFile::copy(QStringLiteral(QUILLON_SOURCE_DIR "/resources/KEYWORDS.TXT"),
                             exeDir.path() + "/KEYWORDS.TXT"));
-        const char *const kinds[] = {"\tX=Y+12 'add", "IF POS<=100 THEN GOSUB pick",
+        const char *const kinds[] = {"\tX=Y+12 'add",          "IF POS<=100 THEN GOSUB pick",
                                      "\tMOVE(10,20)   'above", "PRINT \"POS=\";MPOS",
-                                     "' a remark of its own", "WAIT IDLE"};
+                                     "' a remark of its own",  "WAIT IDLE"};
         std::string task;
         for (std::size_t i = 0; i < lines; ++i)
             task += std::string(kinds[i % 6]) + "\r\n";
@@ -67,7 +67,7 @@ private slots:
                                            MainWindow::Startup{exeDir.path().toStdString(), {}});
         form().show();
         QVERIFY(QTest::qWaitForWindowExposed(&form()));
-        app->SetupForm->LoadSetup(work("page.THS"));
+        app->setupDialog->LoadSetup(work("page.THS"));
         platform.Clear();
     }
     void cleanupTestCase() { app.reset(); }
@@ -75,20 +75,28 @@ private slots:
     // In order: each step works on what the one before left.
     void openTask() {
         platform.fileAnswers.push_back(work("big.tsk"));
-        QBENCHMARK_ONCE { trigger("Open1"); }
+        QBENCHMARK_ONCE {
+            trigger("Open1");
+        }
         QCOMPARE(form().WorkText().size(), lines);
     }
     void formatTask() {
-        QBENCHMARK_ONCE { trigger("Formattask1"); }
+        QBENCHMARK_ONCE {
+            trigger("Formattask1");
+        }
         QCOMPARE(form().WorkText()[0], std::string(" X = Y+12") + std::string(31, ' ') + "' add");
     }
     void makeWholePage() {
-        QBENCHMARK_ONCE { trigger("Makewholepage1"); }
+        QBENCHMARK_ONCE {
+            trigger("Makewholepage1");
+        }
         QVERIFY(form().WorkText().size() > lines);
     }
     void saveHtml() {
         platform.fileAnswers.push_back(work("big.HTML"));
-        QBENCHMARK_ONCE { trigger("HTMLsave1"); }
+        QBENCHMARK_ONCE {
+            trigger("HTMLsave1");
+        }
         QVERIFY(QFile(QString::fromStdString(work("big.HTML"))).size() > qint64(lines) * 75);
     }
 };

@@ -4,10 +4,10 @@
 // layouts measured against the program's own fonts, so a wider face picked
 // by the machine (or a caption that grew) shows here as a cut caption.
 #include "desktop/AboutBox.h"
-#include "desktop/QuillonApp.h"
 #include "desktop/KeywordEditor.h"
-#include "desktop/platform/ScriptedPlatform.h"
 #include "desktop/PageSetupDialog.h"
+#include "desktop/QuillonApp.h"
+#include "desktop/platform/ScriptedPlatform.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -88,7 +88,7 @@ Caption CaptionOf(QWidget *widget) {
         option.initFrom(button);
         option.text = button->text();
         caption.area = button->style()->subElementRect(contents, &option, button);
-        if (auto *captioned = dynamic_cast<TCaptionButton *>(button)) {
+        if (auto *captioned = dynamic_cast<InsetCaptionButton *>(button)) {
             // Drawn from its own left offset, not centred.
             caption.area = button->rect().adjusted(captioned->CaptionLeft(), 0, 0, 0);
         }
@@ -174,13 +174,14 @@ class TestCaptions : public QObject {
         QApplication::setStyle(QStringLiteral("Fusion"));
         QVERIFY(QFile::copy(QStringLiteral(QUILLON_BIN_DIR "/KEYWORDS.TXT"),
                             dir.filePath(QStringLiteral("KEYWORDS.TXT"))));
-        app = std::make_unique<QuillonApp>(platform, MainWindow::Startup{dir.path().toStdString(), {}});
+        app = std::make_unique<QuillonApp>(platform,
+                                           MainWindow::Startup{dir.path().toStdString(), {}});
     }
     void cleanupTestCase() { app.reset(); }
 
-    void mainWindow() { Check(app->Form1.get()); }
-    void setupDialog() { Check(app->SetupForm.get()); }
-    void keywordEditor() { Check(app->KeyWordForm.get()); }
+    void mainWindow() { Check(app->mainWindow.get()); }
+    void setupDialog() { Check(app->setupDialog.get()); }
+    void keywordEditor() { Check(app->keywordEditor.get()); }
 
     // The about box as the About command shows it, with its texts filled in.
     void aboutBox() {
@@ -192,7 +193,7 @@ class TestCaptions : public QObject {
             }
             return int(QDialog::Rejected);
         };
-        app->Form1->MenuItem(QStringLiteral("About1"))->trigger();
+        app->mainWindow->MenuItem(QStringLiteral("About1"))->trigger();
         platform.modalHandler = nullptr;
         QVERIFY(seen);
     }

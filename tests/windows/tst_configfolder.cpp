@@ -1,9 +1,9 @@
 // The main window's start-up with an installed (read-only) program folder:
 // the user's own KEYWORDS.TXT in the configuration folder wins; with a
 // writable program folder that copy is not looked at.
-#include "desktop/MainWindow.h"
 #include "core/DataFiles.h"
 #include "core/text/TextFile.h"
+#include "desktop/MainWindow.h"
 #include "desktop/platform/ScriptedPlatform.h"
 
 #include <QTemporaryDir>
@@ -43,14 +43,15 @@ class TestConfigFolder : public QObject {
             [&](const std::string &folder) { return folder != programFolder || programWritable; });
 
         ScriptedPlatform platform;
-        MainWindow form(platform, MainWindow::Startup{programFolder, {}});
+        AboutTexts texts;
+        MainWindow form(platform, MainWindow::Startup{programFolder, {}}, texts);
         if (expected.isEmpty()) {
             QCOMPARE(platform.Messages().size(), std::size_t(1));
             QCOMPARE(platform.Messages()[0].title, std::string("File not found"));
-            QVERIFY(form.KeywordList.Empty());
+            QVERIFY(form.keywords.Empty());
         } else {
             QVERIFY(platform.Messages().empty());
-            QCOMPARE(form.KeywordList.Entries(), std::vector<std::string>{expected.toStdString()});
+            QCOMPARE(form.keywords.Entries(), std::vector<std::string>{expected.toStdString()});
         }
     }
 };

@@ -1,13 +1,12 @@
 // The processing commands through the main window's menu: Format task,
 // Convert to HTML, Make whole page and Automatic, under the live page setup.
 #include "TestFiles.h"
-#include "core/AboutTexts.h"
-#include "desktop/QuillonApp.h"
 #include "core/page/PageBuilder.h"
 #include "desktop/MainWindow.h"
+#include "desktop/PageSetupDialog.h"
+#include "desktop/QuillonApp.h"
 #include "desktop/platform/QtText.h"
 #include "desktop/platform/ScriptedPlatform.h"
-#include "desktop/PageSetupDialog.h"
 
 #include <QAction>
 #include <QDir>
@@ -97,8 +96,8 @@ class ConversionTest : public QObject {
     ScriptedPlatform platform;
     std::unique_ptr<QuillonApp> app;
 
-    MainWindow &form() { return *app->Form1; }
-    PageSetup &setup() { return app->SetupForm->Setup(); }
+    MainWindow &form() { return *app->mainWindow; }
+    PageSetup &setup() { return app->setupDialog->Setup(); }
     std::string work(const std::string &name) { return workDir.path().toStdString() + "/" + name; }
     std::string caption() { return ToUtf8(form().windowTitle()); }
 
@@ -110,13 +109,13 @@ class ConversionTest : public QObject {
     void loadSetup(const std::string &layout, const std::string &picture = "back.gif") {
         const std::string path = work("page.THS");
         WriteAll(path, SetupFile(layout, picture));
-        app->SetupForm->LoadSetup(path);
+        app->setupDialog->LoadSetup(path);
         QCOMPARE(setup().LayoutCode().substr(0, 10), layout.substr(0, 10));
     }
     void open(const std::string &name) {
         platform.fileAnswers.push_back(work(name));
         trigger("Open1");
-        QCOMPARE(form().TaskFileName, name);
+        QCOMPARE(form().taskFileName, name);
     }
     std::vector<PlatformCall> boxes() { return platform.Messages(); }
 
@@ -133,7 +132,6 @@ class ConversionTest : public QObject {
         WriteAll(work("blocked.tsk"), "STOP\r\n");
     }
     void init() {
-        CaptionPrefix.clear();
         platform.Clear();
         app = std::make_unique<QuillonApp>(platform,
                                            MainWindow::Startup{exeDir.path().toStdString(), {}});
@@ -179,8 +177,8 @@ class ConversionTest : public QObject {
                                           kDemoListing,
                                           {"</pre>", "</blockquote>"}}));
         QCOMPARE(caption(), shown);
-        QCOMPARE(form().CurrentName, std::string("demo"));
-        QCOMPARE(form().TaskFileName, std::string("demo.tsk"));
+        QCOMPARE(form().currentName, std::string("demo"));
+        QCOMPARE(form().taskFileName, std::string("demo.tsk"));
         QVERIFY(boxes().empty());
     }
 
@@ -199,8 +197,8 @@ class ConversionTest : public QObject {
                        {"</pre>", "</blockquote>"},
                        kStandardFooter}));
         QCOMPARE(caption(), shown);
-        QCOMPARE(form().CurrentName, std::string("demo"));
-        QCOMPARE(form().TaskFileName, std::string("demo.tsk"));
+        QCOMPARE(form().currentName, std::string("demo"));
+        QCOMPARE(form().taskFileName, std::string("demo.tsk"));
         QVERIFY(boxes().empty());
     }
 
@@ -356,9 +354,9 @@ class ConversionTest : public QObject {
         QCOMPARE(page.at(5), "<TITLE>Program Listing : " + pageName.toStdString() + " </TITLE>");
         const std::string fileName = QFileInfo(task).fileName().toStdString();
         QCOMPARE(page.at(14), DownloadLink(fileName));
-        QCOMPARE(form().CurrentName, taskPath);
-        QCOMPARE(form().TaskFileName, fileName);
-        QCOMPARE(form().OpenDialog1.fileName, taskPath);
+        QCOMPARE(form().currentName, taskPath);
+        QCOMPARE(form().taskFileName, fileName);
+        QCOMPARE(form().openTaskDialog.fileName, taskPath);
         QCOMPARE(caption(), "Quillon Conversion - " + outPath);
 
         const auto shown = boxes();
@@ -399,8 +397,8 @@ class ConversionTest : public QObject {
         QCOMPARE(boxes().size(), size_t(1));
         QCOMPARE(boxes()[0].text, "Cannot open file " + gone + ".");
         QCOMPARE(caption(), "Quillon Conversion -  -- " + gone);
-        QCOMPARE(form().CurrentName, gone);
-        QCOMPARE(form().TaskFileName, std::string("other.tsk"));
+        QCOMPARE(form().currentName, gone);
+        QCOMPARE(form().taskFileName, std::string("other.tsk"));
         QVERIFY(!QFile::exists(QString::fromStdString(work("gone.HTML"))));
     }
 

@@ -4,12 +4,11 @@
 // the reading rules promise or say "Cannot open file %s"; and the main window
 // opened, driven through every command and closed (the sanitizer build
 // reports any leak of ours when the program ends).
-#include "core/AboutTexts.h"
-#include "desktop/QuillonApp.h"
-#include "desktop/MainWindow.h"
-#include "desktop/platform/ScriptedPlatform.h"
-#include "desktop/PageSetupDialog.h"
 #include "TestFiles.h"
+#include "desktop/MainWindow.h"
+#include "desktop/PageSetupDialog.h"
+#include "desktop/QuillonApp.h"
+#include "desktop/platform/ScriptedPlatform.h"
 
 #include <QAction>
 #include <QDir>
@@ -75,7 +74,7 @@ class FaultsTest : public QObject {
     ScriptedPlatform platform;
     std::unique_ptr<QuillonApp> app;
 
-    MainWindow &form() { return *app->Form1; }
+    MainWindow &form() { return *app->mainWindow; }
     std::string work(const std::string &name) { return workDir.path().toStdString() + "/" + name; }
     void trigger(const char *name) {
         QAction *action = form().MenuItem(QString::fromLatin1(name));
@@ -88,7 +87,7 @@ class FaultsTest : public QObject {
                  "Edit3=Corvanth\r\nEdit4=Brellik\r\nEdit5=40\r\nEdit2=STDTRSSCB0x\r\n"
                  "Edit1=back.gif\r\nEdit7=Header\r\nEdit8=Footer\r\nEdit6=../index.html\r\n"
                  "Edit9=#FFFFCC\r\n");
-        app->SetupForm->LoadSetup(work("page.THS"));
+        app->setupDialog->LoadSetup(work("page.THS"));
     }
     static QStringList Entries(const std::string &folder) {
         return QDir(QString::fromStdString(folder)).entryList(QDir::Files | QDir::Hidden);
@@ -105,7 +104,6 @@ class FaultsTest : public QObject {
         chmod(workDir.path().toLocal8Bit().constData(), 0755);
     }
     void init() {
-        CaptionPrefix.clear();
         app = std::make_unique<QuillonApp>(platform,
                                            MainWindow::Startup{exeDir.path().toStdString(), {}});
         form().show();
@@ -331,7 +329,7 @@ class FaultsTest : public QObject {
             QSKIP("cannot run as another user here, and permission bits do not stop root");
         QCOMPARE(platform.Messages().size(), size_t(1));
         QCOMPARE(platform.Messages()[0].text, "Cannot open file " + path + ".");
-        QCOMPARE(form().CurrentName, path);
+        QCOMPARE(form().currentName, path);
         QCOMPARE(form().WorkText(), std::vector<std::string>{"kept"});
     }
 

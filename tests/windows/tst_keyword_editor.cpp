@@ -1,8 +1,8 @@
 // The keyword editor driven headless through the main window's "&Edit
 // keywords" command, with the desktop's dialogs answered by ScriptedPlatform.
-#include "desktop/QuillonApp.h"
 #include "desktop/KeywordEditor.h"
 #include "desktop/QtCollator.h"
+#include "desktop/QuillonApp.h"
 #include "desktop/platform/ScriptedPlatform.h"
 
 #include <QAction>
@@ -101,7 +101,7 @@ void KeywordEditorTest::StartApp(const std::optional<QByteArray> &keywords) {
     MainWindow::Startup startup;
     startup.exeFolder = dir_->path().toStdString();
     app_ = std::make_unique<QuillonApp>(*platform_, startup);
-    editor_ = app_->KeyWordForm.get();
+    editor_ = app_->keywordEditor.get();
     QVERIFY(editor_);
 }
 
@@ -118,7 +118,7 @@ void KeywordEditorTest::ShowEditor(const std::function<void(KeywordEditor &)> &a
         ran = true;
         return 0;
     };
-    app_->Form1->Keywordedit1Click();
+    app_->mainWindow->EditKeywords();
     platform_->modalHandler = nullptr;
     QVERIFY(ran);
 }
@@ -126,22 +126,21 @@ void KeywordEditorTest::ShowEditor(const std::function<void(KeywordEditor &)> &a
 namespace {
 
 QRect RowRect(KeywordEditor &editor, int row) {
-    return editor.StringGrid1->visualRect(editor.StringGrid1->model()->index(row, 0));
+    return editor.grid->visualRect(editor.grid->model()->index(row, 0));
 }
 
 void ClickRow(KeywordEditor &editor, int row) {
-    editor.StringGrid1->scrollToItem(editor.StringGrid1->item(row, 0));
-    QTest::mouseClick(editor.StringGrid1->viewport(), Qt::LeftButton, {},
-                      RowRect(editor, row).center());
+    editor.grid->scrollToItem(editor.grid->item(row, 0));
+    QTest::mouseClick(editor.grid->viewport(), Qt::LeftButton, {}, RowRect(editor, row).center());
 }
 
 // Types text into the word box as the user would and confirms it with Enter.
 void EnterWord(KeywordEditor &editor, const QString &text) {
-    QTest::mouseClick(editor.Edit1, Qt::LeftButton);
-    QTest::keyClick(editor.Edit1, Qt::Key_A, Qt::ControlModifier);
-    QTest::keyClick(editor.Edit1, Qt::Key_Delete);
-    QTest::keyClicks(editor.Edit1, text);
-    QTest::keyClick(editor.Edit1, Qt::Key_Return);
+    QTest::mouseClick(editor.wordBox, Qt::LeftButton);
+    QTest::keyClick(editor.wordBox, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(editor.wordBox, Qt::Key_Delete);
+    QTest::keyClicks(editor.wordBox, text);
+    QTest::keyClick(editor.wordBox, Qt::Key_Return);
 }
 
 } // namespace
@@ -153,17 +152,17 @@ void KeywordEditorTest::startupLoadsKeywordsInFileOrder() {
     QVERIFY(platform_->Messages().empty());
     QCOMPARE(editor_->GridRows(), (Lines{"MOVE", "abs", "", "ABS", "X", ""}));
     QCOMPARE(editor_->SelectedRow(), 0);
-    QVERIFY(!editor_->KeywordBuffer.Sorted());
+    QVERIFY(!editor_->keywordBuffer.Sorted());
 
     QCOMPARE(editor_->windowTitle(), QStringLiteral("Key Word Editor"));
-    QCOMPARE(editor_->Label1->text(), QStringLiteral("Word to Edit"));
+    QCOMPARE(editor_->wordLabel->text(), QStringLiteral("Word to Edit"));
     ShowEditor([](KeywordEditor &editor) {
-        QVERIFY(editor.StringGrid1->hasFocus());
-        QTRY_COMPARE(editor.Edit1->text(), QStringLiteral("MOVE"));
-        QCOMPARE(editor.StringGrid1->size(), QSize(192, 378));
-        QCOMPARE(editor.StringGrid1->columnWidth(0), 170);
-        QCOMPARE(editor.StringGrid1->rowHeight(0), 15);
-        QCOMPARE(editor.Panel1->height(), 32);
+        QVERIFY(editor.grid->hasFocus());
+        QTRY_COMPARE(editor.wordBox->text(), QStringLiteral("MOVE"));
+        QCOMPARE(editor.grid->size(), QSize(192, 378));
+        QCOMPARE(editor.grid->columnWidth(0), 170);
+        QCOMPARE(editor.grid->rowHeight(0), 15);
+        QCOMPARE(editor.wordPanel->height(), 32);
     });
 }
 
@@ -177,7 +176,7 @@ void KeywordEditorTest::startupWithoutKeywordFileReportsIt() {
     QCOMPARE(messages[1].text, "Cannot open file " + PathStd(QStringLiteral("KEYWORDS.TXT")) + ".");
     QCOMPARE(messages[1].icon, MessageIcon::Error);
     QCOMPARE(editor_->GridRows(), (Lines{""}));
-    QCOMPARE(editor_->KeywordBuffer.Size(), std::size_t(0));
+    QCOMPARE(editor_->keywordBuffer.Size(), std::size_t(0));
 }
 
 // ---- the word box -------------------------------------------------------------
@@ -186,10 +185,10 @@ void KeywordEditorTest::enterStoresUpperCasedWordCutTo13() {
     ShowEditor([](KeywordEditor &editor) {
         ClickRow(editor, 1);
         EnterWord(editor, QStringLiteral("abc_defghijklmnop"));
-        QCOMPARE(editor.Edit1->text(), QStringLiteral("ABC_DEFGHIJKL"));
+        QCOMPARE(editor.wordBox->text(), QStringLiteral("ABC_DEFGHIJKL"));
         QCOMPARE(editor.GridRows(), (Lines{"ABS", "ABC_DEFGHIJKL", "MOVE", ""}));
         QCOMPARE(editor.SelectedRow(), 1);
-        QTRY_VERIFY(editor.StringGrid1->hasFocus());
+        QTRY_VERIFY(editor.grid->hasFocus());
         QVERIFY(editor.isVisible()); // Enter does not end the dialog
 
         // Blanks stay; an empty word box empties the row.
@@ -200,22 +199,22 @@ void KeywordEditorTest::enterStoresUpperCasedWordCutTo13() {
         QCOMPARE(editor.GridRows(), (Lines{"", "ABC_DEFGHIJKL", " IF ", ""}));
     });
     // Editing changes the grid alone.
-    QCOMPARE(editor_->KeywordBuffer.Entries(), (Lines{"ABS", "CALL", "MOVE"}));
+    QCOMPARE(editor_->keywordBuffer.Entries(), (Lines{"ABS", "CALL", "MOVE"}));
 }
 
 void KeywordEditorTest::wordBoxFollowsTheSelectedRowOnEveryDraw() {
     ShowEditor([](KeywordEditor &editor) {
-        QTRY_COMPARE(editor.Edit1->text(), QStringLiteral("ABS"));
-        QTest::mouseClick(editor.Edit1, Qt::LeftButton);
-        QTest::keyClick(editor.Edit1, Qt::Key_End);
-        QTest::keyClicks(editor.Edit1, QStringLiteral("zzz"));
-        QCOMPARE(editor.Edit1->text(), QStringLiteral("ABSzzz"));
+        QTRY_COMPARE(editor.wordBox->text(), QStringLiteral("ABS"));
+        QTest::mouseClick(editor.wordBox, Qt::LeftButton);
+        QTest::keyClick(editor.wordBox, Qt::Key_End);
+        QTest::keyClicks(editor.wordBox, QStringLiteral("zzz"));
+        QCOMPARE(editor.wordBox->text(), QStringLiteral("ABSzzz"));
         // Not confirmed: the next draw of the grid shows the row again.
         ClickRow(editor, 2);
-        QTRY_COMPARE(editor.Edit1->text(), QStringLiteral("MOVE"));
+        QTRY_COMPARE(editor.wordBox->text(), QStringLiteral("MOVE"));
         QCOMPARE(editor.RowText(0), std::string("ABS"));
-        QTest::keyClick(editor.StringGrid1, Qt::Key_Up);
-        QTRY_COMPARE(editor.Edit1->text(), QStringLiteral("CALL"));
+        QTest::keyClick(editor.grid, Qt::Key_Up);
+        QTRY_COMPARE(editor.wordBox->text(), QStringLiteral("CALL"));
     });
 }
 
@@ -229,7 +228,7 @@ void KeywordEditorTest::typeAheadFindsUpperCaseRowsFromTheTop() {
         EnterWord(editor, QStringLiteral("move"));
         QCOMPARE(editor.GridRows(), (Lines{"abs", "CALL", "mod", "MOVE"}));
         ClickRow(editor, 1);
-        QTRY_VERIFY(editor.StringGrid1->hasFocus());
+        QTRY_VERIFY(editor.grid->hasFocus());
 
         struct Case {
             char key;
@@ -238,24 +237,24 @@ void KeywordEditorTest::typeAheadFindsUpperCaseRowsFromTheTop() {
         // a finds nothing: abs begins with a lower-case letter.
         for (const Case c :
              {Case{'m', 3}, Case{'c', 1}, Case{'a', 1}, Case{'z', 1}, Case{'M', 3}}) {
-            QTest::keyClick(editor.StringGrid1, c.key);
+            QTest::keyClick(editor.grid, c.key);
             QCOMPARE(editor.SelectedRow(), c.row);
         }
-        QTRY_COMPARE(editor.Edit1->text(), QStringLiteral("MOVE"));
+        QTRY_COMPARE(editor.wordBox->text(), QStringLiteral("MOVE"));
 
         // The space bar finds the first empty row.
-        editor.Addrecord2->trigger();
-        QTest::keyClick(editor.StringGrid1, Qt::Key_Space);
+        editor.addRowEntry->trigger();
+        QTest::keyClick(editor.grid, Qt::Key_Space);
         QCOMPARE(editor.SelectedRow(), 4);
 
         // In the word box the key just types.
         ClickRow(editor, 1);
-        QTRY_COMPARE(editor.Edit1->text(), QStringLiteral("CALL"));
-        QTest::mouseClick(editor.Edit1, Qt::LeftButton);
-        QTest::keyClick(editor.Edit1, Qt::Key_End);
-        QTest::keyClick(editor.Edit1, 'm');
+        QTRY_COMPARE(editor.wordBox->text(), QStringLiteral("CALL"));
+        QTest::mouseClick(editor.wordBox, Qt::LeftButton);
+        QTest::keyClick(editor.wordBox, Qt::Key_End);
+        QTest::keyClick(editor.wordBox, 'm');
         QCOMPARE(editor.SelectedRow(), 1);
-        QCOMPARE(editor.Edit1->text(), QStringLiteral("CALLm"));
+        QCOMPARE(editor.wordBox->text(), QStringLiteral("CALLm"));
     });
 }
 
@@ -265,42 +264,42 @@ void KeywordEditorTest::addRecordAppendsEmptyRowsOnly() {
     ShowEditor([](KeywordEditor &editor) {
         ClickRow(editor, 1);
         for (int i = 0; i < 3; ++i)
-            editor.Addrecord2->trigger();
+            editor.addRowEntry->trigger();
         QCOMPARE(editor.GridRows(), (Lines{"ABS", "CALL", "MOVE", "", "", "", ""}));
         QCOMPARE(editor.SelectedRow(), 1);
     });
-    QCOMPARE(editor_->KeywordBuffer.Entries(), (Lines{"ABS", "CALL", "MOVE"}));
+    QCOMPARE(editor_->keywordBuffer.Entries(), (Lines{"ABS", "CALL", "MOVE"}));
 }
 
 void KeywordEditorTest::keywordsSortSortsFiltersAndSelectsTheFirstRow() {
     StartApp(QByteArray("abs\r\nX\r\nCALL\r\n\r\nABS\r\n"));
     ShowEditor([](KeywordEditor &editor) {
         ClickRow(editor, 4);
-        editor.Keywordsssort1->trigger();
+        editor.sortEntry->trigger();
         QCOMPARE(editor.GridRows(), (Lines{"abs", "CALL", ""}));
         QCOMPARE(editor.SelectedRow(), 0);
-        QTRY_COMPARE(editor.Edit1->text(), QStringLiteral("abs"));
+        QTRY_COMPARE(editor.wordBox->text(), QStringLiteral("abs"));
     });
-    QVERIFY(editor_->KeywordBuffer.Sorted());
+    QVERIFY(editor_->keywordBuffer.Sorted());
     // Sorting writes nothing and leaves the main window's list alone.
-    QVERIFY(app_->Form1->KeywordList.Contains("X"));
+    QVERIFY(app_->mainWindow->keywords.Contains("X"));
     QCOMPARE(ReadBytes(Path(QStringLiteral("KEYWORDS.TXT"))),
              QByteArray("abs\r\nX\r\nCALL\r\n\r\nABS\r\n"));
 }
 
 void KeywordEditorTest::saveUnderAnotherNameChangesTheMainWindowKeywords() {
     const QByteArray original = ReadBytes(Path(QStringLiteral("KEYWORDS.TXT")));
-    QVERIFY(app_->Form1->KeywordList.Contains("call"));
+    QVERIFY(app_->mainWindow->keywords.Contains("call"));
     platform_->fileAnswers.push_back(PathStd(QStringLiteral("mine")));
     ShowEditor([](KeywordEditor &editor) {
         ClickRow(editor, 1);
         EnterWord(editor, QStringLiteral("goto"));
         ClickRow(editor, 3);
         EnterWord(editor, QStringLiteral("x"));
-        editor.Addrecord2->trigger();
+        editor.addRowEntry->trigger();
         ClickRow(editor, 4);
         EnterWord(editor, QStringLiteral("abs"));
-        editor.Save1->trigger();
+        editor.saveEntry->trigger();
         // The grid stays as it was, short and duplicate rows included.
         QCOMPARE(editor.GridRows(), (Lines{"ABS", "GOTO", "MOVE", "X", "ABS"}));
         QCOMPARE(editor.SelectedRow(), 4);
@@ -314,30 +313,30 @@ void KeywordEditorTest::saveUnderAnotherNameChangesTheMainWindowKeywords() {
     QCOMPARE(ReadBytes(Path(QStringLiteral("mine.TXT"))), QByteArray("ABS\r\nGOTO\r\nMOVE\r\n"));
     QCOMPARE(ReadBytes(Path(QStringLiteral("KEYWORDS.TXT"))), original);
     // The following conversions use the saved words.
-    const auto &keywords = app_->Form1->KeywordList;
+    const auto &keywords = app_->mainWindow->keywords;
     QCOMPARE(keywords.Entries(), (Lines{"ABS", "GOTO", "MOVE"}));
     QVERIFY(keywords.Contains("goto"));
     QVERIFY(!keywords.Contains("CALL"));
-    QVERIFY(editor_->KeywordBuffer.Sorted());
+    QVERIFY(editor_->keywordBuffer.Sorted());
 
     // Nothing worth keeping: an empty file and an empty list.
     platform_->fileAnswers.push_back(PathStd(QStringLiteral("empty.TXT")));
     ShowEditor([](KeywordEditor &editor) {
-        editor.Keywordsssort1->trigger();
+        editor.sortEntry->trigger();
         for (int row = 0; row < 3; ++row) {
             ClickRow(editor, row);
             EnterWord(editor, QStringLiteral("q"));
         }
-        editor.Save1->trigger();
+        editor.saveEntry->trigger();
     });
     QCOMPARE(ReadBytes(Path(QStringLiteral("empty.TXT"))), QByteArray());
-    QVERIFY(app_->Form1->KeywordList.Empty());
+    QVERIFY(app_->mainWindow->keywords.Empty());
 
     // Cancelling the dialog writes nothing.
-    const auto before = app_->Form1->KeywordList.Entries();
-    ShowEditor([](KeywordEditor &editor) { editor.Save1->trigger(); });
+    const auto before = app_->mainWindow->keywords.Entries();
+    ShowEditor([](KeywordEditor &editor) { editor.saveEntry->trigger(); });
     QCOMPARE(platform_->CallsOf(PlatformCall::Kind::SaveFile).size(), std::size_t(3));
-    QCOMPARE(app_->Form1->KeywordList.Entries(), before);
+    QCOMPARE(app_->mainWindow->keywords.Entries(), before);
 }
 
 void KeywordEditorTest::saveFailureLeavesTheMainWindowKeywords() {
@@ -346,14 +345,14 @@ void KeywordEditorTest::saveFailureLeavesTheMainWindowKeywords() {
     ShowEditor([](KeywordEditor &editor) {
         ClickRow(editor, 0);
         EnterWord(editor, QStringLiteral("zed"));
-        editor.Save1->trigger();
+        editor.saveEntry->trigger();
     });
     const auto messages = platform_->Messages();
     QCOMPARE(messages.size(), std::size_t(1));
     QCOMPARE(messages[0].title, std::string(kApplicationTitle));
     QCOMPARE(messages[0].text, "Cannot create file " + target + ".");
-    QCOMPARE(editor_->KeywordBuffer.Entries(), (Lines{"CALL", "MOVE", "ZED"}));
-    QCOMPARE(app_->Form1->KeywordList.Entries(), (Lines{"ABS", "CALL", "MOVE"}));
+    QCOMPARE(editor_->keywordBuffer.Entries(), (Lines{"CALL", "MOVE", "ZED"}));
+    QCOMPARE(app_->mainWindow->keywords.Entries(), (Lines{"ABS", "CALL", "MOVE"}));
 }
 
 void KeywordEditorTest::openReplacesEveryRow() {
@@ -362,13 +361,13 @@ void KeywordEditorTest::openReplacesEveryRow() {
     platform_->fileAnswers.push_back(PathStd(QStringLiteral("short.txt")));
     platform_->fileAnswers.push_back(PathStd(QStringLiteral("empty.txt")));
     ShowEditor([](KeywordEditor &editor) {
-        editor.Addrecord2->trigger();
+        editor.addRowEntry->trigger();
         ClickRow(editor, 2);
-        editor.Open1->trigger();
+        editor.openEntry->trigger();
         QCOMPARE(editor.GridRows(), (Lines{"IF", ""}));
         QCOMPARE(editor.SelectedRow(), 0);
-        QTRY_COMPARE(editor.Edit1->text(), QStringLiteral("IF"));
-        editor.Open1->trigger();
+        QTRY_COMPARE(editor.wordBox->text(), QStringLiteral("IF"));
+        editor.openEntry->trigger();
         QCOMPARE(editor.GridRows(), (Lines{""}));
     });
     const auto dialogs = platform_->CallsOf(PlatformCall::Kind::OpenFile);
@@ -376,7 +375,7 @@ void KeywordEditorTest::openReplacesEveryRow() {
     QCOMPARE(dialogs[0].file.filter, std::string("Keyword Files (*.TXT)|*.TXT"));
     QCOMPARE(dialogs[0].file.defaultExt, std::string("TXT"));
     // Opening is not saving.
-    QCOMPARE(app_->Form1->KeywordList.Entries(), (Lines{"ABS", "CALL", "MOVE"}));
+    QCOMPARE(app_->mainWindow->keywords.Entries(), (Lines{"ABS", "CALL", "MOVE"}));
 }
 
 void KeywordEditorTest::openFollowsTheModeOfTheList() {
@@ -384,10 +383,10 @@ void KeywordEditorTest::openFollowsTheModeOfTheList() {
     platform_->fileAnswers.push_back(PathStd(QStringLiteral("k.txt")));
     platform_->fileAnswers.push_back(PathStd(QStringLiteral("k.txt")));
     ShowEditor([](KeywordEditor &editor) {
-        editor.Open1->trigger();
+        editor.openEntry->trigger();
         QCOMPARE(editor.GridRows(), (Lines{"MOVE", "", "abs", "ABS", ""}));
-        editor.Keywordsssort1->trigger();
-        editor.Open1->trigger();
+        editor.sortEntry->trigger();
+        editor.openEntry->trigger();
         QCOMPARE(editor.GridRows(), (Lines{"", "abs", "MOVE", ""}));
     });
 }
@@ -395,21 +394,21 @@ void KeywordEditorTest::openFollowsTheModeOfTheList() {
 void KeywordEditorTest::openOfAMissingFileLeavesOneEmptyRow() {
     const std::string missing = PathStd(QStringLiteral("gone.TXT"));
     platform_->fileAnswers.push_back(missing);
-    ShowEditor([](KeywordEditor &editor) { editor.Open1->trigger(); });
+    ShowEditor([](KeywordEditor &editor) { editor.openEntry->trigger(); });
     const auto messages = platform_->Messages();
     QCOMPARE(messages.size(), std::size_t(1));
     QCOMPARE(messages[0].text, "Cannot open file " + missing + ".");
     QCOMPARE(editor_->GridRows(), (Lines{""}));
-    QCOMPARE(editor_->KeywordBuffer.Size(), std::size_t(0));
+    QCOMPARE(editor_->keywordBuffer.Size(), std::size_t(0));
 }
 
 // ---- help, keys, closing ------------------------------------------------------
 
 void KeywordEditorTest::helpAndKeys() {
     ShowEditor([this](KeywordEditor &editor) {
-        QTest::keyClick(editor.StringGrid1, Qt::Key_F1);
-        QTest::keyClick(editor.Edit1, Qt::Key_F1);
-        editor.Help1->trigger();
+        QTest::keyClick(editor.grid, Qt::Key_F1);
+        QTest::keyClick(editor.wordBox, Qt::Key_F1);
+        editor.helpEntry->trigger();
         const auto help = platform_->CallsOf(PlatformCall::Kind::HelpContext);
         QCOMPARE(help.size(), std::size_t(2));
         QCOMPARE(help[0].number, 300);
@@ -417,13 +416,13 @@ void KeywordEditorTest::helpAndKeys() {
 
         // Arrows and End move the selection as in any grid.
         ClickRow(editor, 0);
-        QTest::keyClick(editor.StringGrid1, Qt::Key_Down);
+        QTest::keyClick(editor.grid, Qt::Key_Down);
         QCOMPARE(editor.SelectedRow(), 1);
-        QTest::keyClick(editor.StringGrid1, Qt::Key_End, Qt::ControlModifier);
+        QTest::keyClick(editor.grid, Qt::Key_End, Qt::ControlModifier);
         QCOMPARE(editor.SelectedRow(), 3);
 
-        QTest::keyClick(editor.StringGrid1, Qt::Key_Escape);
-        QTest::keyClick(editor.Edit1, Qt::Key_Escape);
+        QTest::keyClick(editor.grid, Qt::Key_Escape);
+        QTest::keyClick(editor.wordBox, Qt::Key_Escape);
         QVERIFY(editor.isVisible());
         // The close box does.
         editor.close();
@@ -454,19 +453,20 @@ void KeywordEditorTest::menuEntriesCarryTheirHelpContexts() {
         QCOMPARE(action->text(), QString::fromLatin1(e.caption));
         QCOMPARE(KeywordEditor::HelpContextOf(action), e.context);
     }
-    QCOMPARE(editor_->MainMenu1->actions(),
-             (QList<QAction *>{editor_->Close1, editor_->File1, editor_->N1}));
-    QCOMPARE(editor_->File1->menu()->actions(),
-             (QList<QAction *>{editor_->Open1, editor_->Save1, editor_->N2, editor_->Addrecord2,
-                               editor_->Keywordsssort1}));
+    QCOMPARE(
+        editor_->menuBar->actions(),
+        (QList<QAction *>{editor_->closeEntry, editor_->fileMenuEntry, editor_->helpMenuEntry}));
+    QCOMPARE(editor_->fileMenuEntry->menu()->actions(),
+             (QList<QAction *>{editor_->openEntry, editor_->saveEntry, editor_->fileSeparator,
+                               editor_->addRowEntry, editor_->sortEntry}));
 
     // F1 on a highlighted entry opens its topic; with none highlighted, the menu's.
     ShowEditor([this](KeywordEditor &editor) {
-        QMenu *file = editor.File1->menu();
-        editor.MainMenu1->setActiveAction(editor.File1);
+        QMenu *file = editor.fileMenuEntry->menu();
+        editor.menuBar->setActiveAction(editor.fileMenuEntry);
         QTRY_VERIFY(file->isVisible());
         QTest::keyClick(file, Qt::Key_F1);
-        file->setActiveAction(editor.Keywordsssort1);
+        file->setActiveAction(editor.sortEntry);
         QTest::keyClick(file, Qt::Key_F1);
         file->close();
         const auto help = platform_->CallsOf(PlatformCall::Kind::HelpContext);
@@ -480,19 +480,19 @@ void KeywordEditorTest::closeAndShowAgainKeepsTheRows() {
     ShowEditor([](KeywordEditor &editor) {
         ClickRow(editor, 2);
         EnterWord(editor, QStringLiteral("loop"));
-        editor.Addrecord2->trigger();
+        editor.addRowEntry->trigger();
         ClickRow(editor, 1);
-        QTest::mouseClick(editor.Edit1, Qt::LeftButton);
-        QVERIFY(editor.Edit1->hasFocus());
-        editor.Close1->trigger();
+        QTest::mouseClick(editor.wordBox, Qt::LeftButton);
+        QVERIFY(editor.wordBox->hasFocus());
+        editor.closeEntry->trigger();
         QVERIFY(!editor.isVisible());
     });
     ShowEditor([](KeywordEditor &editor) {
         QCOMPARE(editor.GridRows(), (Lines{"ABS", "CALL", "LOOP", "", ""}));
         QCOMPARE(editor.SelectedRow(), 1);
-        QTRY_COMPARE(editor.Edit1->text(), QStringLiteral("CALL"));
+        QTRY_COMPARE(editor.wordBox->text(), QStringLiteral("CALL"));
         // The focus is back where it was when the window closed.
-        QTRY_VERIFY(editor.Edit1->hasFocus());
+        QTRY_VERIFY(editor.wordBox->hasFocus());
     });
     QCOMPARE(platform_->CallsOf(PlatformCall::Kind::Modal).size(), std::size_t(2));
     QVERIFY(platform_->Messages().empty());

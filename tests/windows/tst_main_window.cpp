@@ -1,9 +1,8 @@
 // The main window driven headless: menus, file commands, captions, names,
 // help calls and the error paths, with every dialog answered by the script.
 #include "TestFiles.h"
-#include "core/AboutTexts.h"
-#include "desktop/QuillonApp.h"
 #include "desktop/MainWindow.h"
+#include "desktop/QuillonApp.h"
 #include "desktop/platform/QtText.h"
 #include "desktop/platform/ScriptedPlatform.h"
 
@@ -32,7 +31,7 @@ class MainWindowTest : public QObject {
     ScriptedPlatform platform;
     std::unique_ptr<QuillonApp> app;
 
-    MainWindow &form() { return *app->Form1; }
+    MainWindow &form() { return *app->mainWindow; }
     std::string work(const char *name) { return (workDir.path() + "/" + name).toStdString(); }
     std::string caption() { return ToUtf8(form().windowTitle()); }
 
@@ -59,10 +58,7 @@ class MainWindowTest : public QObject {
         WriteAll(workDir.path() + "/nodot", "STOP\r");
         QDir(workDir.path()).mkdir(QStringLiteral("v1.2"));
     }
-    void init() {
-        CaptionPrefix.clear();
-        start();
-    }
+    void init() { start(); }
     void cleanup() { app.reset(); }
 
     void menusReadAsTabled() {
@@ -119,13 +115,13 @@ class MainWindowTest : public QObject {
 
     void designStateAtStart() {
         QCOMPARE(caption(), std::string("Quillon Conversion"));
-        QCOMPARE(CaptionPrefix, std::string("Quillon Conversion - "));
-        QCOMPARE(form().Memo1->toPlainText(), QString());
+        QCOMPARE(app->aboutTexts.captionPrefix, std::string("Quillon Conversion - "));
+        QCOMPARE(form().workEditor->toPlainText(), QString());
         QVERIFY(form().WorkText().empty());
-        QCOMPARE(form().Memo1->lineWrapMode(), QPlainTextEdit::NoWrap);
+        QCOMPARE(form().workEditor->lineWrapMode(), QPlainTextEdit::NoWrap);
         // Courier New's widths at 9 points, in the face the machine really has.
-        QCOMPARE(QFontInfo(form().Memo1->font()).family(), QStringLiteral("Liberation Mono"));
-        QCOMPARE(QFontInfo(form().Memo1->font()).pixelSize(), 12);
+        QCOMPARE(QFontInfo(form().workEditor->font()).family(), QStringLiteral("Liberation Mono"));
+        QCOMPARE(QFontInfo(form().workEditor->font()).pixelSize(), 12);
         // The outer size, once the window system reports a frame; the client
         // size where it reports none.
         const auto outer = [this] {
@@ -134,15 +130,15 @@ class MainWindowTest : public QObject {
         };
         QTRY_COMPARE(outer(), QSize(590, 375));
         QVERIFY(platform.Messages().empty());
-        QVERIFY(form().KeywordList.Contains("move"));
+        QVERIFY(form().keywords.Contains("move"));
     }
 
     void startWithArgument() {
         const std::string task = work("demo.tsk");
         start({task});
         QCOMPARE(caption(), "Quillon Conversion - " + task);
-        QCOMPARE(form().CurrentName, task);
-        QCOMPARE(form().TaskFileName, std::string("demo.tsk"));
+        QCOMPARE(form().currentName, task);
+        QCOMPARE(form().taskFileName, std::string("demo.tsk"));
         QCOMPARE(form().WorkText(), (std::vector<std::string>{"MOVE X=1 'go", "WAIT IDLE"}));
     }
 
@@ -156,7 +152,7 @@ class MainWindowTest : public QObject {
         QCOMPARE(messages[0].text, "Cannot open file " + task + ".");
         QCOMPARE(messages[0].icon, MessageIcon::Error);
         QCOMPARE(caption(), "Quillon Conversion - " + task);
-        QCOMPARE(form().TaskFileName, std::string());
+        QCOMPARE(form().taskFileName, std::string());
     }
 
     void missingKeywordFileIsReportedAtStart() {
@@ -169,7 +165,7 @@ class MainWindowTest : public QObject {
         QCOMPARE(box.text, std::string("The File KEYWORDS.TXT could not be found."));
         QCOMPARE(box.icon, MessageIcon::Error);
         QCOMPARE(box.buttons, MessageButtons::Ok);
-        QVERIFY(form().KeywordList.Empty());
+        QVERIFY(form().keywords.Empty());
     }
 
     void openTsk_data() {
@@ -198,8 +194,8 @@ class MainWindowTest : public QObject {
         QCOMPARE(dialogs[0].file.filter, std::string("Task Files (*.TSK)|*.TSK"));
         QCOMPARE(dialogs[0].file.defaultExt, std::string());
         QCOMPARE(caption(), "Quillon Conversion -  -- " + path);
-        QCOMPARE(form().CurrentName, currentName.toStdString());
-        QCOMPARE(form().TaskFileName, taskFileName.toStdString());
+        QCOMPARE(form().currentName, currentName.toStdString());
+        QCOMPARE(form().taskFileName, taskFileName.toStdString());
         QVERIFY(!form().WorkText().empty());
     }
 
@@ -219,9 +215,9 @@ class MainWindowTest : public QObject {
         QCOMPARE(platform.Messages()[0].text, "Cannot open file " + path + ".");
         QCOMPARE(platform.Messages()[0].title, std::string("Velmar Quillon convertor"));
         QCOMPARE(caption(), "Quillon Conversion -  -- " + path);
-        QCOMPARE(form().CurrentName, path); // the name reduction did not happen
+        QCOMPARE(form().currentName, path); // the name reduction did not happen
         QCOMPARE(form().WorkText(), std::vector<std::string>{"kept"});
-        QCOMPARE(form().TaskFileName, std::string());
+        QCOMPARE(form().taskFileName, std::string());
     }
 
     void htmlSave_data() {
@@ -255,7 +251,7 @@ class MainWindowTest : public QObject {
         QCOMPARE(saves[0].file.filter,
                  std::string("HTLM File (*.HTML)|*.HTML|Text File (*.TXT)|*.TXT"));
         QCOMPARE(saves[0].file.defaultExt, std::string());
-        QCOMPARE(form().CurrentName, expected);
+        QCOMPARE(form().currentName, expected);
         QCOMPARE(caption(), "Quillon Conversion - " + expected);
         QCOMPARE(ReadAll(QString::fromStdString(expected)),
                  std::string("MOVE X=1 'go\r\nWAIT IDLE\r\n"));
@@ -276,7 +272,7 @@ class MainWindowTest : public QObject {
                  std::string(
                      "Task Files (*.TSK)|*.TSK|Text File (*.TXT)|*.TXT|HTLM File (*.HTML)|*.HTML"));
         // The dialog adds TSK to a name typed without extension; the command adds nothing.
-        QCOMPARE(form().CurrentName, first + ".TSK");
+        QCOMPARE(form().currentName, first + ".TSK");
         QCOMPARE(caption(), "Quillon Conversion - " + first + ".TSK");
         QCOMPARE(ReadAll(QString::fromStdString(first + ".TSK")), std::string("A=1\r\nB=2\r\n"));
 
@@ -287,7 +283,7 @@ class MainWindowTest : public QObject {
         trigger("SaveTSK1");
         saves = platform.CallsOf(PlatformCall::Kind::SaveFile);
         QCOMPARE(saves.back().file.fileName, work("my.prog.tsk"));
-        QCOMPARE(form().CurrentName, std::string("my")); // cancelled: nothing changed
+        QCOMPARE(form().currentName, std::string("my")); // cancelled: nothing changed
     }
 
     void newEmptiesTheTextAndKeepsNames() {
@@ -297,8 +293,8 @@ class MainWindowTest : public QObject {
         trigger("New1");
         QVERIFY(form().WorkText().empty());
         QCOMPARE(caption(), shown);
-        QCOMPARE(form().CurrentName, std::string("demo"));
-        QCOMPARE(form().TaskFileName, std::string("demo.tsk"));
+        QCOMPARE(form().currentName, std::string("demo"));
+        QCOMPARE(form().taskFileName, std::string("demo.tsk"));
         trigger("HTMLsave1"); // cancelled, but the proposal is the old name
         QCOMPARE(platform.CallsOf(PlatformCall::Kind::SaveFile).back().file.fileName,
                  std::string("demo"));
@@ -340,12 +336,12 @@ class MainWindowTest : public QObject {
     }
 
     void workTextLines() {
-        form().Memo1->setPlainText(QStringLiteral("a\nb\n"));
+        form().workEditor->setPlainText(QStringLiteral("a\nb\n"));
         QCOMPARE(form().WorkText(), (std::vector<std::string>{"a", "b"}));
-        form().Memo1->setPlainText(QStringLiteral("a\n\n"));
+        form().workEditor->setPlainText(QStringLiteral("a\n\n"));
         QCOMPARE(form().WorkText(), (std::vector<std::string>{"a", ""}));
         form().SetWorkText({"x", "", "y"});
-        QCOMPARE(form().Memo1->toPlainText(), QStringLiteral("x\n\ny\n"));
+        QCOMPARE(form().workEditor->toPlainText(), QStringLiteral("x\n\ny\n"));
     }
 
     void helpCalls() {
@@ -367,11 +363,11 @@ class MainWindowTest : public QObject {
     }
 
     void f1InTheWindowWhateverModifiers() {
-        form().Memo1->setFocus();
+        form().workEditor->setFocus();
         form().SetWorkText({"abc"});
         for (auto modifier : {Qt::NoModifier, Qt::ShiftModifier, Qt::ControlModifier}) {
             platform.Clear();
-            QTest::keyClick(form().Memo1, Qt::Key_F1, modifier);
+            QTest::keyClick(form().workEditor, Qt::Key_F1, modifier);
             const auto help = platform.CallsOf(PlatformCall::Kind::HelpContext);
             QCOMPARE(help.size(), size_t(1));
             QCOMPARE(help[0].number, 10);

@@ -18,6 +18,7 @@ class TestMainHelp : public QObject {
 
     QTemporaryDir dir;
     ScriptedPlatform platform;
+    AboutTexts texts;
     std::unique_ptr<MainWindow> form;
 
     std::vector<int> Contexts() const {
@@ -29,7 +30,9 @@ class TestMainHelp : public QObject {
 
   private slots:
     void init() {
-        form = std::make_unique<MainWindow>(platform, MainWindow::Startup{dir.path().toStdString(), {}});
+        texts = {};
+        form = std::make_unique<MainWindow>(
+            platform, MainWindow::Startup{dir.path().toStdString(), {}}, texts);
         form->show();
         QVERIFY(QTest::qWaitForWindowExposed(form.get()));
         platform.Clear();
@@ -45,8 +48,8 @@ class TestMainHelp : public QObject {
     }
     void f1InTheWindow() {
         QFETCH(int, modifiers);
-        form->Memo1->setFocus();
-        QTest::keyClick(form->Memo1, Qt::Key_F1, Qt::KeyboardModifiers(modifiers));
+        form->workEditor->setFocus();
+        QTest::keyClick(form->workEditor, Qt::Key_F1, Qt::KeyboardModifiers(modifiers));
         QCOMPARE(Contexts(), std::vector<int>{10});
         platform.Clear();
         QTest::keyClick(form.get(), Qt::Key_F1, Qt::KeyboardModifiers(modifiers));
@@ -59,11 +62,11 @@ class TestMainHelp : public QObject {
     // F1 does not eat the key: the text area still gets it, and other keys
     // ask for no help.
     void otherKeysAskNothing() {
-        form->Memo1->setFocus();
-        QTest::keyClicks(form->Memo1, QStringLiteral("ab"));
-        QTest::keyClick(form->Memo1, Qt::Key_F2);
+        form->workEditor->setFocus();
+        QTest::keyClicks(form->workEditor, QStringLiteral("ab"));
+        QTest::keyClick(form->workEditor, Qt::Key_F2);
         QVERIFY(Contexts().empty());
-        QCOMPARE(form->Memo1->toPlainText(), QStringLiteral("ab"));
+        QCOMPARE(form->workEditor->toPlainText(), QStringLiteral("ab"));
     }
 
     // The entry's own context, or its menu's where the entry carries none.

@@ -3,11 +3,11 @@
 // browse buttons, the menu, the keys and the modal showing from the main
 // window, with every dialog and box answered by the script.
 #include "TestFiles.h"
-#include "desktop/QuillonApp.h"
 #include "desktop/MainWindow.h"
+#include "desktop/PageSetupDialog.h"
+#include "desktop/QuillonApp.h"
 #include "desktop/platform/QtText.h"
 #include "desktop/platform/ScriptedPlatform.h"
-#include "desktop/PageSetupDialog.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -813,13 +813,13 @@ class SetupDialogModalTest : public QObject {
                 QFile::exists(exeDir.path() + "/KEYWORDS.TXT"));
         app = std::make_unique<QuillonApp>(platform,
                                            MainWindow::Startup{exeDir.path().toStdString(), {}});
-        app->Form1->show();
-        QVERIFY(QTest::qWaitForWindowExposed(app->Form1.get()));
+        app->mainWindow->show();
+        QVERIFY(QTest::qWaitForWindowExposed(app->mainWindow.get()));
     }
     void cleanup() { app.reset(); }
 
     void noSaveKeepsTheChangesAndTheNextShowingPresentsThem() {
-        PageSetupDialog *dialog = app->SetupForm.get();
+        PageSetupDialog *dialog = app->setupDialog.get();
         bool shown = false;
         platform.modalHandler = [&](QDialog *) {
             shown = dialog->isVisible();
@@ -830,7 +830,7 @@ class SetupDialogModalTest : public QObject {
             trigger(dialog, "Nosave1");
             return dialog->result();
         };
-        trigger(app->Form1.get(), "Pagesetup2");
+        trigger(app->mainWindow.get(), "Pagesetup2");
         QVERIFY(shown);
         QVERIFY(!dialog->isVisible());
         QVERIFY(!QFile::exists(exeDir.path() + "/DefaultSetup.THS"));
@@ -848,7 +848,7 @@ class SetupDialogModalTest : public QObject {
             dialog->close(); // the close box
             return dialog->result();
         };
-        trigger(app->Form1.get(), "Pagesetup2");
+        trigger(app->mainWindow.get(), "Pagesetup2");
         QVERIFY(ticked);
         QCOMPARE(column, 33);
         QVERIFY(dialog->Setup().TabToSpace());
@@ -856,7 +856,7 @@ class SetupDialogModalTest : public QObject {
     }
 
     void noSaveChangesAreInForceForTheNextWholePage() {
-        PageSetupDialog *dialog = app->SetupForm.get();
+        PageSetupDialog *dialog = app->setupDialog.get();
         platform.colorAnswers.push_back(0x00CCFFFFu); // pale yellow
         platform.modalHandler = [&](QDialog *) {
             for (const char *name : {"RBBackgrColor", "Button1"})
@@ -865,20 +865,20 @@ class SetupDialogModalTest : public QObject {
             trigger(dialog, "Nosave1");
             return dialog->result();
         };
-        trigger(app->Form1.get(), "Pagesetup2");
+        trigger(app->mainWindow.get(), "Pagesetup2");
         QVERIFY(!dialog->isVisible());
 
-        app->Form1->SetWorkText({"X"});
-        trigger(app->Form1.get(), "Makewholepage1");
-        QVERIFY(app->Form1->pageMode == PageMode::WholePage);
-        const auto page = app->Form1->WorkText();
+        app->mainWindow->SetWorkText({"X"});
+        trigger(app->mainWindow.get(), "Makewholepage1");
+        QVERIFY(app->mainWindow->pageMode == PageMode::WholePage);
+        const auto page = app->mainWindow->WorkText();
         QVERIFY(std::find(page.begin(), page.end(), "<BODY bgcolor=\"#FFFFCC\">") != page.end());
         QVERIFY(!QFile::exists(exeDir.path() + "/DefaultSetup.THS"));
         QVERIFY(platform.Messages().empty());
     }
 
     void centredAgainAtEveryShowing() {
-        PageSetupDialog *dialog = app->SetupForm.get();
+        PageSetupDialog *dialog = app->setupDialog.get();
         const QPoint centre = dialog->screen()->availableGeometry().center();
         std::vector<QPoint> offsets;
         platform.modalHandler = [&](QDialog *) {
@@ -887,9 +887,9 @@ class SetupDialogModalTest : public QObject {
             dialog->move(dialog->pos() + QPoint(40, 60)); // the user moves it away
             return 0;
         };
-        trigger(app->Form1.get(), "Pagesetup2");
-        trigger(app->Form1.get(), "Pagesetup2");
-        trigger(app->Form1.get(), "Pagesetup2");
+        trigger(app->mainWindow.get(), "Pagesetup2");
+        trigger(app->mainWindow.get(), "Pagesetup2");
+        trigger(app->mainWindow.get(), "Pagesetup2");
         platform.modalHandler = nullptr;
         QCOMPARE(offsets.size(), std::size_t(3));
         for (const QPoint &off : offsets)

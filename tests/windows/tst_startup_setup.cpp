@@ -1,11 +1,11 @@
 // Start-up and the page setup: the first showing of the main window loads
 // DefaultSetup.THS from the program's folder into the live record.
-#include "desktop/QuillonApp.h"
+#include "TestFiles.h"
 #include "desktop/MainWindow.h"
+#include "desktop/PageSetupDialog.h"
+#include "desktop/QuillonApp.h"
 #include "desktop/platform/QtText.h"
 #include "desktop/platform/ScriptedPlatform.h"
-#include "desktop/PageSetupDialog.h"
-#include "TestFiles.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -25,7 +25,7 @@ class StartupSetupTest : public QObject {
     ScriptedPlatform platform;
     std::unique_ptr<QuillonApp> app;
 
-    PageSetup &setup() { return app->SetupForm->Setup(); }
+    PageSetup &setup() { return app->setupDialog->Setup(); }
     QString defaultSetup() { return exeDir.path() + "/DefaultSetup.THS"; }
 
     void create() {
@@ -33,11 +33,11 @@ class StartupSetupTest : public QObject {
         platform.Clear();
         app = std::make_unique<QuillonApp>(platform,
                                            MainWindow::Startup{exeDir.path().toStdString(), {}});
-        QVERIFY(app->SetupForm);
+        QVERIFY(app->setupDialog);
     }
     void show() {
-        app->Form1->show();
-        QVERIFY(QTest::qWaitForWindowExposed(app->Form1.get()));
+        app->mainWindow->show();
+        QVERIFY(QTest::qWaitForWindowExposed(app->mainWindow.get()));
     }
 
   private slots:
@@ -78,14 +78,14 @@ class StartupSetupTest : public QObject {
         QCOMPARE(setup().RemarkColumn(), 40);
         QCOMPARE(setup().BackgroundColor(), Color(0x00CCFFFF));
         QCOMPARE(setup().Caption(), std::string("HTML Page Setup - DefaultSetup.THS"));
-        QCOMPARE(ToUtf8(app->SetupForm->windowTitle()),
+        QCOMPARE(ToUtf8(app->setupDialog->windowTitle()),
                  std::string("HTML Page Setup - DefaultSetup.THS"));
         QCOMPARE(setup().SetupFileName(), std::string());
         QVERIFY(platform.Messages().empty());
 
         // Only the first showing loads: a change made since stays.
         setup().SetText(C::Edit3, "Changed");
-        app->Form1->hide();
+        app->mainWindow->hide();
         show();
         QCOMPARE(setup().Company(), std::string("Changed"));
     }
@@ -113,7 +113,7 @@ class StartupSetupTest : public QObject {
         QCOMPARE(setup().Company(), std::string("Acme"));
         QVERIFY(setup().SpaceAround());
         QCOMPARE(setup().RemarkColumn(), 12);
-        QVERIFY(app->Form1->isVisible());
+        QVERIFY(app->mainWindow->isVisible());
     }
 };
 

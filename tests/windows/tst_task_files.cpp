@@ -1,12 +1,11 @@
 // Tasks as real machines hold them, through Open TSK, the start-up argument,
 // a drop, Automatic and TSK save: a task cut short by a NUL byte, Automatic
 // without a page setup, and a task whose name is not UTF-8.
-#include "core/AboutTexts.h"
-#include "desktop/QuillonApp.h"
 #include "desktop/MainWindow.h"
+#include "desktop/PageSetupDialog.h"
+#include "desktop/QuillonApp.h"
 #include "desktop/platform/QtText.h"
 #include "desktop/platform/ScriptedPlatform.h"
-#include "desktop/PageSetupDialog.h"
 
 #include <QAction>
 #include <QDropEvent>
@@ -89,9 +88,9 @@ class TaskFilesTest : public QObject {
     ScriptedPlatform platform;
     std::unique_ptr<QuillonApp> app;
 
-    MainWindow &form() { return *app->Form1; }
+    MainWindow &form() { return *app->mainWindow; }
     std::string work(const std::string &name) { return workDir.path().toStdString() + "/" + name; }
-    QString statusText() { return form().StatusText1->text(); }
+    QString statusText() { return form().cutNotice->text(); }
     std::vector<std::string> boxTitles() {
         std::vector<std::string> titles;
         for (const auto &box : platform.Messages())
@@ -116,7 +115,7 @@ class TaskFilesTest : public QObject {
     }
     void loadSetup(const std::string &picture) {
         QVERIFY(WriteBytes(work("page.THS"), SetupFile(picture)));
-        app->SetupForm->LoadSetup(work("page.THS"));
+        app->setupDialog->LoadSetup(work("page.THS"));
     }
     // Drops a file, named by its address as a file manager sends it, on the
     // text area; true when accepted.
@@ -124,7 +123,7 @@ class TaskFilesTest : public QObject {
         QMimeData data;
         data.setUrls({QUrl::fromEncoded(
             "file://" + QByteArray::fromStdString(path).toPercentEncoding("/"), QUrl::StrictMode)});
-        QWidget *target = form().Memo1->viewport();
+        QWidget *target = form().workEditor->viewport();
         QDragEnterEvent enter(QPoint(20, 20), Qt::CopyAction, &data, Qt::LeftButton,
                               Qt::NoModifier);
         QCoreApplication::sendEvent(target, &enter);
@@ -156,7 +155,6 @@ class TaskFilesTest : public QObject {
         QVERIFY(
             WriteBytes(exeDir.path().toStdString() + "/DefaultSetup.THS", SetupFile("back.gif")));
     }
-    void init() { CaptionPrefix.clear(); }
     void cleanup() { app.reset(); }
     // QTemporaryDir cannot list a name Qt cannot show, so it could not remove it.
     void cleanupTestCase() {
@@ -202,7 +200,7 @@ class TaskFilesTest : public QObject {
                              .arg(offset);
         QCOMPARE(statusText(), notice);
         // The whole notice shows in the window's status bar.
-        QLabel *label = form().StatusText1;
+        QLabel *label = form().cutNotice;
         QTRY_VERIFY(label->width() >= label->sizeHint().width());
         QVERIFY(label->height() >= label->fontMetrics().height());
         // Pointing at a menu entry clears the status bar's message; the
@@ -210,7 +208,7 @@ class TaskFilesTest : public QObject {
         QStatusTipEvent tip{QString()};
         QCoreApplication::sendEvent(&form(), &tip);
         QCOMPARE(statusText(), notice);
-        QVERIFY(form().StatusText1->isVisible());
+        QVERIFY(form().cutNotice->isVisible());
         QCOMPARE(ReadBytes(path), bytes.toStdString());
     }
 
@@ -251,8 +249,8 @@ class TaskFilesTest : public QObject {
             platform.fileAnswers.push_back(work("missing.tsk"));
             trigger("Open1");
         } else if (then == "New1 cancelled") {
-            form().Memo1->moveCursor(QTextCursor::End);
-            QTest::keyClicks(form().Memo1, QStringLiteral("typed"));
+            form().workEditor->moveCursor(QTextCursor::End);
+            QTest::keyClicks(form().workEditor, QStringLiteral("typed"));
             platform.messageAnswers.push_back(MessageResult::Cancel);
             trigger("New1");
         } else {
@@ -351,7 +349,7 @@ class TaskFilesTest : public QObject {
 
         QVERIFY(platform.Messages().empty());
         QCOMPARE(form().WorkText(), (std::vector<std::string>{"MOVE X=1 'go", "WAIT IDLE"}));
-        QCOMPARE(form().TaskFileName, kLatin1Name);
+        QCOMPARE(form().taskFileName, kLatin1Name);
         const QString shown = QFile::decodeName(QByteArray::fromStdString(path));
         QVERIFY(shown.endsWith(QStringLiteral("latin1.tsk")));
         QCOMPARE(form().windowTitle(), captionPrefix + shown);

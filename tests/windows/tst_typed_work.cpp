@@ -1,12 +1,11 @@
 // What the main window does with the user's typing, with dropped files and
 // with the folders its file dialogs open in.
 #include "TestFiles.h"
-#include "core/AboutTexts.h"
-#include "desktop/QuillonApp.h"
 #include "desktop/MainWindow.h"
+#include "desktop/PageSetupDialog.h"
+#include "desktop/QuillonApp.h"
 #include "desktop/platform/QtText.h"
 #include "desktop/platform/ScriptedPlatform.h"
-#include "desktop/PageSetupDialog.h"
 
 #include <QAction>
 #include <QDir>
@@ -40,7 +39,7 @@ class TypedWorkTest : public QObject {
     ScriptedPlatform platform;
     std::unique_ptr<QuillonApp> app;
 
-    MainWindow &form() { return *app->Form1; }
+    MainWindow &form() { return *app->mainWindow; }
     std::string work(const std::string &name) { return workDir.path().toStdString() + "/" + name; }
     std::string folder(const std::string &name) { return work(name) + "/"; }
     std::string caption() { return ToUtf8(form().windowTitle()); }
@@ -62,12 +61,12 @@ class TypedWorkTest : public QObject {
     void open(const std::string &path) {
         platform.fileAnswers.push_back(path);
         trigger("Open1");
-        QCOMPARE(form().OpenDialog1.fileName, path);
+        QCOMPARE(form().openTaskDialog.fileName, path);
     }
     // Types at the start of the first line, as the user would.
     void typeInto(const QString &text) {
-        form().Memo1->moveCursor(QTextCursor::Start);
-        QTest::keyClicks(form().Memo1, text);
+        form().workEditor->moveCursor(QTextCursor::Start);
+        QTest::keyClicks(form().workEditor, text);
     }
     std::vector<PlatformCall> questions() {
         std::vector<PlatformCall> found;
@@ -79,7 +78,7 @@ class TypedWorkTest : public QObject {
     // Drops the files on the text area (or the window); true when accepted.
     bool drop(const QStringList &paths, QWidget *target = nullptr) {
         if (!target)
-            target = form().Memo1->viewport();
+            target = form().workEditor->viewport();
         QMimeData data;
         QList<QUrl> urls;
         for (const QString &path : paths)
@@ -106,7 +105,6 @@ class TypedWorkTest : public QObject {
                                    "Edit8=Footer\r\nEdit6=../index.html\r\nEdit9=#FFFFCC\r\n");
     }
     void init() {
-        CaptionPrefix.clear();
         QFile::remove(QString::fromStdString(work("saved.tsk")));
         QFile::remove(QString::fromStdString(work("more/other.HTML")));
         start();
@@ -202,7 +200,7 @@ class TypedWorkTest : public QObject {
     void commandsThatMakeTheTextAskNothing() {
         QFETCH(QString, command);
         QFETCH(QString, saveAs);
-        app->SetupForm->LoadSetup(work("page.THS"));
+        app->setupDialog->LoadSetup(work("page.THS"));
         open(work("tasks/demo.tsk"));
         typeInto(QStringLiteral("A=1 "));
         if (!saveAs.isEmpty())
@@ -264,9 +262,9 @@ class TypedWorkTest : public QObject {
         const std::vector<std::string> demo = {"MOVE X=1 'go", "WAIT IDLE"};
         const std::vector<std::string> other = {"STOP"};
         QCOMPARE(form().WorkText(), fileName == "demo.tsk" ? demo : other);
-        QCOMPARE(form().TaskFileName, ToUtf8(fileName));
-        QCOMPARE(form().CurrentName, ToUtf8(fileName.section(QLatin1Char('.'), 0, 0)));
-        QCOMPARE(form().OpenDialog1.fileName, path);
+        QCOMPARE(form().taskFileName, ToUtf8(fileName));
+        QCOMPARE(form().currentName, ToUtf8(fileName.section(QLatin1Char('.'), 0, 0)));
+        QCOMPARE(form().openTaskDialog.fileName, path);
         QVERIFY(platform.Messages().empty());
     }
 
@@ -309,7 +307,7 @@ class TypedWorkTest : public QObject {
         platform.modalHandler = nullptr;
         QVERIFY(!accepted);
         QCOMPARE(form().WorkText(), std::vector<std::string>{"kept"});
-        QCOMPARE(form().TaskFileName, std::string());
+        QCOMPARE(form().taskFileName, std::string());
     }
 
     // ---- dialog folders -----------------------------------------------------------
@@ -343,7 +341,7 @@ class TypedWorkTest : public QObject {
         QCOMPARE(lastDialog(PlatformCall::Kind::OpenFile).folder, folder("tasks"));
 
         // The task converted last, through Automatic.
-        app->SetupForm->LoadSetup(work("page.THS"));
+        app->setupDialog->LoadSetup(work("page.THS"));
         platform.fileAnswers.push_back(work("more/other.tsk"));
         trigger("AutomaticOFPS1");
         trigger("HTMLsave1");
