@@ -52,11 +52,8 @@ bool LoadKeywords(const ConvertOptions &options, KeywordList &keywords, std::ost
             keywords.LoadFromFile(options.keywordsFile);
             return true;
         }
-        const std::string path = DataFileForReading(options.exeFolder, "KEYWORDS.TXT");
-        if (FileExists(path))
-            keywords.LoadFromFile(path);
-        else
-            PrintMessage(err, "File not found: The File KEYWORDS.TXT could not be found.");
+        MessageLines messages(err);
+        LoadKeywordFile(options.exeFolder, keywords, messages);
         return true;
     } catch (const QuillonError &e) {
         PrintMessage(err, TextWithReason(e) + ".");
@@ -124,7 +121,7 @@ std::optional<PageSetup> EffectiveSetup(const ConvertOptions &options, std::ostr
         }
         fileName = options.setupFile;
     } else if (!options.noSetup) {
-        fileName = DataFileForReading(options.exeFolder, "DefaultSetup.THS");
+        fileName = DefaultSetupFile(options.exeFolder);
     }
     if (!fileName.empty()) {
         try {

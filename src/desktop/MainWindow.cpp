@@ -205,12 +205,7 @@ bool MainWindow::eventFilter(QObject *watched, QEvent *event) {
 
 void MainWindow::FormCreate() {
     KeywordList.Clear();
-    const std::string keywordPath = DataFileForReading(startup_.exeFolder, "KEYWORDS.TXT");
-    if (FileExists(keywordPath))
-        KeywordList.LoadFromFile(keywordPath);
-    else
-        platform_.MessageBox(this, "File not found", "The File KEYWORDS.TXT could not be found.",
-                             MessageIcon::Error, MessageButtons::Ok);
+    LoadKeywordFile(startup_.exeFolder, KeywordList, platform_);
     CaptionPrefix = "Quillon Conversion - ";
     if (!startup_.args.empty()) {
         CurrentName = startup_.args.front();
@@ -346,7 +341,7 @@ void MainWindow::dropEvent(QDropEvent *event) {
 
 void MainWindow::FormShow() {
     if (setupForm_)
-        setupForm_->LoadSetup(DataFileForReading(startup_.exeFolder, "DefaultSetup.THS"));
+        setupForm_->LoadSetup(DefaultSetupFile(startup_.exeFolder));
 }
 
 void MainWindow::SetCaption(const std::string &prefix, const std::string &path) {
