@@ -44,11 +44,11 @@ template <typename F> void ForEachLine(std::string_view block, F f) {
 
 // Hands a long line's pieces to the sink as they are made.
 class PartSink : public PieceSink {
-public:
+  public:
     explicit PartSink(LineSink &sink) : sink_(sink) {}
     void Put(std::string_view piece) override { sink_.AddPart(piece); }
 
-private:
+  private:
     LineSink &sink_;
 };
 
@@ -63,7 +63,7 @@ struct Chunk {
 // The run shared by the threads: chunk n lives in slot n modulo the number
 // of slots. One thread at a time reads, and one at a time writes.
 class Run {
-public:
+  public:
     Run(TextLineReader &reader, const LineTurn &turn, LineSink &sink, unsigned threads)
         : reader_(reader), turn_(turn), sink_(sink), chunks_(threads + 1) {}
 
@@ -102,7 +102,7 @@ public:
             std::rethrow_exception(failure_);
     }
 
-private:
+  private:
     // Writes the next chunk when it is done and nobody else writes.
     bool WriteDone(std::unique_lock<std::mutex> &lock) {
         Chunk &chunk = chunks_[written_ % chunks_.size()];

@@ -1,11 +1,12 @@
 #include "convert/Converter.h"
 
-#include "convert/ConvertTasks.h"
-#include "core/setup/SettingsFromSetup.h"
+#include "convert/Output.h"
+#include "convert/RunTasks.h"
 #include "core/DataFiles.h"
+#include "core/setup/SettingsFromSetup.h"
+#include "core/text/TextFile.h"
 #include "system/Errors.h"
 #include "system/Paths.h"
-#include "core/text/TextFile.h"
 
 #include "system/System.h"
 
@@ -22,7 +23,7 @@ int PrintSetup(const ConvertOptions &options, std::ostream &out, std::ostream &e
     std::optional<PageSetup> setup = EffectiveSetup(options, err);
     if (!setup)
         return kExitUsage;
-    if (!options.output.empty() && options.output != "-") {
+    if (!options.output.empty() && !IsStandardStream(options.output)) {
         try {
             WriteTextLines(options.output, setup->SetupLines());
         } catch (const QuillonError &e) {
@@ -39,7 +40,7 @@ int PrintSetup(const ConvertOptions &options, std::ostream &out, std::ostream &e
 
 // The keyword list: --keywords FILE, or KEYWORDS.TXT beside the program. A
 // missing list beside the program is reported as the desktop program reports
-// it, and the tasks are converted without keywords; a FILE named on the
+// it, and the tasks run without keywords; a FILE named on the
 // command line must be there (a pipe will do, a folder will not).
 bool LoadKeywords(const ConvertOptions &options, KeywordList &keywords, std::ostream &err) {
     try {
@@ -51,11 +52,8 @@ bool LoadKeywords(const ConvertOptions &options, KeywordList &keywords, std::ost
             keywords.LoadFromFile(options.keywordsFile);
             return true;
         }
-        const std::string path = DataFileForReading(options.exeFolder, "KEYWORDS.TXT");
-        if (FileExists(path))
-            keywords.LoadFromFile(path);
-        else
-            PrintMessage(err, "File not found: The File KEYWORDS.TXT could not be found.");
+        MessageLines messages(err);
+        LoadKeywordFile(options.exeFolder, keywords, messages);
         return true;
     } catch (const QuillonError &e) {
         PrintMessage(err, TextWithReason(e) + ".");
@@ -71,7 +69,7 @@ const char *ModeName(ConvertMode mode) {
         return "--auto";
     case ConvertMode::Format:
         return "--format";
-    case ConvertMode::Convert:
+    case ConvertMode::Listing:
         return "--convert";
     case ConvertMode::Page:
         return "--page";
@@ -83,6 +81,10 @@ const char *ModeName(ConvertMode mode) {
 
 void PrintMessage(std::ostream &err, std::string_view text) {
     err << "quillon-convert: " << ShownText(text) << '\n';
+}
+
+void MessageLines::ShowMessage(const std::string &title, const std::string &text, MessageIcon) {
+    PrintMessage(err_, title + ": " + text);
 }
 
 int PrintUsageError(std::ostream &err, std::string_view text) {
@@ -119,7 +121,7 @@ std::optional<PageSetup> EffectiveSetup(const ConvertOptions &options, std::ostr
         }
         fileName = options.setupFile;
     } else if (!options.noSetup) {
-        fileName = DataFileForReading(options.exeFolder, "DefaultSetup.THS");
+        fileName = DefaultSetupFile(options.exeFolder);
     }
     if (!fileName.empty()) {
         try {
@@ -138,7 +140,7 @@ int RunConverter(const ConvertOptions &options, std::ostream &out, std::ostream 
     const std::optional<PageSetup> setup = EffectiveSetup(options, err);
     if (!setup)
         return kExitUsage;
-    ConvertInputs inputs;
+    TaskInputs inputs;
     inputs.format = FormatSettingsFrom(*setup);
     inputs.page = PageSettingsFrom(*setup);
     if (!LoadKeywords(options, inputs.keywords, err))
@@ -147,7 +149,7 @@ int RunConverter(const ConvertOptions &options, std::ostream &out, std::ostream 
     const bool progress =
         &err == &std::cerr && IsTerminal(StandardStream::Error) &&
         !(PrintsTasksToStandardOutput(options) && IsTerminal(StandardStream::Output));
-    return ConvertTasks(options, inputs, out, err, progress);
+    return RunTasks(options, inputs, out, err, progress);
 }
 
 } // namespace quillon

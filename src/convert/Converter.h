@@ -1,7 +1,8 @@
-// The command-line converter: the desktop program's conversions for scripts,
+// The command-line converter: the desktop program's commands for scripts,
 // batch jobs and CI, over the Qt-free core.
 #pragma once
 
+#include "core/Messages.h"
 #include "core/setup/PageSetup.h"
 
 #include <iosfwd>
@@ -12,7 +13,8 @@
 
 namespace quillon {
 
-enum class ConvertMode { Auto, Format, Convert, Page, PrintSetup };
+// --auto, --format, --convert (the listing alone), --page, --print-setup.
+enum class ConvertMode { Auto, Format, Listing, Page, PrintSetup };
 
 struct ConvertOptions {
     ConvertMode mode = ConvertMode::Auto;
@@ -41,6 +43,17 @@ const char *ModeName(ConvertMode mode);
 // One line on err: "quillon-convert: " and text, its control characters
 // escaped (ShownText), so no name can reach the terminal raw.
 void PrintMessage(std::ostream &err, std::string_view text);
+
+// A message box of the desktop program becomes one PrintMessage line:
+// "TITLE: TEXT".
+class MessageLines : public MessageSink {
+  public:
+    explicit MessageLines(std::ostream &err) : err_(err) {}
+    void ShowMessage(const std::string &title, const std::string &text, MessageIcon) override;
+
+  private:
+    std::ostream &err_;
+};
 
 // A usage error: the message (one line, whatever line breaks text holds),
 // then "Run with --help for more information."; returns kExitUsage.

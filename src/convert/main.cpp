@@ -62,12 +62,12 @@ int main(int argc, char **argv) {
     app.set_version_flag("--version", std::string("quillon-convert ") + QUILLON_VERSION);
 
     auto *modes = app.add_option_group("Modes", "one of these; --auto when none is given");
-    bool autoMode = false, formatMode = false, convertMode = false, pageMode = false,
+    bool autoMode = false, formatMode = false, listingMode = false, pageMode = false,
          printSetup = false;
     modes->add_flag("--auto", autoMode,
                     "format, make the whole page, write TASK with extension .HTML beside it");
     modes->add_flag("--format", formatMode, "format only (to standard output)");
-    modes->add_flag("--convert", convertMode, "listing alone, no formatting (to standard output)");
+    modes->add_flag("--convert", listingMode, "listing alone, no formatting (to standard output)");
     modes->add_flag("--page", pageMode, "whole page, no formatting (to standard output)");
     modes->add_flag("--print-setup", printSetup,
                     "print the nine setup-file lines of the effective setup; no TASK");
@@ -116,8 +116,8 @@ int main(int argc, char **argv) {
 
     if (formatMode)
         options.mode = ConvertMode::Format;
-    else if (convertMode)
-        options.mode = ConvertMode::Convert;
+    else if (listingMode)
+        options.mode = ConvertMode::Listing;
     else if (pageMode)
         options.mode = ConvertMode::Page;
     else if (printSetup)

@@ -1,5 +1,7 @@
 #include "core/DataFiles.h"
 
+#include "core/Messages.h"
+#include "core/keywords/KeywordList.h"
 #include "system/Paths.h"
 
 #include "system/System.h"
@@ -54,6 +56,19 @@ std::string DataFileForWriting(const std::string &exeFolder, const std::string &
     std::filesystem::create_directories(FileSystemPath(folder),
                                         ec); // a failure shows as the write's own error
     return JoinPath(folder, name);
+}
+
+std::string DefaultSetupFile(const std::string &exeFolder) {
+    return DataFileForReading(exeFolder, "DefaultSetup.THS");
+}
+
+void LoadKeywordFile(const std::string &exeFolder, KeywordList &keywords, MessageSink &messages) {
+    const std::string path = DataFileForReading(exeFolder, "KEYWORDS.TXT");
+    if (FileExists(path))
+        keywords.LoadFromFile(path);
+    else
+        messages.ShowMessage("File not found", "The File KEYWORDS.TXT could not be found.",
+                             MessageIcon::Error);
 }
 
 } // namespace quillon

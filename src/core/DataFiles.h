@@ -15,12 +15,25 @@
 
 namespace quillon {
 
+class KeywordList;
+class MessageSink;
+
 // The path to read name from.
 std::string DataFileForReading(const std::string &exeFolder, const std::string &name);
 
 // The path to write name to. When that is the user's configuration folder,
 // the folder is created first.
 std::string DataFileForWriting(const std::string &exeFolder, const std::string &name);
+
+// The default setup both programs start from: DefaultSetup.THS, where it is
+// read from.
+std::string DefaultSetupFile(const std::string &exeFolder);
+
+// Loads the keyword list KEYWORDS.TXT, from where it is read, into keywords.
+// When there is no such file, keywords stays as it was and messages shows
+// "File not found": "The File KEYWORDS.TXT could not be found.". Throws
+// FileOpenError when the file is there but cannot be read.
+void LoadKeywordFile(const std::string &exeFolder, KeywordList &keywords, MessageSink &messages);
 
 // $XDG_CONFIG_HOME/quillon, or $HOME/.config/quillon when XDG_CONFIG_HOME is
 // unset or not an absolute path; empty when neither is known.

@@ -207,12 +207,7 @@ bool MainWindow::eventFilter(QObject *watched, QEvent *event) {
 
 void MainWindow::LoadStartupFiles() {
     keywords.Clear();
-    const std::string keywordPath = DataFileForReading(startup_.exeFolder, "KEYWORDS.TXT");
-    if (FileExists(keywordPath))
-        keywords.LoadFromFile(keywordPath);
-    else
-        platform_.MessageBox(this, "File not found", "The File KEYWORDS.TXT could not be found.",
-                             MessageIcon::Error, MessageButtons::Ok);
+    LoadKeywordFile(startup_.exeFolder, keywords, platform_);
     aboutTexts_.captionPrefix = "Quillon Conversion - ";
     if (!startup_.args.empty()) {
         currentName = startup_.args.front();
@@ -348,7 +343,7 @@ void MainWindow::dropEvent(QDropEvent *event) {
 
 void MainWindow::LoadDefaultSetup() {
     if (setupDialog_)
-        setupDialog_->LoadSetup(DataFileForReading(startup_.exeFolder, "DefaultSetup.THS"));
+        setupDialog_->LoadSetup(DefaultSetupFile(startup_.exeFolder));
 }
 
 void MainWindow::SetCaption(const std::string &prefix, const std::string &path) {

@@ -5,6 +5,8 @@
 // program while its folder can be written to, else in the user's
 // configuration folder.
 #include "core/DataFiles.h"
+#include "core/Messages.h"
+#include "core/keywords/KeywordList.h"
 #include "core/text/TextFile.h"
 
 #include <cstdlib>
@@ -130,6 +132,64 @@ TEST_F(DataFiles, ReadOnlyProgramFolderWithoutHome) {
     ScopedEnv homeVar("HOME", std::nullopt);
     EXPECT_EQ(DataFileForReading(program, "KEYWORDS.TXT"), program + "/KEYWORDS.TXT");
     EXPECT_EQ(DataFileForWriting(program, "KEYWORDS.TXT"), program + "/KEYWORDS.TXT");
+}
+
+// Both programs load the keyword list and find the default setup where they
+// are read; a missing list is told through the messages and changes nothing.
+TEST_F(DataFiles, KeywordFileAndDefaultSetupAreTakenFromWhereTheyAreRead) {
+    struct Recorded : MessageSink {
+        std::vector<std::string> shown;
+        void ShowMessage(const std::string &title, const std::string &text,
+                         MessageIcon icon) override {
+            shown.push_back(title + "|" + text + "|" + std::to_string(static_cast<int>(icon)));
+        }
+    };
+    const std::string config = home + "/.config/quillon";
+    const std::string missing = "File not found|The File KEYWORDS.TXT could not be found.|" +
+                                std::to_string(static_cast<int>(MessageIcon::Error));
+    const struct {
+        const char *name;
+        bool writable;
+        bool installed; // KEYWORDS.TXT beside the program
+        bool copies;    // the user's KEYWORDS.TXT and DefaultSetup.THS
+        std::vector<std::string> keywords;
+        std::vector<std::string> shown;
+        bool userSetup;
+    } table[] = {
+        {"beside the program", true, true, true, {"INSTALLED"}, {}, false},
+        {"the user's copies", false, true, true, {"MINE"}, {}, true},
+        {"installed, no copies", false, true, false, {"INSTALLED"}, {}, false},
+        {"no list at all", true, false, false, {"EARLIER"}, {missing}, false},
+        {"only the user's copies, but a writable folder",
+         true,
+         false,
+         true,
+         {"EARLIER"},
+         {missing},
+         false},
+    };
+    ScopedEnv xdg("XDG_CONFIG_HOME", std::nullopt);
+    ScopedEnv homeVar("HOME", home);
+    for (const auto &row : table) {
+        SCOPED_TRACE(row.name);
+        programWritable = row.writable;
+        fs::remove_all(config);
+        fs::remove(program + "/KEYWORDS.TXT");
+        if (row.installed)
+            WriteTextLines(program + "/KEYWORDS.TXT", {"INSTALLED"});
+        if (row.copies) {
+            fs::create_directories(config);
+            WriteTextLines(config + "/KEYWORDS.TXT", {"MINE"});
+            WriteTextLines(config + "/DefaultSetup.THS", {"SAVED"});
+        }
+        KeywordList keywords(std::vector<std::string>{"EARLIER"});
+        Recorded messages;
+        LoadKeywordFile(program, keywords, messages);
+        EXPECT_EQ(keywords.Entries(), row.keywords);
+        EXPECT_EQ(messages.shown, row.shown);
+        EXPECT_EQ(DefaultSetupFile(program),
+                  row.userSetup ? config + "/DefaultSetup.THS" : program + "/DefaultSetup.THS");
+    }
 }
 
 // The real test asks the kernel with the running user's rights.

@@ -1,0 +1,46 @@
+// What each task line becomes in each mode: formatted (--format), marked up
+// for the listing (--convert, --page), or both (--auto).
+#pragma once
+
+#include "convert/ChunkedLines.h"
+#include "core/page/LineFormatter.h"
+
+namespace quillon {
+
+class KeywordList;
+
+class Formatted : public LineTurn {
+  public:
+    explicit Formatted(const FormatSettings &settings) : settings_(settings) {}
+    void Into(LineScratch &scratch, std::string_view line, ByteBuffer &out) const override;
+    void To(LineScratch &scratch, std::string_view line, PieceSink &sink) const override;
+
+  private:
+    const FormatSettings &settings_;
+};
+
+class MarkedUp : public LineTurn {
+  public:
+    explicit MarkedUp(const KeywordList &keywords) : keywords_(keywords) {}
+    void Into(LineScratch &scratch, std::string_view line, ByteBuffer &out) const override;
+    void To(LineScratch &scratch, std::string_view line, PieceSink &sink) const override;
+
+  private:
+    const KeywordList &keywords_;
+};
+
+// Formatted, then marked up; a long line's formatted pieces are marked up as
+// they are made.
+class FormattedAndMarkedUp : public LineTurn {
+  public:
+    FormattedAndMarkedUp(const FormatSettings &settings, const KeywordList &keywords)
+        : settings_(settings), keywords_(keywords) {}
+    void Into(LineScratch &scratch, std::string_view line, ByteBuffer &out) const override;
+    void To(LineScratch &scratch, std::string_view line, PieceSink &sink) const override;
+
+  private:
+    const FormatSettings &settings_;
+    const KeywordList &keywords_;
+};
+
+} // namespace quillon

@@ -1,0 +1,36 @@
+// The tasks of a run: the names given, folders expanded to their tasks, and
+// which tasks may not write their output.
+#pragma once
+
+#include "convert/Converter.h"
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace quillon {
+
+// One task of a run, or a folder that could not be read (failure holds the
+// message then; it counts as a failed task).
+struct TaskItem {
+    std::string path;
+    std::string failure;
+};
+
+// The tasks named on the command line: a folder stands for its .TSK files
+// (any letter case), sorted by name; everything else stays as named. A folder
+// that cannot be opened or listed becomes an item with its failure, "Cannot
+// open folder X: REASON", followed by whatever tasks were found in it.
+std::vector<TaskItem> ExpandTasks(const std::vector<std::string> &named);
+
+// One output per task per run, decided before anything is written: for each
+// item, nothing when it may go on, or the message that refuses it (empty when
+// another item's message names it). Refused are a task whose output is the
+// task itself (unless it is rewritten in place on purpose), a task whose
+// output is another task of the run, and every task of a group that would
+// write one file. Files are compared by what they are on the disk
+// (FileIdentity), not by their letters.
+std::vector<std::optional<std::string>> RefusedOutputs(const ConvertOptions &options,
+                                                       const std::vector<TaskItem> &items);
+
+} // namespace quillon

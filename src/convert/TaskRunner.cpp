@@ -1,0 +1,199 @@
+#include "convert/TaskRunner.h"
+
+#include "convert/ChunkedLines.h"
+#include "convert/LineTurns.h"
+#include "convert/Output.h"
+#include "core/text/TextFile.h"
+#include "system/Errors.h"
+#include "system/Paths.h"
+
+#include <cstdint>
+#include <cstdio>
+#include <memory>
+#include <optional>
+#include <ostream>
+
+namespace quillon {
+
+namespace {
+
+// How a task is named in a message: standard input by those words.
+std::string Shown(const std::string &task) {
+    return IsStandardStream(task) ? std::string("standard input") : task;
+}
+
+std::string NulText(const std::string &task, std::uint64_t offset) {
+    return Shown(task) + ": holds a NUL byte at offset " + std::to_string(offset);
+}
+
+// Reads a task: a file, or standard input for "-".
+std::unique_ptr<TextLineReader> OpenTask(const std::string &task) {
+    if (IsStandardStream(task))
+        return std::make_unique<TextLineReader>(stdin);
+    return std::make_unique<TextLineReader>(task);
+}
+
+// The text ends at a NUL byte; the page or text made of it says so once.
+void WarnOfNul(const TextLineReader &reader, const std::string &task, std::ostream &err) {
+    if (const auto offset = reader.NulOffset())
+        PrintMessage(err, NulText(task, *offset) + "; the text ends there");
+}
+
+// Tells whether the pieces of a formatted line, joined, are the line itself.
+class SameAs : public PieceSink {
+  public:
+    explicit SameAs(std::string_view line) : rest_(line) {}
+    void Put(std::string_view piece) override {
+        if (same_ && rest_.starts_with(piece))
+            rest_.remove_prefix(piece.size());
+        else
+            same_ = false;
+    }
+    bool Same() const { return same_ && rest_.empty(); }
+
+  private:
+    std::string_view rest_;
+    bool same_ = true;
+};
+
+// What formatting would do to a task: change a line, and where a NUL byte
+// cuts its text. The whole task is read, since a NUL may stand anywhere.
+struct FormatScan {
+    bool changed = false;
+    std::optional<std::uint64_t> nulOffset;
+};
+
+FormatScan ScanTask(const std::string &task, const FormatSettings &settings) {
+    auto reader = OpenTask(task);
+    std::string_view line;
+    ByteBuffer scratch;
+    FormatScan scan;
+    while (reader->Next(line)) {
+        if (scan.changed)
+            continue;
+        SameAs same(line);
+        FormatLineTo(scratch, line, settings, same);
+        scan.changed = !same.Same();
+    }
+    scan.nulOffset = reader->NulOffset();
+    return scan;
+}
+
+} // namespace
+
+TaskResult TaskRunner::Run(const std::string &task, std::ostream &out, std::ostream &err) const {
+    TaskResult result;
+    MessageLines messages(err);
+    try {
+        switch (options_.mode) {
+        case ConvertMode::Format:
+            Format(task, out, err, result);
+            break;
+        case ConvertMode::Listing:
+        case ConvertMode::Page:
+            Listing(task, out, err, messages, result);
+            break;
+        case ConvertMode::Auto:
+            Auto(task, out, err, messages, result);
+            break;
+        case ConvertMode::PrintSetup:
+            break;
+        }
+    } catch (const OutputFailed &) {
+        result.failed = result.outputFailed = true;
+    } catch (const QuillonError &e) {
+        PrintMessage(err, TextWithReason(e) + ".");
+        result.failed = true;
+    } catch (const std::exception &e) {
+        // Nothing the desktop program would show; still only this task fails.
+        PrintMessage(err, Shown(task) + ": " + e.what());
+        result.failed = true;
+    }
+    return result;
+}
+
+std::string TaskRunner::OutputPath(const std::string &fallback) const {
+    return options_.output.empty() ? fallback : options_.output;
+}
+
+std::string TaskRunner::PageName(const std::string &task) const {
+    return IsStandardStream(task) ? options_.name : task;
+}
+
+void TaskRunner::Format(const std::string &task, std::ostream &out, std::ostream &err,
+                        TaskResult &result) const {
+    if (options_.check || options_.inPlace) {
+        // Rewriting a task cut at a NUL byte would lose what follows it.
+        const FormatScan scan = ScanTask(task, inputs_.format);
+        if (scan.nulOffset) {
+            PrintMessage(err, NulText(task, *scan.nulOffset) + "; not rewritten");
+            result.failed = true;
+            return;
+        }
+        result.changed = scan.changed;
+        if (options_.check && result.changed)
+            PrintMessage(err, task + " would change");
+        if (options_.inPlace && result.changed) {
+            auto reader = OpenTask(task);
+            AtomicTextWriter writer(task, options_.sync);
+            TurnLines(*reader, Formatted(inputs_.format), writer, threads_);
+            if (const auto offset = reader->NulOffset()) {
+                // Written into meanwhile: the earlier text stays.
+                PrintMessage(err, NulText(task, *offset) + "; not rewritten");
+                result.failed = true;
+                result.changed = false;
+                return;
+            }
+            writer.Commit();
+        }
+        return;
+    }
+    auto reader = OpenTask(task);
+    Output output(OutputPath("-"), out, options_.sync);
+    TurnLines(*reader, Formatted(inputs_.format), output.Sink(), threads_);
+    output.Finish();
+    WarnOfNul(*reader, task, err);
+}
+
+void TaskRunner::Listing(const std::string &task, std::ostream &out, std::ostream &err,
+                         MessageSink &messages, TaskResult &result) const {
+    const bool whole = options_.mode == ConvertMode::Page;
+    if (whole && !PageSetupChosen(inputs_.page, messages)) {
+        result.failed = true; // no page asked for is made
+        return;
+    }
+    auto reader = OpenTask(task);
+    Output output(OutputPath("-"), out, options_.sync);
+    const PageMode mode = whole ? PageMode::WholePage : PageMode::Listing;
+    const std::string name = PageName(task);
+    BeginPage(mode, name, name, inputs_.page, messages, output.Sink());
+    TurnLines(*reader, MarkedUp(inputs_.keywords), output.Sink(), threads_);
+    EndPage(mode, name, inputs_.page, messages, output.Sink());
+    output.Finish();
+    WarnOfNul(*reader, task, err);
+}
+
+// Without a page setup the task fails after the desktop's message, and
+// nothing is written: an earlier page stays as it was.
+void TaskRunner::Auto(const std::string &task, std::ostream &out, std::ostream &err,
+                      MessageSink &messages, TaskResult &result) const {
+    const std::string target =
+        OutputPath(IsStandardStream(task) ? std::string("-") : ChangeFileExt(task, ".HTML"));
+    auto reader = OpenTask(task);
+    if (!PageSetupChosen(inputs_.page, messages)) {
+        result.failed = true;
+        return;
+    }
+    Output output(target, out, options_.sync);
+    const std::string name = PageName(task);
+    BeginPage(PageMode::WholePage, name, name, inputs_.page, messages, output.Sink());
+    TurnLines(*reader, FormattedAndMarkedUp(inputs_.format, inputs_.keywords), output.Sink(),
+              threads_);
+    EndPage(PageMode::WholePage, name, inputs_.page, messages, output.Sink());
+    output.Finish();
+    WarnOfNul(*reader, task, err);
+    if (!IsStandardStream(target) && !options_.quiet)
+        out << ShownText(target) << '\n';
+}
+
+} // namespace quillon
