@@ -16,10 +16,8 @@ namespace quillon {
 void CallBeforeCopyHook();
 
 // Copies the complete temporary file into the file it stands for, then
-// removes it. The whole new content is safe beside the file before the file
-// is touched; from the moment the file is emptied, the temporary file is the
-// only whole copy: neither an error nor an interrupt removes it, and the
-// error names it. Throws FileCreateError.
+// removes it. Throws FileCreateError; once the file was emptied, the error
+// names the temporary file, which is kept.
 //
 // Side is one FileTarget's system side. Its File, an open file closed when it
 // goes, gives (each int is 0 or the system's error, as Side's Fail takes it):
@@ -38,6 +36,8 @@ void CallBeforeCopyHook();
 //   [[noreturn]] void Fail(int error)   discards, throws FileCreateError
 template <typename Side> void CopyIntoTarget(Side &side) {
     constexpr std::size_t kBuffer = 1 << 18;
+    // The whole new content is safe beside the file before the file is
+    // touched.
     if (side.sync)
         if (const int error = side.file.Sync(); error != 0)
             side.Fail(error);
@@ -45,6 +45,8 @@ template <typename Side> void CopyIntoTarget(Side &side) {
     decltype(side.file) target;
     if (const int error = side.OpenTarget(target); error != 0)
         side.Fail(error);
+    // From here the temporary file is the only whole copy: neither an error
+    // nor an interrupt removes it.
     side.ForgetTemporary();
     const auto lost = [&](int error) {
         target.Close();
