@@ -42,9 +42,10 @@ constexpr int kProgramHistoryContext = 9500;
 constexpr QSize kOuterSize(590, 375);
 } // namespace
 
-MainWindow::MainWindow(Platform &platform, Startup startup, AboutTexts &aboutTexts, QWidget *parent)
+MainWindow::MainWindow(Platform &platform, Startup startup, AboutTexts &aboutTexts,
+                       const PageSetup &setup, QWidget *parent)
     : QMainWindow(parent), platform_(platform), startup_(std::move(startup)),
-      aboutTexts_(aboutTexts) {
+      aboutTexts_(aboutTexts), setup_(setup) {
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(QStringLiteral("Quillon Conversion"));
     setFont(DialogFont());
@@ -459,16 +460,8 @@ void MainWindow::Exit() {
     close();
 }
 
-const PageSetup &MainWindow::LiveSetup() const {
-    if (setupDialog_)
-        return setupDialog_->Setup();
-    // Only when the setup dialog could not be created: its design state.
-    static const PageSetup design;
-    return design;
-}
-
 void MainWindow::FormatTask() {
-    const FormatSettings settings = FormatSettingsFrom(LiveSetup());
+    const FormatSettings settings = FormatSettingsFrom(setup_);
     std::vector<std::string> lines = WorkText();
     for (auto &line : lines)
         line = FormatLine(line, settings);
@@ -482,7 +475,7 @@ void MainWindow::BuildPage() {
     std::vector<std::string> page;
     VectorLineSink sink(page);
     quillon::BuildPage(pageMode, LinesOf(work), keywords, taskFileName, currentName,
-                       PageSettingsFrom(LiveSetup()), platform_, sink);
+                       PageSettingsFrom(setup_), platform_, sink);
     SetWorkText(page);
 }
 
@@ -496,7 +489,7 @@ void MainWindow::MakeWholePage() {
 }
 
 bool MainWindow::TryMakeWholePage() {
-    if (!PageSetupChosen(PageSettingsFrom(LiveSetup()), platform_))
+    if (!PageSetupChosen(PageSettingsFrom(setup_), platform_))
         return false;
     pageMode = PageMode::WholePage;
     BuildPage();

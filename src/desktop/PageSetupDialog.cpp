@@ -81,8 +81,8 @@ std::string PathText(const std::string &path) {
 
 } // namespace
 
-PageSetupDialog::PageSetupDialog(Platform &platform, const std::string &exeFolder, QWidget *parent)
-    : QDialog(parent), platform_(platform), setup_(exeFolder),
+PageSetupDialog::PageSetupDialog(Platform &platform, PageSetup &setup, QWidget *parent)
+    : QDialog(parent), platform_(platform), setup_(setup),
       ui_(std::make_unique<Ui::PageSetupDialog>()) {
     // A fixed border with only the system menu and its close box.
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |

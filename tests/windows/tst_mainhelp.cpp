@@ -1,5 +1,6 @@
 // Help from the main window: F1 anywhere in it, F1 on a highlighted menu
 // entry, and the entries of the Help menu.
+#include "core/setup/PageSetup.h"
 #include "desktop/MainWindow.h"
 #include "desktop/platform/ScriptedPlatform.h"
 
@@ -19,6 +20,7 @@ class TestMainHelp : public QObject {
     QTemporaryDir dir;
     ScriptedPlatform platform;
     AboutTexts texts;
+    PageSetup setup; // never loaded: the design state
     std::unique_ptr<MainWindow> form;
 
     std::vector<int> Contexts() const {
@@ -32,7 +34,7 @@ class TestMainHelp : public QObject {
     void init() {
         texts = {};
         form = std::make_unique<MainWindow>(
-            platform, MainWindow::Startup{dir.path().toStdString(), {}}, texts);
+            platform, MainWindow::Startup{dir.path().toStdString(), {}}, texts, setup);
         form->show();
         QVERIFY(QTest::qWaitForWindowExposed(form.get()));
         platform.Clear();
