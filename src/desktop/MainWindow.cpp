@@ -191,17 +191,17 @@ bool MainWindow::eventFilter(QObject *watched, QEvent *event) {
             int context = HelpContextOf(menu->activeAction());
             if (context == 0)
                 context = HelpContextOf(menu->menuAction());
-            platform_.ShowHelpContext(context);
+            platform_.ShowHelp(HelpRequest::TopicOf(context));
             return true;
         }
         if (auto *bar = qobject_cast<QMenuBar *>(watched); bar && bar->activeAction()) {
             // A highlighted title of the menu bar: its menu's context.
-            platform_.ShowHelpContext(HelpContextOf(bar->activeAction()));
+            platform_.ShowHelp(HelpRequest::TopicOf(HelpContextOf(bar->activeAction())));
             return true;
         }
         // Anywhere else in the window; the key goes on as it would.
         if (watched == this)
-            platform_.ShowHelpContext(kMainHelpContext);
+            platform_.ShowHelp(HelpRequest::TopicOf(kMainHelpContext));
     }
     return QMainWindow::eventFilter(watched, event);
 }
@@ -531,16 +531,16 @@ void MainWindow::EditKeywords() {
 }
 
 void MainWindow::ShowHelpContents() {
-    platform_.HelpCommand(HELP_FINDER, "0");
+    platform_.ShowHelp(HelpRequest::Contents());
 }
 
 void MainWindow::ShowHelpIndex() {
-    platform_.HelpCommand(HELP_FORCEFILE, "0");
-    platform_.HelpCommand(HELP_COMMAND, "SEARCH()");
+    platform_.ShowHelp(HelpRequest::Open());
+    platform_.ShowHelp(HelpRequest::Search());
 }
 
 void MainWindow::ShowProgramHistory() {
-    platform_.ShowHelpContext(kProgramHistoryContext);
+    platform_.ShowHelp(HelpRequest::TopicOf(kProgramHistoryContext));
 }
 
 void MainWindow::OpenHomePage() {

@@ -208,8 +208,7 @@ class TestAbout : public QObject {
 
     void noHelpInTheBox() {
         RunAbout([](AboutBox *box) { QTest::keyClick(box->closeButton, Qt::Key_F1); });
-        QVERIFY(platform.CallsOf(PlatformCall::Kind::HelpContext).empty());
-        QVERIFY(platform.CallsOf(PlatformCall::Kind::HelpCommand).empty());
+        QVERIFY(platform.CallsOf(PlatformCall::Kind::Help).empty());
     }
 
     // After About the prefix has no closing blank and dash: Open puts " -- "

@@ -290,10 +290,7 @@ class SetupDialogTest : public QObject {
         QTest::keyClick(file, Qt::Key_F1);
         file->close();
 
-        std::vector<int> contexts;
-        for (const auto &call : platform.CallsOf(PlatformCall::Kind::HelpContext))
-            contexts.push_back(call.number);
-        QCOMPARE(contexts, (std::vector<int>{200, 200, 200, 220}));
+        QCOMPARE(platform.HelpContexts(), (std::vector<int>{200, 200, 200, 220}));
         QVERIFY(platform.CallsOf(PlatformCall::Kind::OpenFile).empty()); // F1 opened nothing
         QVERIFY(form->isVisible());
     }
