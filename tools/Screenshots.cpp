@@ -70,12 +70,12 @@ int main(int argc, char *argv[]) {
     quillon.mainWindow->MenuItem(QStringLiteral("About1"))->trigger();
 
     quillon::HelpWindow help(platform);
-    help.Handle(quillon::HELP_CONTEXT, 10, {});
+    help.Handle(quillon::HelpRequest::TopicOf(10));
     Wait(300);
     ok &= Save(&help, folder + QStringLiteral("/help.png"));
 
     // The whole index, its first entries among the longest.
-    help.Handle(quillon::HELP_COMMAND, 0, "SEARCH()");
+    help.Handle(quillon::HelpRequest::Search());
     Wait(300);
     ok &= Save(&help, folder + QStringLiteral("/help-index.png"));
     return ok ? 0 : 1;

@@ -1,7 +1,7 @@
 #include "desktop/HelpWindow.h"
 
-#include "system/Errors.h"
 #include "desktop/platform/QtText.h"
+#include "system/Errors.h"
 
 #include <QApplication>
 #include <QFontMetrics>
@@ -240,9 +240,10 @@ void HelpWindow::Present() {
     activateWindow();
 }
 
-void HelpWindow::Handle(int command, int context, const std::string &data) {
-    switch (command) {
-    case HELP_CONTEXT:
+void HelpWindow::Handle(const HelpRequest &request) {
+    const int context = request.context;
+    switch (request.kind) {
+    case HelpRequest::Kind::Topic:
         if (!Load())
             return;
         if (!book_.Find(context)) {
@@ -253,7 +254,7 @@ void HelpWindow::Handle(int command, int context, const std::string &data) {
         Tabs->setCurrentWidget(Contents);
         Present();
         break;
-    case HELP_FINDER:
+    case HelpRequest::Kind::Contents:
         if (!Load())
             return;
         if (!book_.Find(current_))
@@ -264,15 +265,13 @@ void HelpWindow::Handle(int command, int context, const std::string &data) {
         Present();
         Contents->setFocus();
         break;
-    case HELP_FORCEFILE:
+    case HelpRequest::Kind::Open:
         if (!Load())
             return;
         ShowTopic(book_.Find(current_) ? current_ : book_.topics.front().context);
         Present();
         break;
-    case HELP_COMMAND:
-        if (data != "SEARCH()")
-            return;
+    case HelpRequest::Kind::Search:
         if (!Load())
             return;
         if (!book_.Find(current_))
@@ -281,8 +280,6 @@ void HelpWindow::Handle(int command, int context, const std::string &data) {
         Present();
         SearchBox->setFocus();
         SearchBox->selectAll();
-        break;
-    default:
         break;
     }
 }

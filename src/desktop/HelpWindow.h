@@ -24,11 +24,9 @@ class HelpWindow : public QWidget {
   public:
     explicit HelpWindow(Platform &platform, QWidget *parent = nullptr);
 
-    // One help call: HELP_CONTEXT with a context number, HELP_FINDER,
-    // HELP_FORCEFILE, or HELP_COMMAND with the macro "SEARCH()". Other
-    // commands are ignored. A missing file or topic is reported in a message
-    // box and nothing else happens.
-    void Handle(int command, int context, const std::string &data);
+    // One request of the help. A missing file or topic is reported in a
+    // message box and nothing else happens.
+    void Handle(const HelpRequest &request);
 
     // The context of the topic on show (0: none yet).
     int CurrentContext() const { return current_; }

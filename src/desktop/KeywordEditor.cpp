@@ -235,16 +235,16 @@ bool KeywordEditor::eventFilter(QObject *watched, QEvent *event) {
             int context = HelpContextOf(menu->activeAction());
             if (context == 0)
                 context = HelpContextOf(menu->menuAction());
-            platform_.ShowHelpContext(context);
+            platform_.ShowHelp(HelpRequest::TopicOf(context));
             return true;
         }
         if (watched == menuBar) {
             if (const int context = HelpContextOf(menuBar->activeAction()))
-                platform_.ShowHelpContext(context);
+                platform_.ShowHelp(HelpRequest::TopicOf(context));
             return true;
         }
         if (watched == grid) {
-            platform_.ShowHelpContext(kEditorHelpContext);
+            platform_.ShowHelp(HelpRequest::TopicOf(kEditorHelpContext));
             return true;
         }
         return QDialog::eventFilter(watched, event);
@@ -316,7 +316,7 @@ void KeywordEditor::SortKeywords() {
 }
 
 void KeywordEditor::ShowHelp() {
-    platform_.ShowHelpContext(kEditorHelpContext);
+    platform_.ShowHelp(HelpRequest::TopicOf(kEditorHelpContext));
 }
 
 void KeywordEditor::CloseEditor() {

@@ -42,9 +42,10 @@ constexpr int kProgramHistoryContext = 9500;
 constexpr QSize kOuterSize(590, 375);
 } // namespace
 
-MainWindow::MainWindow(Platform &platform, Startup startup, AboutTexts &aboutTexts, QWidget *parent)
+MainWindow::MainWindow(Platform &platform, Startup startup, AboutTexts &aboutTexts,
+                       const PageSetup &setup, QWidget *parent)
     : QMainWindow(parent), platform_(platform), startup_(std::move(startup)),
-      aboutTexts_(aboutTexts) {
+      aboutTexts_(aboutTexts), setup_(setup) {
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(QStringLiteral("Quillon Conversion"));
     setFont(DialogFont());
@@ -190,17 +191,17 @@ bool MainWindow::eventFilter(QObject *watched, QEvent *event) {
             int context = HelpContextOf(menu->activeAction());
             if (context == 0)
                 context = HelpContextOf(menu->menuAction());
-            platform_.ShowHelpContext(context);
+            platform_.ShowHelp(HelpRequest::TopicOf(context));
             return true;
         }
         if (auto *bar = qobject_cast<QMenuBar *>(watched); bar && bar->activeAction()) {
             // A highlighted title of the menu bar: its menu's context.
-            platform_.ShowHelpContext(HelpContextOf(bar->activeAction()));
+            platform_.ShowHelp(HelpRequest::TopicOf(HelpContextOf(bar->activeAction())));
             return true;
         }
         // Anywhere else in the window; the key goes on as it would.
         if (watched == this)
-            platform_.ShowHelpContext(kMainHelpContext);
+            platform_.ShowHelp(HelpRequest::TopicOf(kMainHelpContext));
     }
     return QMainWindow::eventFilter(watched, event);
 }
@@ -454,16 +455,8 @@ void MainWindow::Exit() {
     close();
 }
 
-const PageSetup &MainWindow::LiveSetup() const {
-    if (setupDialog_)
-        return setupDialog_->Setup();
-    // Only when the setup dialog could not be created: its design state.
-    static const PageSetup design;
-    return design;
-}
-
 void MainWindow::FormatTask() {
-    const FormatSettings settings = FormatSettingsFrom(LiveSetup());
+    const FormatSettings settings = FormatSettingsFrom(setup_);
     std::vector<std::string> lines = WorkText();
     for (auto &line : lines)
         line = FormatLine(line, settings);
@@ -477,7 +470,7 @@ void MainWindow::BuildPage() {
     std::vector<std::string> page;
     VectorLineSink sink(page);
     quillon::BuildPage(pageMode, LinesOf(work), keywords, taskFileName, currentName,
-                       PageSettingsFrom(LiveSetup()), platform_, sink);
+                       PageSettingsFrom(setup_), platform_, sink);
     SetWorkText(page);
 }
 
@@ -491,7 +484,7 @@ void MainWindow::MakeWholePage() {
 }
 
 bool MainWindow::TryMakeWholePage() {
-    if (!PageSetupChosen(PageSettingsFrom(LiveSetup()), platform_))
+    if (!PageSetupChosen(PageSettingsFrom(setup_), platform_))
         return false;
     pageMode = PageMode::WholePage;
     BuildPage();
@@ -533,16 +526,16 @@ void MainWindow::EditKeywords() {
 }
 
 void MainWindow::ShowHelpContents() {
-    platform_.HelpCommand(HELP_FINDER, "0");
+    platform_.ShowHelp(HelpRequest::Contents());
 }
 
 void MainWindow::ShowHelpIndex() {
-    platform_.HelpCommand(HELP_FORCEFILE, "0");
-    platform_.HelpCommand(HELP_COMMAND, "SEARCH()");
+    platform_.ShowHelp(HelpRequest::Open());
+    platform_.ShowHelp(HelpRequest::Search());
 }
 
 void MainWindow::ShowProgramHistory() {
-    platform_.ShowHelpContext(kProgramHistoryContext);
+    platform_.ShowHelp(HelpRequest::TopicOf(kProgramHistoryContext));
 }
 
 void MainWindow::OpenHomePage() {

@@ -36,8 +36,9 @@ class MainWindow : public QMainWindow {
     };
 
     // aboutTexts: the application's about texts; the window sets the caption
-    // prefix at start and the texts of its About command.
-    MainWindow(Platform &platform, Startup startup, AboutTexts &aboutTexts,
+    // prefix at start and the texts of its About command. setup: the live
+    // page setup, read by the formatter and the page builder when they run.
+    MainWindow(Platform &platform, Startup startup, AboutTexts &aboutTexts, const PageSetup &setup,
                QWidget *parent = nullptr);
     ~MainWindow() override;
 
@@ -131,8 +132,6 @@ class MainWindow : public QMainWindow {
     bool HandleDrag(QEvent *event);
     // Makes the outer size 590 by 375 once the window system reports the frame.
     void FitOuterSize();
-    // The one live page setup, read by the formatter and the page builder.
-    const PageSetup &LiveSetup() const;
     // Replaces the work text by the page of pageMode.
     void BuildPage();
     // Make whole page; false when no page setup was chosen (the user was told).
@@ -143,6 +142,7 @@ class MainWindow : public QMainWindow {
     Platform &platform_;
     Startup startup_;
     AboutTexts &aboutTexts_;
+    const PageSetup &setup_;
     PageSetupDialog *setupDialog_ = nullptr;
     KeywordEditor *keywordEditor_ = nullptr;
     bool shown_ = false;

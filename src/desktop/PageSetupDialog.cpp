@@ -81,8 +81,8 @@ std::string PathText(const std::string &path) {
 
 } // namespace
 
-PageSetupDialog::PageSetupDialog(Platform &platform, const std::string &exeFolder, QWidget *parent)
-    : QDialog(parent), platform_(platform), setup_(exeFolder),
+PageSetupDialog::PageSetupDialog(Platform &platform, PageSetup &setup, QWidget *parent)
+    : QDialog(parent), platform_(platform), setup_(setup),
       ui_(std::make_unique<Ui::PageSetupDialog>()) {
     // A fixed border with only the system menu and its close box.
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
@@ -319,7 +319,7 @@ bool PageSetupDialog::eventFilter(QObject *watched, QEvent *event) {
             int context = HelpContextOf(menu->activeAction());
             if (context == 0)
                 context = HelpContextOf(menu);
-            platform_.ShowHelpContext(context);
+            platform_.ShowHelp(HelpRequest::TopicOf(context));
             return true;
         }
         return QDialog::eventFilter(watched, event);
@@ -329,7 +329,7 @@ bool PageSetupDialog::eventFilter(QObject *watched, QEvent *event) {
         // F1 on a highlighted menu title: that menu's context.
         if (type == QEvent::KeyPress && static_cast<QKeyEvent *>(event)->key() == Qt::Key_F1) {
             const int context = HelpContextOf(ui_->MainMenu1->activeAction());
-            platform_.ShowHelpContext(context ? context : kSetupHelpContext);
+            platform_.ShowHelp(HelpRequest::TopicOf(context ? context : kSetupHelpContext));
             return true;
         }
         return QDialog::eventFilter(watched, event);
@@ -398,7 +398,7 @@ void PageSetupDialog::keyPressEvent(QKeyEvent *event) {
 
 void PageSetupDialog::HandleKeyDown(int key) {
     if (key == kKeyF1)
-        platform_.ShowHelpContext(kSetupHelpContext);
+        platform_.ShowHelp(HelpRequest::TopicOf(kSetupHelpContext));
 }
 
 void PageSetupDialog::HandleKeyPress(char key) {
@@ -538,7 +538,7 @@ void PageSetupDialog::SaveSetupFile() {
 }
 
 void PageSetupDialog::ShowHelp() {
-    platform_.ShowHelpContext(kSetupHelpContext);
+    platform_.ShowHelp(HelpRequest::TopicOf(kSetupHelpContext));
 }
 
 } // namespace quillon

@@ -1,4 +1,5 @@
-// The page setup dialog: the window over the one live page setup.
+// The page setup dialog: the window over the one live page setup, which the
+// application owns and the dialog edits.
 //
 // Its controls mirror the record both ways: what the user types, ticks or
 // selects goes into the record at once, and every change of the record
@@ -30,14 +31,10 @@ class PageSetupDialog : public QDialog {
     Q_OBJECT
 
   public:
-    // exeFolder: where DefaultSetup.THS is written by "and &Save".
-    PageSetupDialog(Platform &platform, const std::string &exeFolder, QWidget *parent = nullptr);
+    // setup: the live page setup, which must outlive the dialog; "and &Save"
+    // writes DefaultSetup.THS into its program folder.
+    PageSetupDialog(Platform &platform, PageSetup &setup, QWidget *parent = nullptr);
     ~PageSetupDialog() override;
-
-    // The one live page setup; the formatter and the page builder read it
-    // when they run.
-    quillon::PageSetup &Setup() { return setup_; }
-    const quillon::PageSetup &Setup() const { return setup_; }
 
     // Loads a setup file into the live record; a missing file changes nothing.
     void LoadSetup(const std::string &fileName);
@@ -92,7 +89,7 @@ class PageSetupDialog : public QDialog {
     std::optional<std::string> RunOpenDialog(FileDialogSettings &dialog);
 
     Platform &platform_;
-    quillon::PageSetup setup_;
+    PageSetup &setup_;
     std::unique_ptr<Ui::PageSetupDialog> ui_;
     std::array<QWidget *, kSetupControlCount> controls_{};
     std::array<QAbstractButton *, 2> alignItems_{};

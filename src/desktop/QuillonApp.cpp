@@ -16,14 +16,14 @@ std::string HelpFilePath(const std::string &exeFolder) {
     return JoinPath(exeFolder, "QUILLON.HLP");
 }
 
-QuillonApp::QuillonApp(Platform &platform_, MainWindow::Startup startup) : platform(platform_) {
+QuillonApp::QuillonApp(Platform &platform_, MainWindow::Startup startup)
+    : platform(platform_), pageSetup(startup.exeFolder) {
     platform.SetApplicationTitle(kApplicationTitle);
     platform.SetHelpFile(HelpFilePath(startup.exeFolder));
-    mainWindow = std::make_unique<MainWindow>(platform, std::move(startup), aboutTexts);
+    mainWindow = std::make_unique<MainWindow>(platform, std::move(startup), aboutTexts, pageSetup);
     // An error while a window is created is reported; the program goes on.
     RunCommand(platform, mainWindow.get(), [this] {
-        setupDialog =
-            std::make_unique<PageSetupDialog>(platform, mainWindow->ExeFolder(), mainWindow.get());
+        setupDialog = std::make_unique<PageSetupDialog>(platform, pageSetup, mainWindow.get());
         keywordEditor =
             std::make_unique<KeywordEditor>(platform, mainWindow->ExeFolder(), mainWindow.get());
         aboutBox = std::make_unique<AboutBox>(platform, aboutTexts, mainWindow.get());

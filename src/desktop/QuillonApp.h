@@ -2,6 +2,7 @@
 // windows, created in order and living until the program ends.
 #pragma once
 
+#include "core/setup/PageSetup.h"
 #include "desktop/MainWindow.h"
 
 #include <memory>
@@ -25,6 +26,9 @@ class QuillonApp {
     Platform &platform;
     // The about texts, set by the main window and shown by the about box.
     AboutTexts aboutTexts;
+    // The live page setup: edited by the setup dialog, read by the main
+    // window's formatter and page builder.
+    PageSetup pageSetup;
     std::unique_ptr<MainWindow> mainWindow;
     std::unique_ptr<PageSetupDialog> setupDialog;
     std::unique_ptr<KeywordEditor> keywordEditor;

@@ -23,9 +23,7 @@ int main(int argc, char *argv[]) {
     QGuiApplication::setDesktopFileName(QStringLiteral("quillon"));
     quillon::QtPlatform platform;
     quillon::HelpWindow help(platform);
-    platform.SetHelpHandler([&help](int command, int context, const std::string &data) {
-        help.Handle(command, context, data);
-    });
+    platform.SetHelpHandler([&help](const quillon::HelpRequest &request) { help.Handle(request); });
     quillon::MainWindow::Startup startup;
     startup.exeFolder = quillon::ExecutableFolder();
     // The arguments as the system gave them: a file name is bytes, which

@@ -1,6 +1,7 @@
 // The about box: its texts and layout, the turning globe, the keys that close
 // it, and what the About command does to the main window's later captions.
 #include "core/AboutTexts.h"
+#include "core/setup/PageSetup.h"
 #include "desktop/AboutBox.h"
 #include "desktop/MainWindow.h"
 #include "desktop/platform/Bitmaps.h"
@@ -39,6 +40,7 @@ class TestAbout : public QObject {
     QTemporaryDir dir;
     ScriptedPlatform platform;
     AboutTexts texts;
+    PageSetup setup; // never loaded: the design state
     std::unique_ptr<MainWindow> form;
 
     // Runs About; inspect sees the box while it is shown.
@@ -62,7 +64,7 @@ class TestAbout : public QObject {
         platform.Clear();
         texts = {};
         form = std::make_unique<MainWindow>(
-            platform, MainWindow::Startup{dir.path().toStdString(), {}}, texts);
+            platform, MainWindow::Startup{dir.path().toStdString(), {}}, texts, setup);
         form->show();
         QVERIFY(QTest::qWaitForWindowExposed(form.get()));
     }
@@ -206,8 +208,7 @@ class TestAbout : public QObject {
 
     void noHelpInTheBox() {
         RunAbout([](AboutBox *box) { QTest::keyClick(box->closeButton, Qt::Key_F1); });
-        QVERIFY(platform.CallsOf(PlatformCall::Kind::HelpContext).empty());
-        QVERIFY(platform.CallsOf(PlatformCall::Kind::HelpCommand).empty());
+        QVERIFY(platform.CallsOf(PlatformCall::Kind::Help).empty());
     }
 
     // After About the prefix has no closing blank and dash: Open puts " -- "

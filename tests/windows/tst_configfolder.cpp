@@ -2,6 +2,7 @@
 // the user's own KEYWORDS.TXT in the configuration folder wins; with a
 // writable program folder that copy is not looked at.
 #include "core/DataFiles.h"
+#include "core/setup/PageSetup.h"
 #include "core/text/TextFile.h"
 #include "desktop/MainWindow.h"
 #include "desktop/platform/ScriptedPlatform.h"
@@ -44,7 +45,8 @@ class TestConfigFolder : public QObject {
 
         ScriptedPlatform platform;
         AboutTexts texts;
-        MainWindow form(platform, MainWindow::Startup{programFolder, {}}, texts);
+        const PageSetup setup;
+        MainWindow form(platform, MainWindow::Startup{programFolder, {}}, texts, setup);
         if (expected.isEmpty()) {
             QCOMPARE(platform.Messages().size(), std::size_t(1));
             QCOMPARE(platform.Messages()[0].title, std::string("File not found"));

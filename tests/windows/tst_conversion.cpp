@@ -97,7 +97,7 @@ class ConversionTest : public QObject {
     std::unique_ptr<QuillonApp> app;
 
     MainWindow &form() { return *app->mainWindow; }
-    PageSetup &setup() { return app->setupDialog->Setup(); }
+    PageSetup &setup() { return app->pageSetup; }
     std::string work(const std::string &name) { return workDir.path().toStdString() + "/" + name; }
     std::string caption() { return ToUtf8(form().windowTitle()); }
 

@@ -63,7 +63,7 @@ class TestHelp : public QObject {
     void eachContextOpensItsTopic() {
         QFETCH(int, context);
         QFETCH(QString, title);
-        help->Handle(HELP_CONTEXT, context, {});
+        help->Handle(HelpRequest::TopicOf(context));
         QVERIFY(platform.Messages().empty());
         QVERIFY(help->isVisible());
         QCOMPARE(help->CurrentContext(), context);
@@ -74,7 +74,7 @@ class TestHelp : public QObject {
     }
 
     void contentsListsEveryTopicAndOpensOne() {
-        help->Handle(HELP_FINDER, 0, "0");
+        help->Handle(HelpRequest::Contents());
         QVERIFY(help->isVisible());
         QCOMPARE(help->Tabs->currentWidget(), static_cast<QWidget *>(help->Contents));
         QCOMPARE(help->Contents->count(), 11);
@@ -84,14 +84,14 @@ class TestHelp : public QObject {
                           help->Contents->visualItemRect(item).center());
         QCOMPARE(help->CurrentContext(), 200);
         // Contents again keeps the topic on show.
-        help->Handle(HELP_FINDER, 0, "0");
+        help->Handle(HelpRequest::Contents());
         QCOMPARE(help->CurrentContext(), 200);
     }
 
-    // What the main window's Index does: force the file, then SEARCH().
+    // What the main window's Index does: open the help, then its search.
     void indexSearch() {
-        help->Handle(HELP_FORCEFILE, 0, "0");
-        help->Handle(HELP_COMMAND, 0, "SEARCH()");
+        help->Handle(HelpRequest::Open());
+        help->Handle(HelpRequest::Search());
         QVERIFY(help->isVisible());
         QCOMPARE(help->Tabs->currentIndex(), 1);
         QVERIFY(QTest::qWaitForWindowActive(help.get()));
@@ -129,7 +129,7 @@ class TestHelp : public QObject {
     }
 
     void linksLeadToTopics() {
-        help->Handle(HELP_CONTEXT, 10, {});
+        help->Handle(HelpRequest::TopicOf(10));
         emit help->Text->anchorClicked(QUrl(QStringLiteral("#110")));
         QCOMPARE(help->CurrentContext(), 110);
         emit help->Text->anchorClicked(QUrl(QStringLiteral("https://www.quillon.example/")));
@@ -138,18 +138,16 @@ class TestHelp : public QObject {
     }
 
     void missingFileIsReported_data() {
-        QTest::addColumn<int>("command");
-        QTest::addColumn<QString>("data");
-        QTest::newRow("context") << HELP_CONTEXT << QString();
-        QTest::newRow("finder") << HELP_FINDER << QStringLiteral("0");
-        QTest::newRow("forcefile") << HELP_FORCEFILE << QStringLiteral("0");
-        QTest::newRow("search") << HELP_COMMAND << QStringLiteral("SEARCH()");
+        QTest::addColumn<int>("kind");
+        QTest::newRow("topic") << int(HelpRequest::Kind::Topic);
+        QTest::newRow("contents") << int(HelpRequest::Kind::Contents);
+        QTest::newRow("open") << int(HelpRequest::Kind::Open);
+        QTest::newRow("search") << int(HelpRequest::Kind::Search);
     }
     void missingFileIsReported() {
-        QFETCH(int, command);
-        QFETCH(QString, data);
+        QFETCH(int, kind);
         platform.SetHelpFile("/nonexistent/folder/QUILLON.HLP");
-        help->Handle(command, 10, data.toStdString());
+        help->Handle(HelpRequest{HelpRequest::Kind(kind), 10});
         const auto messages = platform.Messages();
         QCOMPARE(messages.size(), std::size_t(1));
         QCOMPARE(messages[0].title, std::string("Velmar Quillon convertor"));
@@ -160,18 +158,11 @@ class TestHelp : public QObject {
     }
 
     void unknownContextIsReported() {
-        help->Handle(HELP_CONTEXT, 4242, {});
+        help->Handle(HelpRequest::TopicOf(4242));
         const auto messages = platform.Messages();
         QCOMPARE(messages.size(), std::size_t(1));
         QVERIFY(messages[0].text.find("has no topic 4242.") != std::string::npos);
         QVERIFY(!help->isVisible());
-    }
-
-    void otherCommandsAreIgnored() {
-        help->Handle(HELP_COMMAND, 0, "JumpId(x)");
-        help->Handle(2, 0, {}); // the engine's quit
-        QVERIFY(!help->isVisible());
-        QVERIFY(platform.calls.empty());
     }
 
     // F1 in one of our modal dialogs: the help must not be blocked by it.
@@ -180,12 +171,12 @@ class TestHelp : public QObject {
         dialog.setWindowModality(Qt::ApplicationModal);
         dialog.show();
         QVERIFY(QTest::qWaitForWindowExposed(&dialog));
-        help->Handle(HELP_CONTEXT, 200, {});
+        help->Handle(HelpRequest::TopicOf(200));
         QCOMPARE(help->windowModality(), Qt::ApplicationModal);
         QCOMPARE(QApplication::activeModalWidget(), static_cast<QWidget *>(help.get()));
         help->close();
         dialog.close();
-        help->Handle(HELP_CONTEXT, 10, {});
+        help->Handle(HelpRequest::TopicOf(10));
         QCOMPARE(help->windowModality(), Qt::NonModal);
         QVERIFY(help->isVisible());
     }
@@ -193,21 +184,19 @@ class TestHelp : public QObject {
     // The desktop's platform hands every help call to the help window.
     void qtPlatformPassesCallsOn() {
         QtPlatform qt;
-        std::vector<std::tuple<int, int, std::string>> seen;
-        qt.SetHelpHandler([&](int command, int context, const std::string &data) {
-            seen.emplace_back(command, context, data);
-        });
-        qt.ShowHelpContext(300);
-        qt.HelpCommand(HELP_FINDER, "0");
-        qt.HelpCommand(HELP_COMMAND, "SEARCH()");
-        const std::vector<std::tuple<int, int, std::string>> expected = {
-            {HELP_CONTEXT, 300, ""}, {HELP_FINDER, 0, "0"}, {HELP_COMMAND, 0, "SEARCH()"}};
+        std::vector<HelpRequest> seen;
+        qt.SetHelpHandler([&](const HelpRequest &request) { seen.push_back(request); });
+        qt.ShowHelp(HelpRequest::TopicOf(300));
+        qt.ShowHelp(HelpRequest::Contents());
+        qt.ShowHelp(HelpRequest::Search());
+        const std::vector<HelpRequest> expected = {HelpRequest::TopicOf(300),
+                                                   HelpRequest::Contents(), HelpRequest::Search()};
         QVERIFY(seen == expected);
     }
 
     void indexEntriesCanBeReadWhole() {
-        help->Handle(HELP_FORCEFILE, 0, "0");
-        help->Handle(HELP_COMMAND, 0, "SEARCH()");
+        help->Handle(HelpRequest::Open());
+        help->Handle(HelpRequest::Search());
         QVERIFY(QTest::qWaitForWindowExposed(help.get()));
         QListWidget *index = help->Index;
         QVERIFY(index->count() > 0);

@@ -409,10 +409,7 @@ void KeywordEditorTest::helpAndKeys() {
         QTest::keyClick(editor.grid, Qt::Key_F1);
         QTest::keyClick(editor.wordBox, Qt::Key_F1);
         editor.helpEntry->trigger();
-        const auto help = platform_->CallsOf(PlatformCall::Kind::HelpContext);
-        QCOMPARE(help.size(), std::size_t(2));
-        QCOMPARE(help[0].number, 300);
-        QCOMPARE(help[1].number, 300);
+        QCOMPARE(platform_->HelpContexts(), (std::vector<int>{300, 300}));
 
         // Arrows and End move the selection as in any grid.
         ClickRow(editor, 0);
@@ -469,10 +466,7 @@ void KeywordEditorTest::menuEntriesCarryTheirHelpContexts() {
         file->setActiveAction(editor.sortEntry);
         QTest::keyClick(file, Qt::Key_F1);
         file->close();
-        const auto help = platform_->CallsOf(PlatformCall::Kind::HelpContext);
-        QCOMPARE(help.size(), std::size_t(2));
-        QCOMPARE(help[0].number, 320);
-        QCOMPARE(help[1].number, 300);
+        QCOMPARE(platform_->HelpContexts(), (std::vector<int>{320, 300}));
     });
 }
 

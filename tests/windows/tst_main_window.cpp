@@ -351,13 +351,14 @@ class MainWindowTest : public QObject {
         trigger("MyHomepage1");
         const auto &calls = platform.calls;
         QCOMPARE(calls.size(), size_t(5));
-        QCOMPARE(calls[0].kind, PlatformCall::Kind::HelpCommand);
-        QCOMPARE(calls[0].number, HELP_FINDER);
-        QCOMPARE(calls[1].number, HELP_FORCEFILE);
-        QCOMPARE(calls[2].number, HELP_COMMAND);
-        QCOMPARE(calls[2].data, std::string("SEARCH()"));
-        QCOMPARE(calls[3].kind, PlatformCall::Kind::HelpContext);
-        QCOMPARE(calls[3].number, 9500);
+        QCOMPARE(calls[0].kind, PlatformCall::Kind::Help);
+        QVERIFY(calls[0].help == HelpRequest::Contents());
+        QCOMPARE(calls[1].kind, PlatformCall::Kind::Help);
+        QVERIFY(calls[1].help == HelpRequest::Open());
+        QCOMPARE(calls[2].kind, PlatformCall::Kind::Help);
+        QVERIFY(calls[2].help == HelpRequest::Search());
+        QCOMPARE(calls[3].kind, PlatformCall::Kind::Help);
+        QVERIFY(calls[3].help == HelpRequest::TopicOf(9500));
         QCOMPARE(calls[4].kind, PlatformCall::Kind::OpenUrl);
         QVERIFY(calls[4].data.find(".example") != std::string::npos);
     }
@@ -368,9 +369,7 @@ class MainWindowTest : public QObject {
         for (auto modifier : {Qt::NoModifier, Qt::ShiftModifier, Qt::ControlModifier}) {
             platform.Clear();
             QTest::keyClick(form().workEditor, Qt::Key_F1, modifier);
-            const auto help = platform.CallsOf(PlatformCall::Kind::HelpContext);
-            QCOMPARE(help.size(), size_t(1));
-            QCOMPARE(help[0].number, 10);
+            QCOMPARE(platform.HelpContexts(), std::vector<int>{10});
         }
         QCOMPARE(form().WorkText(), std::vector<std::string>{"abc"});
     }
@@ -400,9 +399,7 @@ class MainWindowTest : public QObject {
         menu->setActiveAction(action);
         QTest::keyClick(menu, Qt::Key_F1);
         menu->hide();
-        const auto help = platform.CallsOf(PlatformCall::Kind::HelpContext);
-        QCOMPARE(help.size(), size_t(1));
-        QCOMPARE(help[0].number, context);
+        QCOMPARE(platform.HelpContexts(), std::vector<int>{context});
     }
 
     void exitClosesTheWindow() {

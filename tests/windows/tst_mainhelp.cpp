@@ -1,5 +1,6 @@
 // Help from the main window: F1 anywhere in it, F1 on a highlighted menu
 // entry, and the entries of the Help menu.
+#include "core/setup/PageSetup.h"
 #include "desktop/MainWindow.h"
 #include "desktop/platform/ScriptedPlatform.h"
 
@@ -19,20 +20,16 @@ class TestMainHelp : public QObject {
     QTemporaryDir dir;
     ScriptedPlatform platform;
     AboutTexts texts;
+    PageSetup setup; // never loaded: the design state
     std::unique_ptr<MainWindow> form;
 
-    std::vector<int> Contexts() const {
-        std::vector<int> result;
-        for (const auto &call : platform.CallsOf(PlatformCall::Kind::HelpContext))
-            result.push_back(call.number);
-        return result;
-    }
+    std::vector<int> Contexts() const { return platform.HelpContexts(); }
 
   private slots:
     void init() {
         texts = {};
         form = std::make_unique<MainWindow>(
-            platform, MainWindow::Startup{dir.path().toStdString(), {}}, texts);
+            platform, MainWindow::Startup{dir.path().toStdString(), {}}, texts, setup);
         form->show();
         QVERIFY(QTest::qWaitForWindowExposed(form.get()));
         platform.Clear();
@@ -145,12 +142,12 @@ class TestMainHelp : public QObject {
         form->MenuItem(QStringLiteral("Contents1"))->trigger();
         form->MenuItem(QStringLiteral("Help2"))->trigger();
         form->MenuItem(QStringLiteral("ProgramHistory1"))->trigger();
-        const auto commands = platform.CallsOf(PlatformCall::Kind::HelpCommand);
-        QCOMPARE(commands.size(), std::size_t(3));
-        QCOMPARE(commands[0].number, 11);  // HELP_FINDER
-        QCOMPARE(commands[1].number, 9);   // HELP_FORCEFILE
-        QCOMPARE(commands[2].number, 258); // HELP_COMMAND
-        QCOMPARE(commands[2].data, std::string("SEARCH()"));
+        std::vector<HelpRequest> requests;
+        for (const auto &call : platform.CallsOf(PlatformCall::Kind::Help))
+            if (call.help.kind != HelpRequest::Kind::Topic)
+                requests.push_back(call.help);
+        QVERIFY(requests == (std::vector<HelpRequest>{HelpRequest::Contents(), HelpRequest::Open(),
+                                                      HelpRequest::Search()}));
         QCOMPARE(Contexts(), std::vector<int>{9500});
     }
 };

@@ -60,9 +60,16 @@ class SetupDialogTest : public QObject {
     QTemporaryDir exeDir;  // stands for the program's folder
     QTemporaryDir workDir; // the user's files
     ScriptedPlatform platform;
+    std::unique_ptr<PageSetup> live; // the setup the dialog edits
     std::unique_ptr<PageSetupDialog> form;
 
-    PageSetup &setup() { return form->Setup(); }
+    PageSetup &setup() { return *live; }
+    // A fresh dialog over a fresh setup.
+    void newDialog() {
+        form.reset();
+        live = std::make_unique<PageSetup>(exeDir.path().toStdString());
+        form = std::make_unique<PageSetupDialog>(platform, *live);
+    }
     QString defaultSetup() { return exeDir.path() + "/DefaultSetup.THS"; }
     std::string work(const char *name) { return (workDir.path() + "/" + name).toStdString(); }
 
@@ -106,11 +113,12 @@ class SetupDialogTest : public QObject {
         platform.messageAnswers.clear();
         platform.colorAnswers.clear();
         platform.SetApplicationTitle("Quillon");
-        form = std::make_unique<PageSetupDialog>(platform, exeDir.path().toStdString());
+        newDialog();
         show();
     }
     void cleanup() {
         form.reset();
+        live.reset();
         QFile::remove(defaultSetup());
         QDir(defaultSetup()).removeRecursively();
     }
@@ -165,7 +173,7 @@ class SetupDialogTest : public QObject {
     }
     void controlsSitWhereTheLayoutPutsThem() {
         // A fresh dialog, never applied: the design state.
-        form = std::make_unique<PageSetupDialog>(platform, exeDir.path().toStdString());
+        newDialog();
         QFETCH(QString, parent);
         QFETCH(QRect, place);
         QFETCH(QString, caption);
@@ -282,10 +290,7 @@ class SetupDialogTest : public QObject {
         QTest::keyClick(file, Qt::Key_F1);
         file->close();
 
-        std::vector<int> contexts;
-        for (const auto &call : platform.CallsOf(PlatformCall::Kind::HelpContext))
-            contexts.push_back(call.number);
-        QCOMPARE(contexts, (std::vector<int>{200, 200, 200, 220}));
+        QCOMPARE(platform.HelpContexts(), (std::vector<int>{200, 200, 200, 220}));
         QVERIFY(platform.CallsOf(PlatformCall::Kind::OpenFile).empty()); // F1 opened nothing
         QVERIFY(form->isVisible());
     }
@@ -835,7 +840,7 @@ class SetupDialogModalTest : public QObject {
         QVERIFY(!dialog->isVisible());
         QVERIFY(!QFile::exists(exeDir.path() + "/DefaultSetup.THS"));
         // What the formatter and the page builder read now.
-        const PageSetup &live = dialog->Setup();
+        const PageSetup &live = app->pageSetup;
         QVERIFY(live.TabToSpace());
         QCOMPARE(live.RemarkColumn(), 33);
         QVERIFY(live.HeaderKind() == SectionKind::Standard);
@@ -851,7 +856,7 @@ class SetupDialogModalTest : public QObject {
         trigger(app->mainWindow.get(), "Pagesetup2");
         QVERIFY(ticked);
         QCOMPARE(column, 33);
-        QVERIFY(dialog->Setup().TabToSpace());
+        QVERIFY(app->pageSetup.TabToSpace());
         QVERIFY(platform.Messages().empty());
     }
 

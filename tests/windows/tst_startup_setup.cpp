@@ -25,7 +25,7 @@ class StartupSetupTest : public QObject {
     ScriptedPlatform platform;
     std::unique_ptr<QuillonApp> app;
 
-    PageSetup &setup() { return app->setupDialog->Setup(); }
+    PageSetup &setup() { return app->pageSetup; }
     QString defaultSetup() { return exeDir.path() + "/DefaultSetup.THS"; }
 
     void create() {

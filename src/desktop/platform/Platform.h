@@ -18,11 +18,24 @@ namespace quillon {
 enum class MessageButtons { Ok, OkCancel, YesNo, YesNoCancel };
 enum class MessageResult { Ok, Cancel, Yes, No };
 
-// Help commands of the help engine.
-inline constexpr int HELP_CONTEXT = 1;
-inline constexpr int HELP_FORCEFILE = 9;
-inline constexpr int HELP_FINDER = 11;
-inline constexpr int HELP_COMMAND = 258;
+// What is asked of the help: a topic by its context number, the contents,
+// the help opened where it stands, or the index with its search box.
+struct HelpRequest {
+    enum class Kind {
+        Topic,    // the topic of context
+        Contents, // the contents, at the topic on show (the first when none)
+        Open,     // the help in front, at the topic on show (the first when none)
+        Search,   // the index, with the focus in its search box
+    };
+    Kind kind = Kind::Topic;
+    int context = 0; // Topic only
+
+    static HelpRequest TopicOf(int context) { return {Kind::Topic, context}; }
+    static HelpRequest Contents() { return {Kind::Contents, 0}; }
+    static HelpRequest Open() { return {Kind::Open, 0}; }
+    static HelpRequest Search() { return {Kind::Search, 0}; }
+    bool operator==(const HelpRequest &) const = default;
+};
 
 // A file dialog's settings. filter holds description and pattern pairs
 // separated by bars ("Task Files (*.TSK)|*.TSK").
@@ -59,9 +72,7 @@ class Platform : public MessageSink {
     // Colour as 0x00BBGGRR; nothing when the user cancels.
     virtual std::optional<std::uint32_t> ColorDialog(QWidget *parent, std::uint32_t initial) = 0;
 
-    // Help by context number, and help commands with a data value.
-    virtual void ShowHelpContext(int context) = 0;
-    virtual void HelpCommand(int command, const std::string &data) = 0;
+    virtual void ShowHelp(const HelpRequest &request) = 0;
 
     // Asks the desktop to open a web address; the result is not looked at.
     virtual void OpenUrl(const std::string &url) = 0;

@@ -136,22 +136,14 @@ std::optional<std::uint32_t> QtPlatform::ColorDialog(QWidget *parent, std::uint3
            (static_cast<std::uint32_t>(chosen.blue()) << 16);
 }
 
-void QtPlatform::ShowHelpContext(int context) {
+void QtPlatform::ShowHelp(const HelpRequest &request) {
     if (helpHandler_) {
-        helpHandler_(HELP_CONTEXT, context, {});
+        helpHandler_(request);
         return;
     }
     MessageBox(nullptr, ApplicationTitle(),
                "Help is not available: the help file " + HelpFile() + " cannot be shown.",
                MessageIcon::Information, MessageButtons::Ok);
-}
-
-void QtPlatform::HelpCommand(int command, const std::string &data) {
-    if (helpHandler_) {
-        helpHandler_(command, 0, data);
-        return;
-    }
-    ShowHelpContext(0);
 }
 
 void QtPlatform::OpenUrl(const std::string &url) {

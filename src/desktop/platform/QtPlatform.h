@@ -14,22 +14,23 @@ namespace quillon {
 QString QtNameFilters(const std::string &filter);
 
 class QtPlatform : public Platform {
-public:
+  public:
     MessageResult MessageBox(QWidget *parent, const std::string &title, const std::string &text,
                              MessageIcon icon, MessageButtons buttons) override;
-    std::optional<std::string> OpenFileDialog(QWidget *parent, const FileDialogSettings &settings) override;
-    std::optional<std::string> SaveFileDialog(QWidget *parent, const FileDialogSettings &settings) override;
+    std::optional<std::string> OpenFileDialog(QWidget *parent,
+                                              const FileDialogSettings &settings) override;
+    std::optional<std::string> SaveFileDialog(QWidget *parent,
+                                              const FileDialogSettings &settings) override;
     std::optional<std::uint32_t> ColorDialog(QWidget *parent, std::uint32_t initial) override;
-    void ShowHelpContext(int context) override;
-    void HelpCommand(int command, const std::string &data) override;
+    void ShowHelp(const HelpRequest &request) override;
     void OpenUrl(const std::string &url) override;
     int RunModal(QDialog *dialog) override;
 
-    // The help viewer, once there is one: (command, context or 0, data).
-    using HelpHandler = std::function<void(int command, int context, const std::string &data)>;
+    // The help viewer, once there is one.
+    using HelpHandler = std::function<void(const HelpRequest &request)>;
     void SetHelpHandler(HelpHandler handler) { helpHandler_ = std::move(handler); }
 
-private:
+  private:
     HelpHandler helpHandler_;
 };
 

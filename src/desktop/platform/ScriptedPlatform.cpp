@@ -44,7 +44,8 @@ std::optional<std::string> TakeFileAnswer(std::deque<std::optional<std::string>>
 }
 } // namespace
 
-std::optional<std::string> ScriptedPlatform::OpenFileDialog(QWidget *, const FileDialogSettings &settings) {
+std::optional<std::string> ScriptedPlatform::OpenFileDialog(QWidget *,
+                                                            const FileDialogSettings &settings) {
     PlatformCall call;
     call.kind = PlatformCall::Kind::OpenFile;
     call.file = settings;
@@ -52,7 +53,8 @@ std::optional<std::string> ScriptedPlatform::OpenFileDialog(QWidget *, const Fil
     return TakeFileAnswer(fileAnswers, settings);
 }
 
-std::optional<std::string> ScriptedPlatform::SaveFileDialog(QWidget *, const FileDialogSettings &settings) {
+std::optional<std::string> ScriptedPlatform::SaveFileDialog(QWidget *,
+                                                            const FileDialogSettings &settings) {
     PlatformCall call;
     call.kind = PlatformCall::Kind::SaveFile;
     call.file = settings;
@@ -72,18 +74,10 @@ std::optional<std::uint32_t> ScriptedPlatform::ColorDialog(QWidget *, std::uint3
     return answer;
 }
 
-void ScriptedPlatform::ShowHelpContext(int context) {
+void ScriptedPlatform::ShowHelp(const HelpRequest &request) {
     PlatformCall call;
-    call.kind = PlatformCall::Kind::HelpContext;
-    call.number = context;
-    calls.push_back(call);
-}
-
-void ScriptedPlatform::HelpCommand(int command, const std::string &data) {
-    PlatformCall call;
-    call.kind = PlatformCall::Kind::HelpCommand;
-    call.number = command;
-    call.data = data;
+    call.kind = PlatformCall::Kind::Help;
+    call.help = request;
     calls.push_back(call);
 }
 
@@ -107,6 +101,14 @@ int ScriptedPlatform::RunModal(QDialog *dialog) {
     if (dialog->isVisible())
         dialog->hide();
     return result;
+}
+
+std::vector<int> ScriptedPlatform::HelpContexts() const {
+    std::vector<int> contexts;
+    for (const auto &call : calls)
+        if (call.kind == PlatformCall::Kind::Help && call.help.kind == HelpRequest::Kind::Topic)
+            contexts.push_back(call.help.context);
+    return contexts;
 }
 
 std::vector<PlatformCall> ScriptedPlatform::CallsOf(PlatformCall::Kind kind) const {

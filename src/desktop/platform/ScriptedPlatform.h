@@ -12,20 +12,21 @@
 namespace quillon {
 
 struct PlatformCall {
-    enum class Kind { Message, OpenFile, SaveFile, Color, HelpContext, HelpCommand, OpenUrl, Modal };
+    enum class Kind { Message, OpenFile, SaveFile, Color, Help, OpenUrl, Modal };
     Kind kind = Kind::Message;
     std::string title;
     std::string text;
     MessageIcon icon = MessageIcon::None;
     MessageButtons buttons = MessageButtons::Ok;
-    FileDialogSettings file;  // file dialogs: the settings the dialog was shown with
-    int number = 0;       // help context or command
-    std::string data;     // help data, web address
+    FileDialogSettings file; // file dialogs: the settings the dialog was shown with
+    HelpRequest help;        // help
+    int number = 0;          // colour dialog: the initial colour
+    std::string data;        // web address
     QDialog *dialog = nullptr;
 };
 
 class ScriptedPlatform : public Platform {
-public:
+  public:
     // Answers, taken in order. A file dialog without a scripted answer is
     // cancelled; a message box without one answers Ok (or its first button).
     std::deque<std::optional<std::string>> fileAnswers;
@@ -39,16 +40,19 @@ public:
 
     MessageResult MessageBox(QWidget *parent, const std::string &title, const std::string &text,
                              MessageIcon icon, MessageButtons buttons) override;
-    std::optional<std::string> OpenFileDialog(QWidget *parent, const FileDialogSettings &settings) override;
-    std::optional<std::string> SaveFileDialog(QWidget *parent, const FileDialogSettings &settings) override;
+    std::optional<std::string> OpenFileDialog(QWidget *parent,
+                                              const FileDialogSettings &settings) override;
+    std::optional<std::string> SaveFileDialog(QWidget *parent,
+                                              const FileDialogSettings &settings) override;
     std::optional<std::uint32_t> ColorDialog(QWidget *parent, std::uint32_t initial) override;
-    void ShowHelpContext(int context) override;
-    void HelpCommand(int command, const std::string &data) override;
+    void ShowHelp(const HelpRequest &request) override;
     void OpenUrl(const std::string &url) override;
     int RunModal(QDialog *dialog) override;
 
     std::vector<PlatformCall> CallsOf(PlatformCall::Kind kind) const;
     std::vector<PlatformCall> Messages() const { return CallsOf(PlatformCall::Kind::Message); }
+    // The context of every topic asked of the help, in order.
+    std::vector<int> HelpContexts() const;
     void Clear() { calls.clear(); }
 };
 
