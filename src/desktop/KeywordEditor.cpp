@@ -33,16 +33,16 @@ const char *const kKeywordExt = "TXT";
 // Draws cells as usual and tells the editor that a cell was drawn.
 class DrawCellDelegate : public QStyledItemDelegate {
   public:
-    DrawCellDelegate(KeywordEditor *form) : QStyledItemDelegate(form), form_(form) {}
+    DrawCellDelegate(KeywordEditor *editor) : QStyledItemDelegate(editor), editor_(editor) {}
 
     void paint(QPainter *painter, const QStyleOptionViewItem &option,
                const QModelIndex &index) const override {
         QStyledItemDelegate::paint(painter, option, index);
-        form_->ShowSelectedWord();
+        editor_->ShowSelectedWord();
     }
 
   private:
-    KeywordEditor *form_;
+    KeywordEditor *editor_;
 };
 
 } // namespace

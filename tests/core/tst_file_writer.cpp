@@ -2,7 +2,7 @@
 // Devices, FIFOs, sockets, owners, modes, extended attributes and signals
 // are POSIX matters: the Windows writer has tst_file_writer_windows.cpp.
 #ifndef _WIN32
-#include "TempDir.h"
+#include "TestFiles.h"
 #include "system/Errors.h"
 #include "system/System.h"
 #include "core/text/TextFile.h"

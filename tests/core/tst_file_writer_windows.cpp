@@ -1,7 +1,7 @@
 // The writer's Windows rules: a read-only file is refused, devices are
 // written directly, a file is replaced whole with nothing left beside it.
 #ifdef _WIN32
-#include "TempDir.h"
+#include "TestFiles.h"
 #include "system/Errors.h"
 #include "system/System.h"
 #include "core/text/TextFile.h"

@@ -1,18 +1,18 @@
 // The keyword editor's working list in both modes, and the editor's rules
 // for storing a word and for type-ahead.
+#include "TestFiles.h"
 #include "core/keywords/KeywordBuffer.h"
 #include "system/Errors.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 
 namespace quillon {
 namespace {
 
 using Lines = std::vector<std::string>;
+using test::ReadBytes;
 
 class KeywordBufferTest : public ::testing::Test {
   protected:
@@ -27,12 +27,8 @@ class KeywordBufferTest : public ::testing::Test {
 
     std::string WriteFile(const std::string &name, const std::string &bytes) {
         const std::string path = (dir_ / name).string();
-        std::ofstream(path, std::ios::binary) << bytes;
+        EXPECT_TRUE(test::WriteBytes(path, bytes)) << path;
         return path;
-    }
-    std::string ReadBytes(const std::string &path) {
-        std::ifstream in(path, std::ios::binary);
-        return {std::istreambuf_iterator<char>(in), {}};
     }
 
     FoldingCollator collator_;

@@ -1,4 +1,4 @@
-#include "TempDir.h"
+#include "TestFiles.h"
 #include "core/keywords/KeywordList.h"
 #include "system/Errors.h"
 

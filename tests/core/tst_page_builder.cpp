@@ -1,6 +1,6 @@
 // The listing frame, the whole page around it, the download paragraph and the
 // guard of "&Make whole page".
-#include "TempDir.h"
+#include "TestFiles.h"
 #include "core/keywords/KeywordList.h"
 #include "core/page/PageBuilder.h"
 #include "system/Errors.h"

@@ -1,6 +1,6 @@
 // The live page setup: design state, the option letters both ways, the setup
 // file, the colour texts and the New command.
-#include "TempDir.h"
+#include "TestFiles.h"
 #include "system/Errors.h"
 #include "core/setup/PageSetup.h"
 

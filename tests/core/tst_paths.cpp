@@ -1,7 +1,7 @@
 #include "core/text/Cp1252.h"
 #include "system/Paths.h"
 
-#include "TempDir.h"
+#include "TestFiles.h"
 
 #include <filesystem>
 #include <gtest/gtest.h>

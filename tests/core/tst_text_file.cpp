@@ -1,4 +1,4 @@
-#include "TempDir.h"
+#include "TestFiles.h"
 #include "system/Errors.h"
 #include "core/text/TextFile.h"
 

@@ -1,17 +1,13 @@
 // The about box: its texts and layout, the turning globe, the keys that close
 // it, and what the About command does to the main window's later captions.
-#include "core/AboutTexts.h"
-#include "core/setup/PageSetup.h"
+#include "WindowFixture.h"
 #include "desktop/AboutBox.h"
-#include "desktop/MainWindow.h"
 #include "desktop/platform/Bitmaps.h"
-#include "desktop/platform/ScriptedPlatform.h"
 
 #include <QAction>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QRegularExpression>
-#include <QTemporaryDir>
 #include <QTimer>
 #include <QtTest>
 
@@ -37,11 +33,11 @@ bool Shows(const AboutBox *box, int n) {
 class TestAbout : public QObject {
     Q_OBJECT
 
-    QTemporaryDir dir;
-    ScriptedPlatform platform;
-    AboutTexts texts;
-    PageSetup setup; // never loaded: the design state
-    std::unique_ptr<MainWindow> form;
+    test::WindowFixture fixture;
+    ScriptedPlatform &platform = fixture.platform;
+
+    MainWindow *form() { return &fixture.Window(); }
+    const AboutTexts &texts() { return fixture.app->aboutTexts; }
 
     // Runs About; inspect sees the box while it is shown.
     void RunAbout(const std::function<void(AboutBox *)> &inspect) {
@@ -54,25 +50,18 @@ class TestAbout : public QObject {
             }
             return int(QDialog::Rejected);
         };
-        form->MenuItem(QStringLiteral("About1"))->trigger();
+        form()->MenuItem(QStringLiteral("About1"))->trigger();
         platform.modalHandler = nullptr;
         QVERIFY(seen);
     }
 
   private slots:
-    void init() {
-        platform.Clear();
-        texts = {};
-        form = std::make_unique<MainWindow>(
-            platform, MainWindow::Startup{dir.path().toStdString(), {}}, texts, setup);
-        form->show();
-        QVERIFY(QTest::qWaitForWindowExposed(form.get()));
-    }
-    void cleanup() { form.reset(); }
+    void init() { fixture.Start(); }
+    void cleanup() { fixture.Stop(); }
 
     void textsAfterFirstAbout() {
-        QCOMPARE(texts.captionPrefix, std::string("Quillon Conversion - "));
-        const QString captionBefore = form->windowTitle();
+        QCOMPARE(texts().captionPrefix, std::string("Quillon Conversion - "));
+        const QString captionBefore = form()->windowTitle();
         RunAbout([this](AboutBox *box) {
             QCOMPARE(box->windowTitle(), QStringLiteral("About this Program"));
             QCOMPARE(box->titleLabel->text(), QStringLiteral("Quillon Vuvivevaz"));
@@ -85,13 +74,13 @@ class TestAbout : public QObject {
             QVERIFY(box->creditsLabel->text().startsWith(QString::fromLatin1(kMakerWebAddress)));
             // The whole line stays clear of the picture.
             QVERIFY(box->creditsLabel->geometry().right() < box->picture->x());
-            QCOMPARE(box->companyLabel->text(), QString::fromStdString(texts.company));
-            QCOMPARE(box->sloganLabel->text(), QString::fromStdString(texts.slogan));
+            QCOMPARE(box->companyLabel->text(), QString::fromStdString(texts().company));
+            QCOMPARE(box->sloganLabel->text(), QString::fromStdString(texts().slogan));
             QCOMPARE(box->closeButton->text(), QStringLiteral("     &Close"));
             QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(box->closeButton));
         });
-        QCOMPARE(texts.captionPrefix, std::string("Quillon Vuvivevaz"));
-        QCOMPARE(form->windowTitle(), captionBefore); // About itself leaves the caption
+        QCOMPARE(texts().captionPrefix, std::string("Quillon Vuvivevaz"));
+        QCOMPARE(form()->windowTitle(), captionBefore); // About itself leaves the caption
     }
 
     void layout() {
@@ -214,7 +203,7 @@ class TestAbout : public QObject {
     // After About the prefix has no closing blank and dash: Open puts " -- "
     // between it and the path, the saves put the path right after it.
     void captionsAfterAbout() {
-        const QString task = dir.filePath(QStringLiteral("demo.tsk"));
+        const QString task = fixture.workDir.filePath(QStringLiteral("demo.tsk"));
         QFile file(task);
         QVERIFY(file.open(QIODevice::WriteOnly));
         file.write("PRINT 1\r\n");
@@ -222,18 +211,18 @@ class TestAbout : public QObject {
         RunAbout([](AboutBox *) {});
 
         platform.fileAnswers.push_back(task.toStdString());
-        form->MenuItem(QStringLiteral("Open1"))->trigger();
-        QCOMPARE(form->windowTitle(), QStringLiteral("Quillon Vuvivevaz -- ") + task);
+        form()->MenuItem(QStringLiteral("Open1"))->trigger();
+        QCOMPARE(form()->windowTitle(), QStringLiteral("Quillon Vuvivevaz -- ") + task);
 
-        const QString saved = dir.filePath(QStringLiteral("copy.tsk"));
+        const QString saved = fixture.workDir.filePath(QStringLiteral("copy.tsk"));
         platform.fileAnswers.push_back(saved.toStdString());
-        form->MenuItem(QStringLiteral("SaveTSK1"))->trigger();
-        QCOMPARE(form->windowTitle(), QStringLiteral("Quillon Vuvivevaz") + saved);
+        form()->MenuItem(QStringLiteral("SaveTSK1"))->trigger();
+        QCOMPARE(form()->windowTitle(), QStringLiteral("Quillon Vuvivevaz") + saved);
 
-        const QString page = dir.filePath(QStringLiteral("page.HTML"));
+        const QString page = fixture.workDir.filePath(QStringLiteral("page.HTML"));
         platform.fileAnswers.push_back(page.toStdString());
-        form->MenuItem(QStringLiteral("HTMLsave1"))->trigger();
-        QCOMPARE(form->windowTitle(), QStringLiteral("Quillon Vuvivevaz") + page);
+        form()->MenuItem(QStringLiteral("HTMLsave1"))->trigger();
+        QCOMPARE(form()->windowTitle(), QStringLiteral("Quillon Vuvivevaz") + page);
     }
 
     // The box that start-up keeps takes the variables as they are then.

@@ -3,21 +3,18 @@
 // platform. The task has 2 000 lines in the normal test run, so the run stays
 // quick; QUILLON_BENCH_LINES=100000 measures the big case. Nothing here
 // asserts a time: the checks are that each step did its work.
-#include "TestFiles.h"
-#include "desktop/MainWindow.h"
+#include "WindowFixture.h"
 #include "desktop/PageSetupDialog.h"
-#include "desktop/QuillonApp.h"
-#include "desktop/platform/ScriptedPlatform.h"
 
 #include <QAction>
 #include <QFile>
-#include <QTemporaryDir>
 #include <QTest>
 
 #include <memory>
 #include <string>
 
 using namespace quillon;
+using test::WindowFixture;
 using test::WriteAll;
 
 namespace {
@@ -35,24 +32,17 @@ class BigTaskBenchmark : public QObject {
     Q_OBJECT
 
   private:
-    QTemporaryDir exeDir;
-    QTemporaryDir workDir;
-    ScriptedPlatform platform;
-    std::unique_ptr<QuillonApp> app;
+    WindowFixture fixture;
+    ScriptedPlatform &platform = fixture.platform;
     std::size_t lines = Lines();
 
-    MainWindow &form() { return *app->mainWindow; }
-    std::string work(const std::string &name) { return workDir.path().toStdString() + "/" + name; }
-    void trigger(const char *name) {
-        QAction *action = form().MenuItem(QString::fromLatin1(name));
-        QVERIFY2(action, name);
-        action->trigger();
-    }
+    QuillonApp *app() { return fixture.app.get(); }
+    MainWindow &form() { return fixture.Window(); }
+    std::string work(const std::string &name) { return fixture.Work(name); }
+    void trigger(const char *name) { fixture.Trigger(name); }
 
   private slots:
     void initTestCase() {
-        QVERIFY(QFile::copy(QStringLiteral(QUILLON_SOURCE_DIR "/resources/KEYWORDS.TXT"),
-                            exeDir.path() + "/KEYWORDS.TXT"));
         const char *const kinds[] = {"\tX=Y+12 'add",          "IF POS<=100 THEN GOSUB pick",
                                      "\tMOVE(10,20)   'above", "PRINT \"POS=\";MPOS",
                                      "' a remark of its own",  "WAIT IDLE"};
@@ -63,14 +53,11 @@ class BigTaskBenchmark : public QObject {
         WriteAll(work("page.THS"), "Edit3=C\r\nEdit4=D\r\nEdit5=40\r\nEdit2=STxxRSSCB0x\r\n"
                                    "Edit1=back.gif\r\nEdit7=Header\r\nEdit8=Footer\r\n"
                                    "Edit6=../index.html\r\nEdit9=#FFFFCC\r\n");
-        app = std::make_unique<QuillonApp>(platform,
-                                           MainWindow::Startup{exeDir.path().toStdString(), {}});
-        form().show();
-        QVERIFY(QTest::qWaitForWindowExposed(&form()));
-        app->setupDialog->LoadSetup(work("page.THS"));
+        fixture.Start();
+        app()->setupDialog->LoadSetup(work("page.THS"));
         platform.Clear();
     }
-    void cleanupTestCase() { app.reset(); }
+    void cleanupTestCase() { fixture.Stop(); }
 
     // In order: each step works on what the one before left.
     void openTask() {

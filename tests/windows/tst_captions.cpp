@@ -3,11 +3,10 @@
 // caption runs under a control stacked above it. The windows have fixed
 // layouts measured against the program's own fonts, so a wider face picked
 // by the machine (or a caption that grew) shows here as a cut caption.
+#include "WindowFixture.h"
 #include "desktop/AboutBox.h"
 #include "desktop/KeywordEditor.h"
 #include "desktop/PageSetupDialog.h"
-#include "desktop/QuillonApp.h"
-#include "desktop/platform/ScriptedPlatform.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -19,7 +18,6 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStyleOption>
-#include <QTemporaryDir>
 #include <QtTest>
 
 using namespace quillon;
@@ -156,9 +154,9 @@ QStringList CutCaptions(QWidget *window) {
 class TestCaptions : public QObject {
     Q_OBJECT
 
-    QTemporaryDir dir;
-    ScriptedPlatform platform;
-    std::unique_ptr<QuillonApp> app;
+    test::WindowFixture fixture;
+    ScriptedPlatform &platform = fixture.platform;
+    QuillonApp *app() { return fixture.app.get(); }
 
     void Check(QWidget *window) {
         window->show();
@@ -172,16 +170,13 @@ class TestCaptions : public QObject {
     void initTestCase() {
         // The desktop program's own style.
         QApplication::setStyle(QStringLiteral("Fusion"));
-        QVERIFY(QFile::copy(QStringLiteral(QUILLON_BIN_DIR "/KEYWORDS.TXT"),
-                            dir.filePath(QStringLiteral("KEYWORDS.TXT"))));
-        app = std::make_unique<QuillonApp>(platform,
-                                           MainWindow::Startup{dir.path().toStdString(), {}});
+        fixture.Create();
     }
-    void cleanupTestCase() { app.reset(); }
+    void cleanupTestCase() { fixture.Stop(); }
 
-    void mainWindow() { Check(app->mainWindow.get()); }
-    void setupDialog() { Check(app->setupDialog.get()); }
-    void keywordEditor() { Check(app->keywordEditor.get()); }
+    void mainWindow() { Check(app()->mainWindow.get()); }
+    void setupDialog() { Check(app()->setupDialog.get()); }
+    void keywordEditor() { Check(app()->keywordEditor.get()); }
 
     // The about box as the About command shows it, with its texts filled in.
     void aboutBox() {
@@ -193,7 +188,7 @@ class TestCaptions : public QObject {
             }
             return int(QDialog::Rejected);
         };
-        app->mainWindow->MenuItem(QStringLiteral("About1"))->trigger();
+        app()->mainWindow->MenuItem(QStringLiteral("About1"))->trigger();
         platform.modalHandler = nullptr;
         QVERIFY(seen);
     }

@@ -1,11 +1,10 @@
 // The main window's start-up with an installed (read-only) program folder:
 // the user's own KEYWORDS.TXT in the configuration folder wins; with a
 // writable program folder that copy is not looked at.
+#include "WindowFixture.h"
 #include "core/DataFiles.h"
 #include "core/setup/PageSetup.h"
 #include "core/text/TextFile.h"
-#include "desktop/MainWindow.h"
-#include "desktop/platform/ScriptedPlatform.h"
 
 #include <QTemporaryDir>
 #include <QtTest>
@@ -31,8 +30,10 @@ class TestConfigFolder : public QObject {
         QFETCH(bool, programWritable);
         QFETCH(bool, installedCopy);
         QFETCH(QString, expected);
-        QTemporaryDir program, config;
-        const std::string programFolder = program.path().toStdString();
+        // A fresh program folder for every row, without data files.
+        test::WindowFixture fixture({});
+        QTemporaryDir config;
+        const std::string programFolder = fixture.ProgramFolder();
         if (installedCopy)
             WriteTextLines(programFolder + "/KEYWORDS.TXT", {"INSTALLED"});
         QVERIFY(QDir(config.path()).mkpath(QStringLiteral("quillon")));
@@ -43,7 +44,8 @@ class TestConfigFolder : public QObject {
         SetFolderWritableCheck(
             [&](const std::string &folder) { return folder != programFolder || programWritable; });
 
-        ScriptedPlatform platform;
+        // The main window alone: its start-up is what reads the keywords.
+        ScriptedPlatform &platform = fixture.platform;
         AboutTexts texts;
         const PageSetup setup;
         MainWindow form(platform, MainWindow::Startup{programFolder, {}}, texts, setup);

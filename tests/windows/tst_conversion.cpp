@@ -1,18 +1,14 @@
 // The processing commands through the main window's menu: Format task,
 // Convert to HTML, Make whole page and Automatic, under the live page setup.
-#include "TestFiles.h"
+#include "WindowFixture.h"
 #include "core/page/PageBuilder.h"
-#include "desktop/MainWindow.h"
 #include "desktop/PageSetupDialog.h"
-#include "desktop/QuillonApp.h"
 #include "desktop/platform/QtText.h"
-#include "desktop/platform/ScriptedPlatform.h"
 
 #include <QAction>
 #include <QDir>
 #include <QFile>
 #include <QMenu>
-#include <QTemporaryDir>
 #include <QTest>
 
 #include <memory>
@@ -20,6 +16,7 @@
 
 using namespace quillon;
 using test::ReadAll;
+using test::WindowFixture;
 using test::WriteAll;
 
 namespace {
@@ -91,25 +88,20 @@ class ConversionTest : public QObject {
     Q_OBJECT
 
   private:
-    QTemporaryDir exeDir;
-    QTemporaryDir workDir;
-    ScriptedPlatform platform;
-    std::unique_ptr<QuillonApp> app;
+    WindowFixture fixture;
+    ScriptedPlatform &platform = fixture.platform;
 
-    MainWindow &form() { return *app->mainWindow; }
-    PageSetup &setup() { return app->pageSetup; }
-    std::string work(const std::string &name) { return workDir.path().toStdString() + "/" + name; }
+    QuillonApp *app() { return fixture.app.get(); }
+    MainWindow &form() { return fixture.Window(); }
+    PageSetup &setup() { return app()->pageSetup; }
+    std::string work(const std::string &name) { return fixture.Work(name); }
     std::string caption() { return ToUtf8(form().windowTitle()); }
 
-    void trigger(const char *name) {
-        QAction *action = form().MenuItem(QString::fromLatin1(name));
-        QVERIFY2(action, name);
-        action->trigger();
-    }
+    void trigger(const char *name) { fixture.Trigger(name); }
     void loadSetup(const std::string &layout, const std::string &picture = "back.gif") {
         const std::string path = work("page.THS");
         WriteAll(path, SetupFile(layout, picture));
-        app->setupDialog->LoadSetup(path);
+        app()->setupDialog->LoadSetup(path);
         QCOMPARE(setup().LayoutCode().substr(0, 10), layout.substr(0, 10));
     }
     void open(const std::string &name) {
@@ -121,25 +113,19 @@ class ConversionTest : public QObject {
 
   private slots:
     void initTestCase() {
-        QVERIFY(QFile::copy(QStringLiteral(QUILLON_SOURCE_DIR "/resources/KEYWORDS.TXT"),
-                            exeDir.path() + "/KEYWORDS.TXT"));
         WriteAll(work("demo.tsk"), "MOVE X=1 'go\r\nWAIT IDLE\r\n");
         WriteAll(work("other.tsk"), "STOP\r\n");
         WriteAll(work("my.prog.tsk"), "PRINT \"A=B\"\n");
-        QDir(workDir.path()).mkdir(QStringLiteral("v1.2"));
+        QDir(fixture.workDir.path()).mkdir(QStringLiteral("v1.2"));
         WriteAll(work("v1.2/nodot"), "IF A<B THEN STOP\r\n");
-        QDir(workDir.path()).mkdir(QStringLiteral("blocked.HTML"));
+        QDir(fixture.workDir.path()).mkdir(QStringLiteral("blocked.HTML"));
         WriteAll(work("blocked.tsk"), "STOP\r\n");
     }
     void init() {
-        platform.Clear();
-        app = std::make_unique<QuillonApp>(platform,
-                                           MainWindow::Startup{exeDir.path().toStdString(), {}});
-        form().show();
-        QVERIFY(QTest::qWaitForWindowExposed(&form()));
+        fixture.Start();
         platform.Clear();
     }
-    void cleanup() { app.reset(); }
+    void cleanup() { fixture.Stop(); }
 
     // ---- the Process menu, as the user opens it ---------------------------------
 
@@ -219,7 +205,7 @@ class ConversionTest : public QObject {
     void designStateMissesBothFiles() {
         // No setup loaded: LayoutCode is ten x, so both files are used, and
         // "Header" and "Footer" name nothing here.
-        QVERIFY(QDir::setCurrent(workDir.path()));
+        QVERIFY(QDir::setCurrent(fixture.workDir.path()));
         form().SetWorkText({"X"});
         trigger("Makewholepage1");
         const auto shown = boxes();
@@ -413,7 +399,7 @@ class ConversionTest : public QObject {
     }
 
     void automaticReportsMissingFilesAndSavesThePage() {
-        QVERIFY(QDir::setCurrent(workDir.path()));
+        QVERIFY(QDir::setCurrent(fixture.workDir.path()));
         loadSetup("xxxxxFFPB0x");
         platform.fileAnswers.push_back(work("demo.tsk"));
         trigger("AutomaticOFPS1");

@@ -4,18 +4,14 @@
 // the reading rules promise or say "Cannot open file %s"; and the main window
 // opened, driven through every command and closed (the sanitizer build
 // reports any leak of ours when the program ends).
-#include "TestFiles.h"
-#include "desktop/MainWindow.h"
+#include "WindowFixture.h"
 #include "desktop/PageSetupDialog.h"
-#include "desktop/QuillonApp.h"
-#include "desktop/platform/ScriptedPlatform.h"
 
 #include <QAction>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
-#include <QTemporaryDir>
 #include <QTest>
 
 #include <csignal>
@@ -27,6 +23,7 @@
 
 using namespace quillon;
 using test::ReadAll;
+using test::WindowFixture;
 using test::WriteAll;
 
 namespace {
@@ -69,25 +66,20 @@ class FaultsTest : public QObject {
     Q_OBJECT
 
   private:
-    QTemporaryDir exeDir;
-    QTemporaryDir workDir;
-    ScriptedPlatform platform;
-    std::unique_ptr<QuillonApp> app;
+    WindowFixture fixture;
+    ScriptedPlatform &platform = fixture.platform;
 
-    MainWindow &form() { return *app->mainWindow; }
-    std::string work(const std::string &name) { return workDir.path().toStdString() + "/" + name; }
-    void trigger(const char *name) {
-        QAction *action = form().MenuItem(QString::fromLatin1(name));
-        QVERIFY2(action, name);
-        action->trigger();
-    }
+    QuillonApp *app() { return fixture.app.get(); }
+    MainWindow &form() { return fixture.Window(); }
+    std::string work(const std::string &name) { return fixture.Work(name); }
+    void trigger(const char *name) { fixture.Trigger(name); }
     // A setup with a standard header and footer, so pages need no other file.
     void loadSetup() {
         WriteAll(work("page.THS"),
                  "Edit3=Corvanth\r\nEdit4=Brellik\r\nEdit5=40\r\nEdit2=STDTRSSCB0x\r\n"
                  "Edit1=back.gif\r\nEdit7=Header\r\nEdit8=Footer\r\nEdit6=../index.html\r\n"
                  "Edit9=#FFFFCC\r\n");
-        app->setupDialog->LoadSetup(work("page.THS"));
+        app()->setupDialog->LoadSetup(work("page.THS"));
     }
     static QStringList Entries(const std::string &folder) {
         return QDir(QString::fromStdString(folder)).entryList(QDir::Files | QDir::Hidden);
@@ -98,19 +90,14 @@ class FaultsTest : public QObject {
         // The programs ignore it too: a write past the limit then fails with
         // an error instead of ending the process.
         std::signal(SIGXFSZ, SIG_IGN);
-        QVERIFY(QFile::copy(QStringLiteral(QUILLON_SOURCE_DIR "/resources/KEYWORDS.TXT"),
-                            exeDir.path() + "/KEYWORDS.TXT"));
         // nobody must reach the work folder to meet the permission of its files.
-        chmod(workDir.path().toLocal8Bit().constData(), 0755);
+        chmod(fixture.workDir.path().toLocal8Bit().constData(), 0755);
     }
     void init() {
-        app = std::make_unique<QuillonApp>(platform,
-                                           MainWindow::Startup{exeDir.path().toStdString(), {}});
-        form().show();
-        QVERIFY(QTest::qWaitForWindowExposed(&form()));
+        fixture.Start();
         platform.Clear();
     }
-    void cleanup() { app.reset(); }
+    void cleanup() { fixture.Stop(); }
 
     // ---- saves that fail --------------------------------------------------------
 
@@ -354,7 +341,7 @@ class FaultsTest : public QObject {
         QVERIFY(QFile::exists(QString::fromStdString(work("every-copy.TSK"))));
         trigger("Exit1");
         QVERIFY(!form().isVisible());
-        app.reset();
+        fixture.Stop();
     }
 };
 

@@ -1,9 +1,9 @@
 // The help window on the help file we ship: every context the program names
 // opens its topic, the contents and the index with its search box work, and a
 // missing file or topic is reported without harm.
+#include "WindowFixture.h"
 #include "desktop/HelpWindow.h"
 #include "desktop/platform/QtPlatform.h"
-#include "desktop/platform/ScriptedPlatform.h"
 
 #include <QDialog>
 #include <QLineEdit>
@@ -18,7 +18,10 @@ using namespace quillon;
 class TestHelp : public QObject {
     Q_OBJECT
 
-    ScriptedPlatform platform;
+    // The program folder holds the help file the build placed beside the
+    // program.
+    test::WindowFixture fixture{test::WindowFixture::DataFile::HelpFile};
+    ScriptedPlatform &platform = fixture.platform;
     std::unique_ptr<HelpWindow> help;
 
     QStringList VisibleIndexEntries() const {
@@ -31,9 +34,9 @@ class TestHelp : public QObject {
 
   private slots:
     void init() {
-        platform.Clear();
+        fixture.ResetProgramState();
         platform.SetApplicationTitle("Velmar Quillon convertor");
-        platform.SetHelpFile(QUILLON_BIN_DIR "/QUILLON.HLP"); // placed there by the build
+        platform.SetHelpFile(fixture.ProgramFile("QUILLON.HLP"));
         help = std::make_unique<HelpWindow>(platform);
     }
     void cleanup() { help.reset(); }

@@ -1,9 +1,8 @@
 // The keyword editor driven headless through the main window's "&Edit
 // keywords" command, with the desktop's dialogs answered by ScriptedPlatform.
+#include "WindowFixture.h"
 #include "desktop/KeywordEditor.h"
 #include "desktop/QtCollator.h"
-#include "desktop/QuillonApp.h"
-#include "desktop/platform/ScriptedPlatform.h"
 
 #include <QAction>
 #include <QFile>
@@ -12,7 +11,6 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QTableWidget>
-#include <QTemporaryDir>
 #include <QtTest>
 
 #include <functional>
@@ -25,18 +23,8 @@ namespace {
 
 using Lines = std::vector<std::string>;
 
-QByteArray ReadBytes(const QString &path) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return "<missing>";
-    return file.readAll();
-}
-
-void WriteBytes(const QString &path, const QByteArray &bytes) {
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write(bytes);
-}
+using test::ReadAll;
+using test::WriteAll;
 
 } // namespace
 
@@ -68,39 +56,41 @@ class KeywordEditorTest : public QObject {
     void StartApp(const std::optional<QByteArray> &keywords);
     // Shows the editor from the main window's menu and runs act while it is up.
     void ShowEditor(const std::function<void(KeywordEditor &)> &act);
-    QString Path(const QString &name) const { return dir_->filePath(name); }
+    QString Path(const QString &name) const { return fixture_->programDir.filePath(name); }
     std::string PathStd(const QString &name) const { return Path(name).toStdString(); }
 
-    std::unique_ptr<QTemporaryDir> dir_;
-    std::unique_ptr<ScriptedPlatform> platform_;
-    std::unique_ptr<QuillonApp> app_;
+    // Fresh folders for every test; the program folder holds the keyword
+    // file each test writes.
+    std::unique_ptr<test::WindowFixture> fixture_;
+    ScriptedPlatform *platform_ = nullptr;
+    QuillonApp *app_ = nullptr;
     KeywordEditor *editor_ = nullptr;
 };
 
 // ---- helpers ------------------------------------------------------------------
 
 void KeywordEditorTest::init() {
-    dir_ = std::make_unique<QTemporaryDir>();
-    QVERIFY(dir_->isValid());
+    fixture_ = std::make_unique<test::WindowFixture>(
+        std::initializer_list<test::WindowFixture::DataFile>{});
+    QVERIFY(fixture_->programDir.isValid());
+    platform_ = &fixture_->platform;
     StartApp(QByteArray("ABS\r\nCALL\r\nMOVE\r\n"));
 }
 
 void KeywordEditorTest::cleanup() {
-    app_.reset();
-    platform_.reset();
-    dir_.reset();
+    fixture_.reset();
+    platform_ = nullptr;
+    app_ = nullptr;
     editor_ = nullptr;
 }
 
 void KeywordEditorTest::StartApp(const std::optional<QByteArray> &keywords) {
-    app_.reset();
+    fixture_->Stop();
     QFile::remove(Path(QStringLiteral("KEYWORDS.TXT")));
     if (keywords)
-        WriteBytes(Path(QStringLiteral("KEYWORDS.TXT")), *keywords);
-    platform_ = std::make_unique<ScriptedPlatform>();
-    MainWindow::Startup startup;
-    startup.exeFolder = dir_->path().toStdString();
-    app_ = std::make_unique<QuillonApp>(*platform_, startup);
+        WriteAll(Path(QStringLiteral("KEYWORDS.TXT")), *keywords);
+    fixture_->Create();
+    app_ = fixture_->app.get();
     editor_ = app_->keywordEditor.get();
     QVERIFY(editor_);
 }
@@ -283,12 +273,12 @@ void KeywordEditorTest::keywordsSortSortsFiltersAndSelectsTheFirstRow() {
     QVERIFY(editor_->keywordBuffer.Sorted());
     // Sorting writes nothing and leaves the main window's list alone.
     QVERIFY(app_->mainWindow->keywords.Contains("X"));
-    QCOMPARE(ReadBytes(Path(QStringLiteral("KEYWORDS.TXT"))),
-             QByteArray("abs\r\nX\r\nCALL\r\n\r\nABS\r\n"));
+    QCOMPARE(ReadAll(Path(QStringLiteral("KEYWORDS.TXT"))),
+             std::string("abs\r\nX\r\nCALL\r\n\r\nABS\r\n"));
 }
 
 void KeywordEditorTest::saveUnderAnotherNameChangesTheMainWindowKeywords() {
-    const QByteArray original = ReadBytes(Path(QStringLiteral("KEYWORDS.TXT")));
+    const std::string original = ReadAll(Path(QStringLiteral("KEYWORDS.TXT")));
     QVERIFY(app_->mainWindow->keywords.Contains("call"));
     platform_->fileAnswers.push_back(PathStd(QStringLiteral("mine")));
     ShowEditor([](KeywordEditor &editor) {
@@ -310,8 +300,8 @@ void KeywordEditorTest::saveUnderAnotherNameChangesTheMainWindowKeywords() {
     QCOMPARE(dialogs[0].file.defaultExt, std::string("TXT"));
     QVERIFY(platform_->Messages().empty());
 
-    QCOMPARE(ReadBytes(Path(QStringLiteral("mine.TXT"))), QByteArray("ABS\r\nGOTO\r\nMOVE\r\n"));
-    QCOMPARE(ReadBytes(Path(QStringLiteral("KEYWORDS.TXT"))), original);
+    QCOMPARE(ReadAll(Path(QStringLiteral("mine.TXT"))), std::string("ABS\r\nGOTO\r\nMOVE\r\n"));
+    QCOMPARE(ReadAll(Path(QStringLiteral("KEYWORDS.TXT"))), original);
     // The following conversions use the saved words.
     const auto &keywords = app_->mainWindow->keywords;
     QCOMPARE(keywords.Entries(), (Lines{"ABS", "GOTO", "MOVE"}));
@@ -329,7 +319,7 @@ void KeywordEditorTest::saveUnderAnotherNameChangesTheMainWindowKeywords() {
         }
         editor.saveEntry->trigger();
     });
-    QCOMPARE(ReadBytes(Path(QStringLiteral("empty.TXT"))), QByteArray());
+    QCOMPARE(ReadAll(Path(QStringLiteral("empty.TXT"))), std::string());
     QVERIFY(app_->mainWindow->keywords.Empty());
 
     // Cancelling the dialog writes nothing.
@@ -356,8 +346,8 @@ void KeywordEditorTest::saveFailureLeavesTheMainWindowKeywords() {
 }
 
 void KeywordEditorTest::openReplacesEveryRow() {
-    WriteBytes(Path(QStringLiteral("short.txt")), "IF\r\n");
-    WriteBytes(Path(QStringLiteral("empty.txt")), "");
+    WriteAll(Path(QStringLiteral("short.txt")), "IF\r\n");
+    WriteAll(Path(QStringLiteral("empty.txt")), "");
     platform_->fileAnswers.push_back(PathStd(QStringLiteral("short.txt")));
     platform_->fileAnswers.push_back(PathStd(QStringLiteral("empty.txt")));
     ShowEditor([](KeywordEditor &editor) {
@@ -379,7 +369,7 @@ void KeywordEditorTest::openReplacesEveryRow() {
 }
 
 void KeywordEditorTest::openFollowsTheModeOfTheList() {
-    WriteBytes(Path(QStringLiteral("k.txt")), "MOVE\r\n\r\nabs\r\nABS\r\n");
+    WriteAll(Path(QStringLiteral("k.txt")), "MOVE\r\n\r\nabs\r\nABS\r\n");
     platform_->fileAnswers.push_back(PathStd(QStringLiteral("k.txt")));
     platform_->fileAnswers.push_back(PathStd(QStringLiteral("k.txt")));
     ShowEditor([](KeywordEditor &editor) {

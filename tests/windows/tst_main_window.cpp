@@ -1,10 +1,7 @@
 // The main window driven headless: menus, file commands, captions, names,
 // help calls and the error paths, with every dialog answered by the script.
-#include "TestFiles.h"
-#include "desktop/MainWindow.h"
-#include "desktop/QuillonApp.h"
+#include "WindowFixture.h"
 #include "desktop/platform/QtText.h"
-#include "desktop/platform/ScriptedPlatform.h"
 
 #include <QAction>
 #include <QDir>
@@ -13,53 +10,38 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPlainTextEdit>
-#include <QTemporaryDir>
 #include <QTest>
 
 #include <memory>
 
 using namespace quillon;
 using test::ReadAll;
+using test::WindowFixture;
 using test::WriteAll;
 
 class MainWindowTest : public QObject {
     Q_OBJECT
 
   private:
-    QTemporaryDir exeDir;  // stands for the program's folder
-    QTemporaryDir workDir; // where the user's tasks are
-    ScriptedPlatform platform;
-    std::unique_ptr<QuillonApp> app;
+    WindowFixture fixture;
+    ScriptedPlatform &platform = fixture.platform;
 
-    MainWindow &form() { return *app->mainWindow; }
-    std::string work(const char *name) { return (workDir.path() + "/" + name).toStdString(); }
+    QuillonApp *app() { return fixture.app.get(); }
+    MainWindow &form() { return fixture.Window(); }
+    std::string work(const char *name) { return fixture.Work(name); }
     std::string caption() { return ToUtf8(form().windowTitle()); }
-
-    void start(std::vector<std::string> args = {}) {
-        app.reset();
-        platform.Clear();
-        app = std::make_unique<QuillonApp>(
-            platform, MainWindow::Startup{exeDir.path().toStdString(), std::move(args)});
-        form().show();
-        QVERIFY(QTest::qWaitForWindowExposed(&form()));
-    }
-    void trigger(const char *name) {
-        QAction *action = form().MenuItem(QString::fromLatin1(name));
-        QVERIFY2(action, name);
-        action->trigger();
-    }
+    void start(std::vector<std::string> args = {}) { fixture.Start(std::move(args)); }
+    void trigger(const char *name) { fixture.Trigger(name); }
 
   private slots:
     void initTestCase() {
-        QVERIFY(QFile::copy(QStringLiteral(QUILLON_SOURCE_DIR "/resources/KEYWORDS.TXT"),
-                            exeDir.path() + "/KEYWORDS.TXT"));
-        WriteAll(workDir.path() + "/demo.tsk", "MOVE X=1 'go\r\nWAIT IDLE\r\n");
-        WriteAll(workDir.path() + "/my.prog.tsk", "PRINT \"my\"\n");
-        WriteAll(workDir.path() + "/nodot", "STOP\r");
-        QDir(workDir.path()).mkdir(QStringLiteral("v1.2"));
+        WriteAll(work("demo.tsk"), "MOVE X=1 'go\r\nWAIT IDLE\r\n");
+        WriteAll(work("my.prog.tsk"), "PRINT \"my\"\n");
+        WriteAll(work("nodot"), "STOP\r");
+        QDir(fixture.workDir.path()).mkdir(QStringLiteral("v1.2"));
     }
     void init() { start(); }
-    void cleanup() { app.reset(); }
+    void cleanup() { fixture.Stop(); }
 
     void menusReadAsTabled() {
         struct Item {
@@ -115,7 +97,7 @@ class MainWindowTest : public QObject {
 
     void designStateAtStart() {
         QCOMPARE(caption(), std::string("Quillon Conversion"));
-        QCOMPARE(app->aboutTexts.captionPrefix, std::string("Quillon Conversion - "));
+        QCOMPARE(app()->aboutTexts.captionPrefix, std::string("Quillon Conversion - "));
         QCOMPARE(form().workEditor->toPlainText(), QString());
         QVERIFY(form().WorkText().empty());
         QCOMPARE(form().workEditor->lineWrapMode(), QPlainTextEdit::NoWrap);
@@ -156,9 +138,11 @@ class MainWindowTest : public QObject {
     }
 
     void missingKeywordFileIsReportedAtStart() {
-        QVERIFY(QFile::rename(exeDir.path() + "/KEYWORDS.TXT", exeDir.path() + "/K.bak"));
+        QVERIFY(QFile::rename(fixture.programDir.path() + "/KEYWORDS.TXT",
+                              fixture.programDir.path() + "/K.bak"));
         start();
-        QVERIFY(QFile::rename(exeDir.path() + "/K.bak", exeDir.path() + "/KEYWORDS.TXT"));
+        QVERIFY(QFile::rename(fixture.programDir.path() + "/K.bak",
+                              fixture.programDir.path() + "/KEYWORDS.TXT"));
         QVERIFY(!platform.Messages().empty());
         const auto box = platform.Messages().front();
         QCOMPARE(box.title, std::string("File not found"));
@@ -301,7 +285,7 @@ class MainWindowTest : public QObject {
     }
 
     void saveThatCannotBeCreatedKeepsTextAndOldFile() {
-        const QString target = workDir.path() + "/keep.HTML";
+        const QString target = fixture.workDir.path() + "/keep.HTML";
         WriteAll(target, "old page\r\n");
         form().SetWorkText({"new page"});
         // A folder that does not exist, then a file whose name is taken by a folder.
@@ -313,7 +297,7 @@ class MainWindowTest : public QObject {
         QCOMPARE(caption(), "Quillon Conversion - " + noFolder); // set before the write
         QCOMPARE(form().WorkText(), std::vector<std::string>{"new page"});
 
-        QDir(workDir.path()).mkdir("taken.TSK");
+        QDir(fixture.workDir.path()).mkdir("taken.TSK");
         platform.fileAnswers.push_back(work("taken.TSK"));
         trigger("SaveTSK1");
         QCOMPARE(platform.Messages().back().text, "Cannot create file " + work("taken.TSK") + ".");
@@ -325,7 +309,7 @@ class MainWindowTest : public QObject {
         for (int b = 1; b < 256; ++b)
             if (b != '\r' && b != '\n')
                 bytes.push_back(static_cast<char>(b));
-        const QString task = workDir.path() + "/bytes.tsk";
+        const QString task = fixture.workDir.path() + "/bytes.tsk";
         WriteAll(task, QByteArray::fromStdString(bytes + "\r\n\xa0 \xa0\r\n"));
         platform.fileAnswers.push_back(task.toStdString());
         trigger("Open1");

@@ -1,15 +1,12 @@
 // Help from the main window: F1 anywhere in it, F1 on a highlighted menu
 // entry, and the entries of the Help menu.
-#include "core/setup/PageSetup.h"
-#include "desktop/MainWindow.h"
-#include "desktop/platform/ScriptedPlatform.h"
+#include "WindowFixture.h"
 
 #include <QAction>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QStyle>
-#include <QTemporaryDir>
 #include <QtTest>
 
 using namespace quillon;
@@ -17,24 +14,19 @@ using namespace quillon;
 class TestMainHelp : public QObject {
     Q_OBJECT
 
-    QTemporaryDir dir;
-    ScriptedPlatform platform;
-    AboutTexts texts;
-    PageSetup setup; // never loaded: the design state
-    std::unique_ptr<MainWindow> form;
+    test::WindowFixture fixture;
+    ScriptedPlatform &platform = fixture.platform;
+
+    MainWindow *form() { return &fixture.Window(); }
 
     std::vector<int> Contexts() const { return platform.HelpContexts(); }
 
   private slots:
     void init() {
-        texts = {};
-        form = std::make_unique<MainWindow>(
-            platform, MainWindow::Startup{dir.path().toStdString(), {}}, texts, setup);
-        form->show();
-        QVERIFY(QTest::qWaitForWindowExposed(form.get()));
+        fixture.Start();
         platform.Clear();
     }
-    void cleanup() { form.reset(); }
+    void cleanup() { fixture.Stop(); }
 
     void f1InTheWindow_data() {
         QTest::addColumn<int>("modifiers");
@@ -45,25 +37,25 @@ class TestMainHelp : public QObject {
     }
     void f1InTheWindow() {
         QFETCH(int, modifiers);
-        form->workEditor->setFocus();
-        QTest::keyClick(form->workEditor, Qt::Key_F1, Qt::KeyboardModifiers(modifiers));
+        form()->workEditor->setFocus();
+        QTest::keyClick(form()->workEditor, Qt::Key_F1, Qt::KeyboardModifiers(modifiers));
         QCOMPARE(Contexts(), std::vector<int>{10});
         platform.Clear();
-        QTest::keyClick(form.get(), Qt::Key_F1, Qt::KeyboardModifiers(modifiers));
+        QTest::keyClick(form(), Qt::Key_F1, Qt::KeyboardModifiers(modifiers));
         QCOMPARE(Contexts(), std::vector<int>{10});
         platform.Clear();
-        QTest::keyClick(form->menuBar(), Qt::Key_F1, Qt::KeyboardModifiers(modifiers));
+        QTest::keyClick(form()->menuBar(), Qt::Key_F1, Qt::KeyboardModifiers(modifiers));
         QCOMPARE(Contexts(), std::vector<int>{10}); // nothing highlighted there
     }
 
     // F1 does not eat the key: the text area still gets it, and other keys
     // ask for no help.
     void otherKeysAskNothing() {
-        form->workEditor->setFocus();
-        QTest::keyClicks(form->workEditor, QStringLiteral("ab"));
-        QTest::keyClick(form->workEditor, Qt::Key_F2);
+        form()->workEditor->setFocus();
+        QTest::keyClicks(form()->workEditor, QStringLiteral("ab"));
+        QTest::keyClick(form()->workEditor, Qt::Key_F2);
         QVERIFY(Contexts().empty());
-        QCOMPARE(form->workEditor->toPlainText(), QStringLiteral("ab"));
+        QCOMPARE(form()->workEditor->toPlainText(), QStringLiteral("ab"));
     }
 
     // The entry's own context, or its menu's where the entry carries none.
@@ -87,14 +79,14 @@ class TestMainHelp : public QObject {
     void f1OnHighlightedEntry() {
         QFETCH(QString, entry);
         QFETCH(int, context);
-        QAction *action = form->MenuItem(entry);
+        QAction *action = form()->MenuItem(entry);
         QVERIFY(action);
         QMenu *menu = nullptr;
-        for (QMenu *candidate : form->menuBar()->findChildren<QMenu *>())
+        for (QMenu *candidate : form()->menuBar()->findChildren<QMenu *>())
             if (candidate->actions().contains(action))
                 menu = candidate;
         QVERIFY(menu);
-        menu->popup(form->mapToGlobal(QPoint(10, 10)));
+        menu->popup(form()->mapToGlobal(QPoint(10, 10)));
         QVERIFY(QTest::qWaitForWindowExposed(menu));
         menu->setActiveAction(action);
         QTest::keyClick(menu, Qt::Key_F1);
@@ -119,8 +111,8 @@ class TestMainHelp : public QObject {
         QFETCH(int, rightPresses);
         QFETCH(bool, dropDown);
         QFETCH(int, context);
-        QMenuBar *bar = form->menuBar();
-        QTest::keyClick(form.get(), Qt::Key_Alt); // highlights the first title
+        QMenuBar *bar = form()->menuBar();
+        QTest::keyClick(form(), Qt::Key_Alt); // highlights the first title
         QVERIFY(bar->activeAction());
         for (int i = 0; i < rightPresses; ++i)
             QTest::keyClick(bar, Qt::Key_Right);
@@ -139,9 +131,9 @@ class TestMainHelp : public QObject {
     }
 
     void helpMenuEntries() {
-        form->MenuItem(QStringLiteral("Contents1"))->trigger();
-        form->MenuItem(QStringLiteral("Help2"))->trigger();
-        form->MenuItem(QStringLiteral("ProgramHistory1"))->trigger();
+        form()->MenuItem(QStringLiteral("Contents1"))->trigger();
+        form()->MenuItem(QStringLiteral("Help2"))->trigger();
+        form()->MenuItem(QStringLiteral("ProgramHistory1"))->trigger();
         std::vector<HelpRequest> requests;
         for (const auto &call : platform.CallsOf(PlatformCall::Kind::Help))
             if (call.help.kind != HelpRequest::Kind::Topic)

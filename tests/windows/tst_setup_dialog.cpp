@@ -2,12 +2,9 @@
 // the live record both ways, the collection on mouse and space releases, the
 // browse buttons, the menu, the keys and the modal showing from the main
 // window, with every dialog and box answered by the script.
-#include "TestFiles.h"
-#include "desktop/MainWindow.h"
+#include "WindowFixture.h"
 #include "desktop/PageSetupDialog.h"
-#include "desktop/QuillonApp.h"
 #include "desktop/platform/QtText.h"
-#include "desktop/platform/ScriptedPlatform.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -22,7 +19,6 @@
 #include <QRadioButton>
 #include <QScreen>
 #include <QSpinBox>
-#include <QTemporaryDir>
 #include <QTest>
 #include <QToolTip>
 
@@ -31,6 +27,7 @@
 
 using namespace quillon;
 using test::ReadAll;
+using test::WindowFixture;
 using test::WriteAll;
 using C = SetupControl;
 
@@ -57,9 +54,8 @@ class SetupDialogTest : public QObject {
     Q_OBJECT
 
   private:
-    QTemporaryDir exeDir;  // stands for the program's folder
-    QTemporaryDir workDir; // the user's files
-    ScriptedPlatform platform;
+    WindowFixture fixture;
+    ScriptedPlatform &platform = fixture.platform;
     std::unique_ptr<PageSetup> live; // the setup the dialog edits
     std::unique_ptr<PageSetupDialog> form;
 
@@ -67,11 +63,13 @@ class SetupDialogTest : public QObject {
     // A fresh dialog over a fresh setup.
     void newDialog() {
         form.reset();
-        live = std::make_unique<PageSetup>(exeDir.path().toStdString());
+        live = std::make_unique<PageSetup>(fixture.programDir.path().toStdString());
         form = std::make_unique<PageSetupDialog>(platform, *live);
     }
-    QString defaultSetup() { return exeDir.path() + "/DefaultSetup.THS"; }
-    std::string work(const char *name) { return (workDir.path() + "/" + name).toStdString(); }
+    QString defaultSetup() { return fixture.programDir.path() + "/DefaultSetup.THS"; }
+    std::string work(const char *name) {
+        return (fixture.workDir.path() + "/" + name).toStdString();
+    }
 
     template <class T = QWidget> T *widget(const char *name) {
         T *found = form->findChild<T *>(QString::fromLatin1(name));
@@ -108,10 +106,7 @@ class SetupDialogTest : public QObject {
 
   private slots:
     void init() {
-        platform.Clear();
-        platform.fileAnswers.clear();
-        platform.messageAnswers.clear();
-        platform.colorAnswers.clear();
+        fixture.ResetProgramState();
         platform.SetApplicationTitle("Quillon");
         newDialog();
         show();
@@ -798,9 +793,9 @@ class SetupDialogModalTest : public QObject {
     Q_OBJECT
 
   private:
-    QTemporaryDir exeDir;
-    ScriptedPlatform platform;
-    std::unique_ptr<QuillonApp> app;
+    WindowFixture fixture;
+    ScriptedPlatform &platform = fixture.platform;
+    QuillonApp *app() { return fixture.app.get(); }
 
     void trigger(QObject *window, const char *name) {
         QAction *entry = nullptr;
@@ -812,19 +807,11 @@ class SetupDialogModalTest : public QObject {
     }
 
   private slots:
-    void init() {
-        QVERIFY(QFile::copy(QStringLiteral(QUILLON_SOURCE_DIR "/resources/KEYWORDS.TXT"),
-                            exeDir.path() + "/KEYWORDS.TXT") ||
-                QFile::exists(exeDir.path() + "/KEYWORDS.TXT"));
-        app = std::make_unique<QuillonApp>(platform,
-                                           MainWindow::Startup{exeDir.path().toStdString(), {}});
-        app->mainWindow->show();
-        QVERIFY(QTest::qWaitForWindowExposed(app->mainWindow.get()));
-    }
-    void cleanup() { app.reset(); }
+    void init() { fixture.Start(); }
+    void cleanup() { fixture.Stop(); }
 
     void noSaveKeepsTheChangesAndTheNextShowingPresentsThem() {
-        PageSetupDialog *dialog = app->setupDialog.get();
+        PageSetupDialog *dialog = app()->setupDialog.get();
         bool shown = false;
         platform.modalHandler = [&](QDialog *) {
             shown = dialog->isVisible();
@@ -835,12 +822,12 @@ class SetupDialogModalTest : public QObject {
             trigger(dialog, "Nosave1");
             return dialog->result();
         };
-        trigger(app->mainWindow.get(), "Pagesetup2");
+        trigger(app()->mainWindow.get(), "Pagesetup2");
         QVERIFY(shown);
         QVERIFY(!dialog->isVisible());
-        QVERIFY(!QFile::exists(exeDir.path() + "/DefaultSetup.THS"));
+        QVERIFY(!QFile::exists(fixture.programDir.path() + "/DefaultSetup.THS"));
         // What the formatter and the page builder read now.
-        const PageSetup &live = app->pageSetup;
+        const PageSetup &live = app()->pageSetup;
         QVERIFY(live.TabToSpace());
         QCOMPARE(live.RemarkColumn(), 33);
         QVERIFY(live.HeaderKind() == SectionKind::Standard);
@@ -853,15 +840,15 @@ class SetupDialogModalTest : public QObject {
             dialog->close(); // the close box
             return dialog->result();
         };
-        trigger(app->mainWindow.get(), "Pagesetup2");
+        trigger(app()->mainWindow.get(), "Pagesetup2");
         QVERIFY(ticked);
         QCOMPARE(column, 33);
-        QVERIFY(app->pageSetup.TabToSpace());
+        QVERIFY(app()->pageSetup.TabToSpace());
         QVERIFY(platform.Messages().empty());
     }
 
     void noSaveChangesAreInForceForTheNextWholePage() {
-        PageSetupDialog *dialog = app->setupDialog.get();
+        PageSetupDialog *dialog = app()->setupDialog.get();
         platform.colorAnswers.push_back(0x00CCFFFFu); // pale yellow
         platform.modalHandler = [&](QDialog *) {
             for (const char *name : {"RBBackgrColor", "Button1"})
@@ -870,20 +857,20 @@ class SetupDialogModalTest : public QObject {
             trigger(dialog, "Nosave1");
             return dialog->result();
         };
-        trigger(app->mainWindow.get(), "Pagesetup2");
+        trigger(app()->mainWindow.get(), "Pagesetup2");
         QVERIFY(!dialog->isVisible());
 
-        app->mainWindow->SetWorkText({"X"});
-        trigger(app->mainWindow.get(), "Makewholepage1");
-        QVERIFY(app->mainWindow->pageMode == PageMode::WholePage);
-        const auto page = app->mainWindow->WorkText();
+        app()->mainWindow->SetWorkText({"X"});
+        trigger(app()->mainWindow.get(), "Makewholepage1");
+        QVERIFY(app()->mainWindow->pageMode == PageMode::WholePage);
+        const auto page = app()->mainWindow->WorkText();
         QVERIFY(std::find(page.begin(), page.end(), "<BODY bgcolor=\"#FFFFCC\">") != page.end());
-        QVERIFY(!QFile::exists(exeDir.path() + "/DefaultSetup.THS"));
+        QVERIFY(!QFile::exists(fixture.programDir.path() + "/DefaultSetup.THS"));
         QVERIFY(platform.Messages().empty());
     }
 
     void centredAgainAtEveryShowing() {
-        PageSetupDialog *dialog = app->setupDialog.get();
+        PageSetupDialog *dialog = app()->setupDialog.get();
         const QPoint centre = dialog->screen()->availableGeometry().center();
         std::vector<QPoint> offsets;
         platform.modalHandler = [&](QDialog *) {
@@ -892,9 +879,9 @@ class SetupDialogModalTest : public QObject {
             dialog->move(dialog->pos() + QPoint(40, 60)); // the user moves it away
             return 0;
         };
-        trigger(app->mainWindow.get(), "Pagesetup2");
-        trigger(app->mainWindow.get(), "Pagesetup2");
-        trigger(app->mainWindow.get(), "Pagesetup2");
+        trigger(app()->mainWindow.get(), "Pagesetup2");
+        trigger(app()->mainWindow.get(), "Pagesetup2");
+        trigger(app()->mainWindow.get(), "Pagesetup2");
         platform.modalHandler = nullptr;
         QCOMPARE(offsets.size(), std::size_t(3));
         for (const QPoint &off : offsets)

@@ -1,19 +1,16 @@
 // Start-up and the page setup: the first showing of the main window loads
 // DefaultSetup.THS from the program's folder into the live record.
-#include "TestFiles.h"
-#include "desktop/MainWindow.h"
+#include "WindowFixture.h"
 #include "desktop/PageSetupDialog.h"
-#include "desktop/QuillonApp.h"
 #include "desktop/platform/QtText.h"
-#include "desktop/platform/ScriptedPlatform.h"
 
 #include <QFile>
-#include <QTemporaryDir>
 #include <QTest>
 
 #include <memory>
 
 using namespace quillon;
+using test::WindowFixture;
 using test::WriteAll;
 using C = SetupControl;
 
@@ -21,32 +18,25 @@ class StartupSetupTest : public QObject {
     Q_OBJECT
 
   private:
-    QTemporaryDir exeDir; // stands for the program's folder
-    ScriptedPlatform platform;
-    std::unique_ptr<QuillonApp> app;
+    WindowFixture fixture;
+    ScriptedPlatform &platform = fixture.platform;
 
-    PageSetup &setup() { return app->pageSetup; }
-    QString defaultSetup() { return exeDir.path() + "/DefaultSetup.THS"; }
+    PageSetup &setup() { return app()->pageSetup; }
+    QString defaultSetup() { return fixture.programDir.path() + "/DefaultSetup.THS"; }
 
+    QuillonApp *app() { return fixture.app.get(); }
     void create() {
-        app.reset();
-        platform.Clear();
-        app = std::make_unique<QuillonApp>(platform,
-                                           MainWindow::Startup{exeDir.path().toStdString(), {}});
-        QVERIFY(app->setupDialog);
+        fixture.Create();
+        QVERIFY(app()->setupDialog);
     }
     void show() {
-        app->mainWindow->show();
-        QVERIFY(QTest::qWaitForWindowExposed(app->mainWindow.get()));
+        app()->mainWindow->show();
+        QVERIFY(QTest::qWaitForWindowExposed(app()->mainWindow.get()));
     }
 
   private slots:
-    void initTestCase() {
-        QVERIFY(QFile::copy(QStringLiteral(QUILLON_SOURCE_DIR "/resources/KEYWORDS.TXT"),
-                            exeDir.path() + "/KEYWORDS.TXT"));
-    }
     void cleanup() {
-        app.reset();
+        fixture.Stop();
         QFile::remove(defaultSetup());
     }
 
@@ -78,14 +68,14 @@ class StartupSetupTest : public QObject {
         QCOMPARE(setup().RemarkColumn(), 40);
         QCOMPARE(setup().BackgroundColor(), Color(0x00CCFFFF));
         QCOMPARE(setup().Caption(), std::string("HTML Page Setup - DefaultSetup.THS"));
-        QCOMPARE(ToUtf8(app->setupDialog->windowTitle()),
+        QCOMPARE(ToUtf8(app()->setupDialog->windowTitle()),
                  std::string("HTML Page Setup - DefaultSetup.THS"));
         QCOMPARE(setup().SetupFileName(), std::string());
         QVERIFY(platform.Messages().empty());
 
         // Only the first showing loads: a change made since stays.
         setup().SetText(C::Edit3, "Changed");
-        app->mainWindow->hide();
+        app()->mainWindow->hide();
         show();
         QCOMPARE(setup().Company(), std::string("Changed"));
     }
@@ -113,7 +103,7 @@ class StartupSetupTest : public QObject {
         QCOMPARE(setup().Company(), std::string("Acme"));
         QVERIFY(setup().SpaceAround());
         QCOMPARE(setup().RemarkColumn(), 12);
-        QVERIFY(app->mainWindow->isVisible());
+        QVERIFY(app()->mainWindow->isVisible());
     }
 };
 

@@ -1,11 +1,9 @@
 // Tasks as real machines hold them, through Open TSK, the start-up argument,
 // a drop, Automatic and TSK save: a task cut short by a NUL byte, Automatic
 // without a page setup, and a task whose name is not UTF-8.
-#include "desktop/MainWindow.h"
+#include "WindowFixture.h"
 #include "desktop/PageSetupDialog.h"
-#include "desktop/QuillonApp.h"
 #include "desktop/platform/QtText.h"
-#include "desktop/platform/ScriptedPlatform.h"
 
 #include <QAction>
 #include <QDropEvent>
@@ -15,7 +13,6 @@
 #include <QPlainTextEdit>
 #include <QStatusBar>
 #include <QStatusTipEvent>
-#include <QTemporaryDir>
 #include <QTest>
 #include <QUrl>
 
@@ -26,19 +23,7 @@
 #include <set>
 
 using namespace quillon;
-
-namespace QTest {
-// Byte strings and lists of them print as C escapes when they differ.
-template <> inline char *toString(const std::string &bytes) {
-    return QTest::toString(QByteArray::fromStdString(bytes));
-}
-template <> inline char *toString(const std::vector<std::string> &lines) {
-    QByteArray all;
-    for (const auto &line : lines)
-        all += QByteArray::fromStdString(line) + "\n";
-    return QTest::toString(all);
-}
-} // namespace QTest
+using test::WindowFixture;
 
 namespace fs = std::filesystem;
 
@@ -46,19 +31,8 @@ namespace {
 
 // Whole files by their bytes' names: Qt's own file calls cannot reach a
 // name that is not in the local encoding.
-std::string ReadBytes(const std::string &path) {
-    std::error_code error;
-    if (!fs::is_regular_file(path, error))
-        return "<unreadable>";
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
-bool WriteBytes(const std::string &path, const std::string &bytes) {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out << bytes;
-    return static_cast<bool>(out.flush());
-}
+using test::ReadBytes;
+using test::WriteBytes;
 
 std::set<std::string> Entries(const std::string &folder) {
     std::set<std::string> names;
@@ -83,13 +57,12 @@ class TaskFilesTest : public QObject {
     Q_OBJECT
 
   private:
-    QTemporaryDir exeDir;
-    QTemporaryDir workDir;
-    ScriptedPlatform platform;
-    std::unique_ptr<QuillonApp> app;
+    WindowFixture fixture;
+    ScriptedPlatform &platform = fixture.platform;
 
-    MainWindow &form() { return *app->mainWindow; }
-    std::string work(const std::string &name) { return workDir.path().toStdString() + "/" + name; }
+    QuillonApp *app() { return fixture.app.get(); }
+    MainWindow &form() { return fixture.Window(); }
+    std::string work(const std::string &name) { return fixture.Work(name); }
     QString statusText() { return form().cutNotice->text(); }
     std::vector<std::string> boxTitles() {
         std::vector<std::string> titles;
@@ -98,24 +71,11 @@ class TaskFilesTest : public QObject {
         return titles;
     }
 
-    void start(std::vector<std::string> args = {}) {
-        app.reset();
-        platform.Clear();
-        platform.fileAnswers.clear();
-        platform.messageAnswers.clear();
-        app = std::make_unique<QuillonApp>(
-            platform, MainWindow::Startup{exeDir.path().toStdString(), std::move(args)});
-        form().show();
-        QVERIFY(QTest::qWaitForWindowExposed(&form()));
-    }
-    void trigger(const char *name) {
-        QAction *action = form().MenuItem(QString::fromLatin1(name));
-        QVERIFY2(action, name);
-        action->trigger();
-    }
+    void start(std::vector<std::string> args = {}) { fixture.Start(std::move(args)); }
+    void trigger(const char *name) { fixture.Trigger(name); }
     void loadSetup(const std::string &picture) {
         QVERIFY(WriteBytes(work("page.THS"), SetupFile(picture)));
-        app->setupDialog->LoadSetup(work("page.THS"));
+        app()->setupDialog->LoadSetup(work("page.THS"));
     }
     // Drops a file, named by its address as a file manager sends it, on the
     // text area; true when accepted.
@@ -150,16 +110,13 @@ class TaskFilesTest : public QObject {
 
   private slots:
     void initTestCase() {
-        QVERIFY(QFile::copy(QStringLiteral(QUILLON_SOURCE_DIR "/resources/KEYWORDS.TXT"),
-                            exeDir.path() + "/KEYWORDS.TXT"));
-        QVERIFY(
-            WriteBytes(exeDir.path().toStdString() + "/DefaultSetup.THS", SetupFile("back.gif")));
+        QVERIFY(WriteBytes(fixture.ProgramFile("DefaultSetup.THS"), SetupFile("back.gif")));
     }
-    void cleanup() { app.reset(); }
+    void cleanup() { fixture.Stop(); }
     // QTemporaryDir cannot list a name Qt cannot show, so it could not remove it.
     void cleanupTestCase() {
         std::error_code error;
-        fs::remove_all(workDir.path().toStdString(), error);
+        fs::remove_all(fixture.workDir.path().toStdString(), error);
     }
 
     // ---- a NUL byte ends the text ---------------------------------------------

@@ -1,11 +1,8 @@
 // What the main window does with the user's typing, with dropped files and
 // with the folders its file dialogs open in.
-#include "TestFiles.h"
-#include "desktop/MainWindow.h"
+#include "WindowFixture.h"
 #include "desktop/PageSetupDialog.h"
-#include "desktop/QuillonApp.h"
 #include "desktop/platform/QtText.h"
-#include "desktop/platform/ScriptedPlatform.h"
 
 #include <QAction>
 #include <QDir>
@@ -14,7 +11,6 @@
 #include <QFileInfo>
 #include <QMimeData>
 #include <QPlainTextEdit>
-#include <QTemporaryDir>
 #include <QTest>
 #include <QUrl>
 
@@ -22,6 +18,7 @@
 
 using namespace quillon;
 using test::ReadAll;
+using test::WindowFixture;
 using test::WriteAll;
 
 Q_DECLARE_METATYPE(quillon::MessageResult)
@@ -34,30 +31,20 @@ class TypedWorkTest : public QObject {
     Q_OBJECT
 
   private:
-    QTemporaryDir exeDir;
-    QTemporaryDir workDir;
-    ScriptedPlatform platform;
-    std::unique_ptr<QuillonApp> app;
+    WindowFixture fixture;
+    ScriptedPlatform &platform = fixture.platform;
 
-    MainWindow &form() { return *app->mainWindow; }
-    std::string work(const std::string &name) { return workDir.path().toStdString() + "/" + name; }
+    QuillonApp *app() { return fixture.app.get(); }
+    MainWindow &form() { return fixture.Window(); }
+    std::string work(const std::string &name) { return fixture.Work(name); }
     std::string folder(const std::string &name) { return work(name) + "/"; }
     std::string caption() { return ToUtf8(form().windowTitle()); }
 
     void start(std::vector<std::string> args = {}) {
-        app.reset();
-        platform.Clear();
-        app = std::make_unique<QuillonApp>(
-            platform, MainWindow::Startup{exeDir.path().toStdString(), std::move(args)});
-        form().show();
-        QVERIFY(QTest::qWaitForWindowExposed(&form()));
+        fixture.Start(std::move(args));
         platform.Clear();
     }
-    void trigger(const char *name) {
-        QAction *action = form().MenuItem(QString::fromLatin1(name));
-        QVERIFY2(action, name);
-        action->trigger();
-    }
+    void trigger(const char *name) { fixture.Trigger(name); }
     void open(const std::string &path) {
         platform.fileAnswers.push_back(path);
         trigger("Open1");
@@ -94,10 +81,8 @@ class TypedWorkTest : public QObject {
 
   private slots:
     void initTestCase() {
-        QVERIFY(QFile::copy(QStringLiteral(QUILLON_SOURCE_DIR "/resources/KEYWORDS.TXT"),
-                            exeDir.path() + "/KEYWORDS.TXT"));
-        QDir(workDir.path()).mkdir(QStringLiteral("tasks"));
-        QDir(workDir.path()).mkdir(QStringLiteral("more"));
+        QDir(fixture.workDir.path()).mkdir(QStringLiteral("tasks"));
+        QDir(fixture.workDir.path()).mkdir(QStringLiteral("more"));
         WriteAll(work("tasks/demo.tsk"), "MOVE X=1 'go\r\nWAIT IDLE\r\n");
         WriteAll(work("more/other.tsk"), "STOP\r\n");
         WriteAll(work("page.THS"), "Edit3=Corvanth\r\nEdit4=Brellik\r\nEdit5=40\r\n"
@@ -109,7 +94,7 @@ class TypedWorkTest : public QObject {
         QFile::remove(QString::fromStdString(work("more/other.HTML")));
         start();
     }
-    void cleanup() { app.reset(); }
+    void cleanup() { fixture.Stop(); }
 
     // ---- the question ---------------------------------------------------------
 
@@ -200,7 +185,7 @@ class TypedWorkTest : public QObject {
     void commandsThatMakeTheTextAskNothing() {
         QFETCH(QString, command);
         QFETCH(QString, saveAs);
-        app->setupDialog->LoadSetup(work("page.THS"));
+        app()->setupDialog->LoadSetup(work("page.THS"));
         open(work("tasks/demo.tsk"));
         typeInto(QStringLiteral("A=1 "));
         if (!saveAs.isEmpty())
@@ -341,7 +326,7 @@ class TypedWorkTest : public QObject {
         QCOMPARE(lastDialog(PlatformCall::Kind::OpenFile).folder, folder("tasks"));
 
         // The task converted last, through Automatic.
-        app->setupDialog->LoadSetup(work("page.THS"));
+        app()->setupDialog->LoadSetup(work("page.THS"));
         platform.fileAnswers.push_back(work("more/other.tsk"));
         trigger("AutomaticOFPS1");
         trigger("HTMLsave1");

@@ -1,15 +1,39 @@
-// A fresh folder for one test, removed with everything in it afterwards.
+// Files for tests, by their bytes: a fresh temporary folder, and whole-file
+// reads and writes. Standard library only, shared by the core and the window
+// tests.
 #pragma once
 
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <random>
 #include <string>
+#include <string_view>
 
 namespace quillon::test {
 
+// The file's bytes, or "<unreadable>" when it cannot be opened or is a
+// folder, so a missing file never compares equal to an empty one.
+inline std::string ReadBytes(const std::string &path) {
+    std::error_code error;
+    if (std::filesystem::is_directory(path, error))
+        return "<unreadable>";
+    std::ifstream in(path, std::ios::binary);
+    if (!in)
+        return "<unreadable>";
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// Replaces the file's bytes; false when they could not all be written.
+[[nodiscard]] inline bool WriteBytes(const std::string &path, std::string_view bytes) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    return static_cast<bool>(out.flush());
+}
+
+// A fresh folder for one test, removed with everything in it afterwards.
 class TempDir {
-public:
+  public:
     TempDir() {
         std::random_device rd;
         path_ = std::filesystem::temp_directory_path() /
@@ -34,13 +58,8 @@ public:
         return path;
     }
 
-private:
+  private:
     std::filesystem::path path_;
 };
-
-inline std::string ReadBytes(const std::string &path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
 
 } // namespace quillon::test
