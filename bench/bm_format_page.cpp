@@ -53,13 +53,13 @@ FormatSettings AllOn() {
 }
 
 class NullSink : public LineSink {
-public:
+  public:
     void AddLine(std::string_view line) override { bytes += line.size(); }
     std::size_t bytes = 0;
 };
 
 class NoMessages : public MessageSink {
-public:
+  public:
     void ShowMessage(const std::string &, const std::string &, MessageIcon) override {}
 };
 
@@ -78,8 +78,8 @@ void BM_WholePageOfTask(benchmark::State &state) {
     NoMessages messages;
     for (auto _ : state) {
         NullSink sink;
-        BuildPage(PageMode::WholePage, LinesOf(Task()), Keywords(), "demo.tsk", "demo.tsk", settings, messages,
-                  sink);
+        BuildPage(PageMode::WholePage, LinesOf(Task()), Keywords(), "demo.tsk", "demo.tsk",
+                  settings, messages, sink);
         benchmark::DoNotOptimize(sink.bytes);
     }
     state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(Task().size()));

@@ -37,8 +37,8 @@ const std::vector<std::string> &Lines() {
 
 // KEYWORDS.TXT holds a few dozen words; 10 000 stands for a list grown wild.
 KeywordList MakeKeywords(int count) {
-    static const char *const common[] = {"IF", "THEN", "MOVE", "MOVEABS", "GOSUB",
-                                         "PRINT", "FOR", "TO", "NEXT", "WAIT"};
+    static const char *const common[] = {"IF",    "THEN", "MOVE", "MOVEABS", "GOSUB",
+                                         "PRINT", "FOR",  "TO",   "NEXT",    "WAIT"};
     std::vector<std::string> entries(std::begin(common), std::end(common));
     for (int i = static_cast<int>(entries.size()); i < count; ++i)
         entries.push_back("KW" + std::to_string(i));
@@ -54,12 +54,26 @@ const KeywordList &Keywords(int count) {
 FormatSettings Setting(int which) {
     FormatSettings s;
     switch (which) {
-    case 1: s.tabToSpace = true; break;
-    case 2: s.spaceAround = true; break;
-    case 3: s.remarksFixed = true; s.remarkColumn = 40; break;
-    case 4: s.remarksFixed = s.alignRight = true; s.remarkColumn = 40; break;
-    case 5: s.tabToSpace = s.spaceAround = s.remarksFixed = true; s.remarkColumn = 40; break;
-    default: break; // 0: every setting off
+    case 1:
+        s.tabToSpace = true;
+        break;
+    case 2:
+        s.spaceAround = true;
+        break;
+    case 3:
+        s.remarksFixed = true;
+        s.remarkColumn = 40;
+        break;
+    case 4:
+        s.remarksFixed = s.alignRight = true;
+        s.remarkColumn = 40;
+        break;
+    case 5:
+        s.tabToSpace = s.spaceAround = s.remarksFixed = true;
+        s.remarkColumn = 40;
+        break;
+    default:
+        break; // 0: every setting off
     }
     return s;
 }
@@ -127,8 +141,8 @@ BENCHMARK(BM_MarkupLongLine)->Arg(0)->Arg(1);
 // Arg: keyword count. Half the words looked up are keywords.
 void BM_KeywordLookup(benchmark::State &state) {
     const KeywordList &keywords = Keywords(static_cast<int>(state.range(0)));
-    const std::vector<std::string> words = {"then", "POS", "Move", "count", "KW9999",
-                                            "wait", "VR(10)=VR(10)+1", "ax", "GOSUB", "x"};
+    const std::vector<std::string> words = {
+        "then", "POS", "Move", "count", "KW9999", "wait", "VR(10)=VR(10)+1", "ax", "GOSUB", "x"};
     for (auto _ : state)
         for (const auto &word : words)
             benchmark::DoNotOptimize(keywords.Contains(word));

@@ -11,12 +11,21 @@
 
 namespace {
 
-const char *const kVars[] = {"X", "Y", "POS", "VR(10)", "SPEED", "ACCEL", "count", "ax", "DPOS", "t"};
+const char *const kVars[] = {"X",     "Y",     "POS", "VR(10)", "SPEED",
+                             "ACCEL", "count", "ax",  "DPOS",   "t"};
 const char *const kLabels[] = {"pick", "place", "home", "wait_start", "calc", "alarm"};
 const char *const kRemarks[] = {
-    "wait for the axis",        "gripper closed",         "don't move before the belt stops",
-    "temp\xe9rature in \xb0" "C", "see drawing 4711 = rev B", "", "x=y <- keep this",
-    "TODO: faster ramp",        "\xc4nderung 2002-04-11",   "speed <= 1200 mm/s",
+    "wait for the axis",
+    "gripper closed",
+    "don't move before the belt stops",
+    "temp\xe9rature in \xb0"
+    "C",
+    "see drawing 4711 = rev B",
+    "",
+    "x=y <- keep this",
+    "TODO: faster ramp",
+    "\xc4nderung 2002-04-11",
+    "speed <= 1200 mm/s",
 };
 const char *const kStrings[] = {"POS=", "don't stop", "A<B & C>D", "done", "\xe9t\xe9 = ok", "x'y"};
 

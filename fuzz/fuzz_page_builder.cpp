@@ -12,9 +12,9 @@
 #include "core/keywords/KeywordList.h"
 #include "core/page/LineMarkup.h"
 #include "core/page/PageBuilder.h"
+#include "core/setup/PageSetup.h"
 #include "core/setup/SettingsFromSetup.h"
 #include "system/Errors.h"
-#include "core/setup/PageSetup.h"
 
 #include <algorithm>
 #include <string>

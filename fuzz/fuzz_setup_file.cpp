@@ -4,8 +4,8 @@
 // fresh page setup: the nine lines are the same, and the option letters, the
 // ticks and the spin box come back as they were.
 #include "FuzzSupport.h"
-#include "system/Errors.h"
 #include "core/setup/PageSetup.h"
+#include "system/Errors.h"
 
 #include <string>
 
@@ -37,8 +37,7 @@ extern "C" int LLVMFuzzerTestOneInput(const unsigned char *data, std::size_t siz
     Check(setup.LayoutCode().size() == code.size(), "CollectLayoutCode changed the length");
     for (std::size_t i = 10; i < code.size(); ++i)
         Check(setup.LayoutCode()[i] == code[i], "CollectLayoutCode wrote past letter 10");
-    Check(setup.RemarkColumn() >= 0 && setup.RemarkColumn() <= 100,
-          "the spin box left 0 to 100");
+    Check(setup.RemarkColumn() >= 0 && setup.RemarkColumn() <= 100, "the spin box left 0 to 100");
 
     const std::string savedPath = fuzzsupport::ScratchFolder() + "/saved.THS";
     setup.SaveSetup(savedPath);

@@ -9,7 +9,7 @@ namespace quillon {
 enum class MessageIcon { None, Error, Warning, Information, Question };
 
 class MessageSink {
-public:
+  public:
     virtual ~MessageSink() = default;
     // A box with one OK button.
     virtual void ShowMessage(const std::string &title, const std::string &text,

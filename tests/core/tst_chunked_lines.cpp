@@ -1,7 +1,7 @@
 #include "TestFiles.h"
 #include "convert/ChunkedLines.h"
-#include "system/Errors.h"
 #include "core/text/TextFile.h"
+#include "system/Errors.h"
 
 #include <gtest/gtest.h>
 

@@ -3,9 +3,9 @@
 // are POSIX matters: the Windows writer has tst_file_writer_windows.cpp.
 #ifndef _WIN32
 #include "TestFiles.h"
+#include "core/text/TextFile.h"
 #include "system/Errors.h"
 #include "system/System.h"
-#include "core/text/TextFile.h"
 
 #include <gtest/gtest.h>
 

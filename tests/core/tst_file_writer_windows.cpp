@@ -2,9 +2,9 @@
 // written directly, a file is replaced whole with nothing left beside it.
 #ifdef _WIN32
 #include "TestFiles.h"
+#include "core/text/TextFile.h"
 #include "system/Errors.h"
 #include "system/System.h"
-#include "core/text/TextFile.h"
 
 #include <gtest/gtest.h>
 

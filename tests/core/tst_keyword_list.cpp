@@ -15,18 +15,17 @@ TEST(KeywordLookup, WholeWordWithoutRegardToCase) {
         const char *word;
         bool found;
     } cases[] = {
-        {"ABS", true},   {"Abs", true},     {"abs", true},   {"move", true},
-        {"WAIT", true},  {"MOV", false},    {"MOVES", false}, {"SPEED", false},
-        {" SPEED", true}, {"GO", false},    {"", false},     {"\xe9t\xe9", true},
-        {"\xc9t\xe9", true}, {"ET\xc9", false},
+        {"ABS", true},  {"Abs", true},       {"abs", true},       {"move", true},    {"WAIT", true},
+        {"MOV", false}, {"MOVES", false},    {"SPEED", false},    {" SPEED", true},  {"GO", false},
+        {"", false},    {"\xe9t\xe9", true}, {"\xc9t\xe9", true}, {"ET\xc9", false},
     };
     for (const auto &c : cases)
         EXPECT_EQ(list.Contains(c.word), c.found) << '"' << c.word << '"';
 }
 
 TEST(KeywordLookup, Windows1252LettersOutsideLatin1Fold) {
-    const KeywordList list({"\x8a\x8c\x8e\x9f"}); // Š Œ Ž Ÿ
-    EXPECT_TRUE(list.Contains("\x9a\x9c\x9e\xff")); // š œ ž ÿ
+    const KeywordList list({"\x8a\x8c\x8e\x9f"});         // Š Œ Ž Ÿ
+    EXPECT_TRUE(list.Contains("\x9a\x9c\x9e\xff"));       // š œ ž ÿ
     EXPECT_FALSE(KeywordList({"\xd7"}).Contains("\xf7")); // × and ÷ are no pair
 }
 

@@ -95,8 +95,9 @@ std::string Credits() {
 }
 
 TEST_F(PageTest, EmptyTextGivesTheFrameAlone) {
-    EXPECT_THAT(Build(PageMode::Listing, {}, Standard()), ElementsAre(kMadeBy, Credits(), "<blockquote>", "<pre>",
-                                                        "</pre>", "</blockquote>"));
+    EXPECT_THAT(
+        Build(PageMode::Listing, {}, Standard()),
+        ElementsAre(kMadeBy, Credits(), "<blockquote>", "<pre>", "</pre>", "</blockquote>"));
     EXPECT_TRUE(messages_.shown.empty());
 }
 
@@ -145,14 +146,14 @@ TEST_P(DownloadPlacement, StandsWhereChosen) {
     EXPECT_EQ(page, frame);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Places, DownloadPlacement,
-    ::testing::Values(DownloadCase{"top", true, DownloadPlace::Top, 3},
-                      DownloadCase{"bottom", true, DownloadPlace::Bottom, 6},
-                      DownloadCase{"neither", true, DownloadPlace::None, -1},
-                      DownloadCase{"off_top", false, DownloadPlace::Top, -1},
-                      DownloadCase{"off_bottom", false, DownloadPlace::Bottom, -1}),
-    [](const auto &info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Places, DownloadPlacement,
+                         ::testing::Values(DownloadCase{"top", true, DownloadPlace::Top, 3},
+                                           DownloadCase{"bottom", true, DownloadPlace::Bottom, 6},
+                                           DownloadCase{"neither", true, DownloadPlace::None, -1},
+                                           DownloadCase{"off_top", false, DownloadPlace::Top, -1},
+                                           DownloadCase{"off_bottom", false, DownloadPlace::Bottom,
+                                                        -1}),
+                         [](const auto &info) { return std::string(info.param.name); });
 
 TEST(DownloadLink, PiecesAndNames) {
     const std::string imagePiece =

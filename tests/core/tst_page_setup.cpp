@@ -1,8 +1,8 @@
 // The live page setup: design state, the option letters both ways, the setup
 // file, the colour texts and the New command.
 #include "TestFiles.h"
-#include "system/Errors.h"
 #include "core/setup/PageSetup.h"
+#include "system/Errors.h"
 
 #include <gtest/gtest.h>
 
@@ -433,8 +433,8 @@ TEST(CollectLayoutCode, ColourModeWritesTheColourTheBoxShows) {
     setup.SetChecked(C::RBBackgrColor, true);
     setup.CollectLayoutCode();
     EXPECT_EQ(setup.BackgroundColorText(), "#FFFFFF"); // the window colour, never chosen
-    setup.SetBackgroundColor(0x00CCFFFFu);              // chosen through the colour dialog
-    setup.SetText(C::Edit9, "#123456");            // typed by hand afterwards
+    setup.SetBackgroundColor(0x00CCFFFFu);             // chosen through the colour dialog
+    setup.SetText(C::Edit9, "#123456");                // typed by hand afterwards
     setup.CollectLayoutCode();
     EXPECT_EQ(setup.BackgroundColorText(), "#FFFFCC");
     EXPECT_EQ(setup.BackgroundColor(), 0x00CCFFFFu);

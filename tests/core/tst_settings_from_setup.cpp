@@ -1,6 +1,6 @@
 // What the formatter and the page builder take from the live page setup.
-#include "core/setup/SettingsFromSetup.h"
 #include "core/setup/PageSetup.h"
+#include "core/setup/SettingsFromSetup.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #include "TestFiles.h"
-#include "system/Errors.h"
 #include "core/text/TextFile.h"
+#include "system/Errors.h"
 
 #include <gtest/gtest.h>
 

@@ -14,11 +14,16 @@ constexpr unsigned char FoldByte(unsigned char c) {
     if (c >= 0xE0 && c <= 0xFE && c != 0xF7) // à..þ without ÷
         return static_cast<unsigned char>(c - 32);
     switch (c) {
-    case 0x9A: return 0x8A; // š
-    case 0x9C: return 0x8C; // œ
-    case 0x9E: return 0x8E; // ž
-    case 0xFF: return 0x9F; // ÿ
-    default: return c;
+    case 0x9A:
+        return 0x8A; // š
+    case 0x9C:
+        return 0x8C; // œ
+    case 0x9E:
+        return 0x8E; // ž
+    case 0xFF:
+        return 0x9F; // ÿ
+    default:
+        return c;
     }
 }
 
@@ -118,8 +123,8 @@ void KeywordList::Assign(std::vector<std::string> entries) {
             hash = HashStep(hash, static_cast<unsigned char>(c));
         Insert(folded, hash);
         if (folded.size() <= kShortWord)
-            InsertShort(ShortKey(reinterpret_cast<const unsigned char *>(folded.data()),
-                                 folded.size()));
+            InsertShort(
+                ShortKey(reinterpret_cast<const unsigned char *>(folded.data()), folded.size()));
         if (entry.size() > longest_)
             longest_ = entry.size();
         lengths_ |= LengthBit(entry.size());

@@ -16,7 +16,7 @@ unsigned char FoldCase(unsigned char c);
 std::string FoldCase(std::string_view text);
 
 class KeywordList {
-public:
+  public:
     KeywordList() = default;
     explicit KeywordList(std::vector<std::string> entries) { Assign(std::move(entries)); }
 
@@ -35,7 +35,7 @@ public:
     // The length of the longest entry: no longer word is a keyword.
     std::size_t Longest() const { return longest_; }
 
-private:
+  private:
     // The folded entries, each once, in one block of text, found through an
     // open-addressing table that is at most half full. A word is folded and
     // hashed in the same pass, and most words that are no keyword are turned
@@ -59,8 +59,8 @@ private:
     std::vector<Slot> slots_;
     std::size_t mask_ = 0;
     std::size_t longest_ = 0;
-    std::uint64_t lengths_ = 0;   // bit n: some entry has n bytes (bit 63: 63 or more)
-    std::uint64_t firsts_[4] = {}; // bit b: some entry starts with folded byte b
+    std::uint64_t lengths_ = 0;         // bit n: some entry has n bytes (bit 63: 63 or more)
+    std::uint64_t firsts_[4] = {};      // bit b: some entry starts with folded byte b
     std::vector<std::uint64_t> shorts_; // open addressing, 0: empty; at most half full
     unsigned shortShift_ = 60;
 };

@@ -16,7 +16,6 @@ namespace quillon {
 
 class KeywordList;
 
-
 // Everything the builder reads from the live page setup, taken at the moment
 // the page is built.
 struct PageSettings {

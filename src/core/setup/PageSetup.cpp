@@ -1,9 +1,9 @@
 #include "core/setup/PageSetup.h"
 
 #include "core/DataFiles.h"
+#include "core/text/TextFile.h"
 #include "system/Errors.h"
 #include "system/Paths.h"
-#include "core/text/TextFile.h"
 
 #include <cstdio>
 #include <optional>

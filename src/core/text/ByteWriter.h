@@ -23,7 +23,7 @@ struct ByteBuffer {
 // Takes what a line routine made of a long line, a piece at a time, so the
 // routine's output never builds up whole.
 class PieceSink {
-public:
+  public:
     virtual ~PieceSink() = default;
     virtual void Put(std::string_view piece) = 0;
 };
@@ -34,10 +34,8 @@ inline constexpr std::size_t kSliceBytes = 64 * 1024;
 
 // Writes at the end of a ByteBuffer, with room for `room` bytes.
 class ByteWriter {
-public:
-    ByteWriter(ByteBuffer &buffer, std::size_t room) : buffer_(buffer) {
-        Place(buffer.used, room);
-    }
+  public:
+    ByteWriter(ByteBuffer &buffer, std::size_t room) : buffer_(buffer) { Place(buffer.used, room); }
     ByteWriter(const ByteWriter &) = delete;
     ByteWriter &operator=(const ByteWriter &) = delete;
 
@@ -56,7 +54,7 @@ public:
     // Marks what was written as used.
     void Commit() { buffer_.used = Offset(); }
 
-private:
+  private:
     // Room for n bytes from offset on; the buffer grows by at least half
     // when it grows, so a line that is written piece by piece costs linear
     // time.

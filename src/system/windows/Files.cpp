@@ -282,10 +282,9 @@ std::FILE *OpenForReading(const std::string &path, std::string &reason) {
     }
     // Shared for writing and deleting too: a task being rewritten in place is
     // still open here when its new content replaces it.
-    const HANDLE handle =
-        ::CreateFileW(Wide(path).c_str(), GENERIC_READ,
-                      FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                      OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    const HANDLE handle = ::CreateFileW(Wide(path).c_str(), GENERIC_READ,
+                                        FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                        nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (handle == INVALID_HANDLE_VALUE) {
         reason = windows::Reason(::GetLastError());
         return nullptr;
