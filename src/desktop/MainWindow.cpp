@@ -7,6 +7,7 @@
 #include "core/page/PageBuilder.h"
 #include "core/setup/SettingsFromSetup.h"
 #include "core/DataFiles.h"
+#include "core/page/Automatic.h"
 #include "system/Paths.h"
 #include "core/text/TextFile.h"
 #include "desktop/platform/CommandDispatcher.h"
@@ -507,13 +508,32 @@ void MainWindow::AutomaticOFPS1Click() {
     SetCaption(CaptionPrefix + " -- ", CurrentName);
     LoadWorkText(CurrentName);
     TaskFileName = ExtractFileName(CurrentName);
+    // The window shows the task formatted; without a page setup it stays
+    // there, and nothing is saved under the page's name.
     Formattask1Click();
-    // Without a page setup there is no page: the formatted text stays in the
-    // window, and nothing is saved under the page's name.
-    if (!MakeWholePage())
+    // The page shows in the window before it is saved beside the task, so a
+    // save that fails leaves it there.
+    struct ShownThenSaved : OutputTarget {
+        MainWindow &window;
+        const std::string path;
+        std::vector<std::string> lines;
+        VectorLineSink sink{lines};
+        ShownThenSaved(MainWindow &w, std::string p) : window(w), path(std::move(p)) {}
+        LineSink &Open() override {
+            window.pageMode = PageMode::WholePage;
+            return sink;
+        }
+        void Finish() override {
+            window.SetWorkText(lines);
+            window.SaveWorkText(path);
+        }
+    } page(*this, AutomaticPagePath(CurrentName));
+    const PageSetup &setup = LiveSetup();
+    TextLineReader task(CurrentName);
+    if (!RunAutomatic(task, CurrentName, FormatSettingsFrom(setup), PageSettingsFrom(setup),
+                      KeywordList, platform_, page))
         return;
-    const std::string output = ChangeFileExt(CurrentName, ".HTML");
-    SaveWorkText(output);
+    const std::string &output = page.path;
     platform_.MessageBox(
         this, "Conversion is ready",
         "The conversion from TASK to HTML is done. \r\nThe file is saved as : \r\n" + output,

@@ -1,5 +1,5 @@
 #include "TempDir.h"
-#include "convert/ChunkedLines.h"
+#include "core/text/ChunkedLines.h"
 #include "system/Errors.h"
 #include "core/text/TextFile.h"
 
