@@ -1,6 +1,6 @@
 #include "convert/Output.h"
 
-#include "system/Paths.h"
+#include "core/page/Automatic.h"
 
 #include <ostream>
 
@@ -45,7 +45,7 @@ std::optional<std::string> OutputOf(const ConvertOptions &options, const std::st
         return IsStandardStream(options.output) ? std::nullopt
                                                 : std::optional<std::string>(options.output);
     if (options.mode == ConvertMode::Auto && !IsStandardStream(task))
-        return ChangeFileExt(task, ".HTML");
+        return AutomaticPagePath(task);
     return std::nullopt;
 }
 
@@ -66,14 +66,18 @@ bool PrintsTasksToStandardOutput(const ConvertOptions &options) {
     return false;
 }
 
-Output::Output(const std::string &path, std::ostream &out, bool sync) {
-    if (IsStandardStream(path)) {
-        sink_ = std::make_unique<StreamLineSink>(out);
+Output::Output(std::string path, std::ostream &out, bool sync)
+    : path_(std::move(path)), out_(out), sync_(sync) {}
+
+LineSink &Output::Open() {
+    if (IsStandardStream(path_)) {
+        sink_ = std::make_unique<StreamLineSink>(out_);
     } else {
-        auto file = std::make_unique<AtomicTextWriter>(path, sync);
+        auto file = std::make_unique<AtomicTextWriter>(path_, sync_);
         file_ = file.get();
         sink_ = std::move(file);
     }
+    return *sink_;
 }
 
 Output::~Output() = default;

@@ -28,21 +28,24 @@ std::optional<std::string> OutputOf(const ConvertOptions &options, const std::st
 bool PrintsTasksToStandardOutput(const ConvertOptions &options);
 
 // One task's result on its way: to standard output (out) for "-", else to
-// the file at path, which gets the new bytes only at Finish.
-class Output {
+// the file at path, written atomically (sync: see AtomicTextWriter). Lines
+// written to standard output throw OutputFailed once it fails; a file's
+// writer throws FileCreateError.
+class Output : public OutputTarget {
   public:
-    Output(const std::string &path, std::ostream &out, bool sync);
-    ~Output();
+    Output(std::string path, std::ostream &out, bool sync);
+    ~Output() override;
     Output(const Output &) = delete;
     Output &operator=(const Output &) = delete;
 
-    // Lines written to standard output throw OutputFailed once it fails; a
-    // file's writer throws FileCreateError.
-    LineSink &Sink() { return *sink_; }
+    LineSink &Open() override;
     // Everything is written: the file takes its new bytes.
-    void Finish();
+    void Finish() override;
 
   private:
+    std::string path_;
+    std::ostream &out_;
+    bool sync_;
     std::unique_ptr<LineSink> sink_;
     AtomicTextWriter *file_ = nullptr; // sink_ when it is a file
 };

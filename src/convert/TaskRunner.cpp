@@ -1,8 +1,9 @@
 #include "convert/TaskRunner.h"
 
-#include "convert/ChunkedLines.h"
-#include "convert/LineTurns.h"
 #include "convert/Output.h"
+#include "core/page/Automatic.h"
+#include "core/page/LineTurns.h"
+#include "core/text/ChunkedLines.h"
 #include "core/text/TextFile.h"
 #include "system/Errors.h"
 #include "system/Paths.h"
@@ -150,7 +151,7 @@ void TaskRunner::Format(const std::string &task, std::ostream &out, std::ostream
     }
     auto reader = OpenTask(task);
     Output output(OutputPath("-"), out, options_.sync);
-    TurnLines(*reader, Formatted(inputs_.format), output.Sink(), threads_);
+    TurnLines(*reader, Formatted(inputs_.format), output.Open(), threads_);
     output.Finish();
     WarnOfNul(*reader, task, err);
 }
@@ -164,11 +165,12 @@ void TaskRunner::Listing(const std::string &task, std::ostream &out, std::ostrea
     }
     auto reader = OpenTask(task);
     Output output(OutputPath("-"), out, options_.sync);
+    LineSink &sink = output.Open();
     const PageMode mode = whole ? PageMode::WholePage : PageMode::Listing;
     const std::string name = PageName(task);
-    BeginPage(mode, name, name, inputs_.page, messages, output.Sink());
-    TurnLines(*reader, MarkedUp(inputs_.keywords), output.Sink(), threads_);
-    EndPage(mode, name, inputs_.page, messages, output.Sink());
+    BeginPage(mode, name, name, inputs_.page, messages, sink);
+    TurnLines(*reader, MarkedUp(inputs_.keywords), sink, threads_);
+    EndPage(mode, name, inputs_.page, messages, sink);
     output.Finish();
     WarnOfNul(*reader, task, err);
 }
@@ -178,19 +180,14 @@ void TaskRunner::Listing(const std::string &task, std::ostream &out, std::ostrea
 void TaskRunner::Auto(const std::string &task, std::ostream &out, std::ostream &err,
                       MessageSink &messages, TaskResult &result) const {
     const std::string target =
-        OutputPath(IsStandardStream(task) ? std::string("-") : ChangeFileExt(task, ".HTML"));
+        OutputPath(IsStandardStream(task) ? std::string("-") : AutomaticPagePath(task));
     auto reader = OpenTask(task);
-    if (!PageSetupChosen(inputs_.page, messages)) {
+    Output output(target, out, options_.sync);
+    if (!RunAutomatic(*reader, PageName(task), inputs_.format, inputs_.page, inputs_.keywords,
+                      messages, output, threads_)) {
         result.failed = true;
         return;
     }
-    Output output(target, out, options_.sync);
-    const std::string name = PageName(task);
-    BeginPage(PageMode::WholePage, name, name, inputs_.page, messages, output.Sink());
-    TurnLines(*reader, FormattedAndMarkedUp(inputs_.format, inputs_.keywords), output.Sink(),
-              threads_);
-    EndPage(PageMode::WholePage, name, inputs_.page, messages, output.Sink());
-    output.Finish();
     WarnOfNul(*reader, task, err);
     if (!IsStandardStream(target) && !options_.quiet)
         out << ShownText(target) << '\n';

@@ -2,6 +2,7 @@
 
 #include "core/AboutTexts.h"
 #include "core/DataFiles.h"
+#include "core/page/Automatic.h"
 #include "core/page/LineFormatter.h"
 #include "core/page/PageBuilder.h"
 #include "core/setup/SettingsFromSetup.h"
@@ -502,13 +503,31 @@ void MainWindow::ConvertAutomatically() {
     SetCaption(aboutTexts_.captionPrefix + " -- ", currentName);
     LoadWorkText(currentName);
     taskFileName = ExtractFileName(currentName);
+    // The window shows the task formatted; without a page setup it stays
+    // there, and nothing is saved under the page's name.
     FormatTask();
-    // Without a page setup there is no page: the formatted text stays in the
-    // window, and nothing is saved under the page's name.
-    if (!TryMakeWholePage())
+    // The page shows in the window before it is saved beside the task, so a
+    // save that fails leaves it there.
+    struct ShownThenSaved : OutputTarget {
+        MainWindow &window;
+        const std::string path;
+        std::vector<std::string> lines;
+        VectorLineSink sink{lines};
+        ShownThenSaved(MainWindow &w, std::string p) : window(w), path(std::move(p)) {}
+        LineSink &Open() override {
+            window.pageMode = PageMode::WholePage;
+            return sink;
+        }
+        void Finish() override {
+            window.SetWorkText(lines);
+            window.SaveWorkText(path);
+        }
+    } page(*this, AutomaticPagePath(currentName));
+    TextLineReader task(currentName);
+    if (!RunAutomatic(task, currentName, FormatSettingsFrom(setup_), PageSettingsFrom(setup_),
+                      keywords, platform_, page))
         return;
-    const std::string output = ChangeFileExt(currentName, ".HTML");
-    SaveWorkText(output);
+    const std::string &output = page.path;
     platform_.MessageBox(
         this, "Conversion is ready",
         "The conversion from TASK to HTML is done. \r\nThe file is saved as : \r\n" + output,

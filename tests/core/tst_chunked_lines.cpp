@@ -1,5 +1,5 @@
 #include "TestFiles.h"
-#include "convert/ChunkedLines.h"
+#include "core/text/ChunkedLines.h"
 #include "core/text/TextFile.h"
 #include "system/Errors.h"
 

@@ -38,6 +38,17 @@ class LineSink {
     std::string partial_; // parts not yet ending a line
 };
 
+// Where a result goes (a file, standard output, the window), opened only once
+// there is one to write.
+class OutputTarget {
+  public:
+    virtual ~OutputTarget() = default;
+    // The sink of the lines; called once, before the first line.
+    virtual LineSink &Open() = 0;
+    // After the last line: the result takes its place.
+    virtual void Finish() = 0;
+};
+
 // A block of whole task lines, read straight into memory that grows where it
 // stands (realloc), so a line of any length is held once.
 class TextBlock {

@@ -1,4 +1,4 @@
-#include "convert/ChunkedLines.h"
+#include "core/text/ChunkedLines.h"
 
 #include "core/text/ByteRuns.h"
 

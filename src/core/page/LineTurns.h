@@ -1,9 +1,9 @@
-// What each task line becomes in each mode: formatted (--format), marked up
-// for the listing (--convert, --page), or both (--auto).
+// What each task line becomes on its way through TurnLines: formatted,
+// marked up for the listing, or both (Automatic).
 #pragma once
 
-#include "convert/ChunkedLines.h"
 #include "core/page/LineFormatter.h"
+#include "core/text/ChunkedLines.h"
 
 namespace quillon {
 

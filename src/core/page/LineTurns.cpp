@@ -1,4 +1,4 @@
-#include "convert/LineTurns.h"
+#include "core/page/LineTurns.h"
 
 #include "core/page/LineMarkup.h"
 
