@@ -8,6 +8,7 @@ namespace quillon {
 namespace {
 
 std::atomic<void (*)()> beforeCopyHook{nullptr};
+std::atomic<void (*)()> afterTruncateHook{nullptr};
 
 } // namespace
 
@@ -17,6 +18,15 @@ void SetBeforeCopyHook(void (*hook)()) {
 
 void CallBeforeCopyHook() {
     if (auto hook = beforeCopyHook.load())
+        hook();
+}
+
+void SetAfterTruncateHook(void (*hook)()) {
+    afterTruncateHook = hook;
+}
+
+void CallAfterTruncateHook() {
+    if (auto hook = afterTruncateHook.load())
         hook();
 }
 

@@ -12,8 +12,9 @@
 
 namespace quillon {
 
-// Calls the hook SetBeforeCopyHook set, if there is one.
+// Call the hooks SetBeforeCopyHook and SetAfterTruncateHook set, if any.
 void CallBeforeCopyHook();
+void CallAfterTruncateHook();
 
 // Copies the complete temporary file into the file it stands for, then
 // removes it. Throws FileCreateError; once the file was emptied, the error
@@ -28,10 +29,15 @@ void CallBeforeCopyHook();
 //   int Close()                               closed even when it fails
 // Side has path (as the caller named it), temp (the temporary file's path),
 // sync (the bytes must reach the disk), file (the temporary file, open) and:
+//   bool KeepTemporary()          an interrupt keeps and names the temporary
+//                                 file from now on; false when an interrupt
+//                                 is removing it already
 //   int OpenTarget(File &target)  the file, opened for writing and emptied
-//   void ForgetTemporary()        no interrupt removes the temporary file
 //   void DropSetIds(File &target) set-ID bits only a kept owner may keep
 //   void Discard()                closes and removes the temporary file
+//                                 (one kept is left when an interrupt has
+//                                 named it already)
+//   static constexpr int kInterrupted  the error Fail takes for an interrupt
 //   std::string Reason(int error)
 //   [[noreturn]] void Fail(int error)   discards, throws FileCreateError
 template <typename Side> void CopyIntoTarget(Side &side) {
@@ -42,12 +48,15 @@ template <typename Side> void CopyIntoTarget(Side &side) {
         if (const int error = side.file.Sync(); error != 0)
             side.Fail(error);
     CallBeforeCopyHook();
+    // Before the file is emptied the temporary file becomes the one to keep:
+    // from there on an interrupt leaves it and names it.
+    if (!side.KeepTemporary())
+        side.Fail(Side::kInterrupted); // the program is ending; the file stays untouched
     decltype(side.file) target;
     if (const int error = side.OpenTarget(target); error != 0)
         side.Fail(error);
-    // From here the temporary file is the only whole copy: neither an error
-    // nor an interrupt removes it.
-    side.ForgetTemporary();
+    // From here the temporary file is the only whole copy: no error removes
+    // it.
     const auto lost = [&](int error) {
         target.Close();
         side.file.Close();
@@ -56,6 +65,7 @@ template <typename Side> void CopyIntoTarget(Side &side) {
         side.temp.clear();
         throw FileCreateError(side.path, reason);
     };
+    CallAfterTruncateHook();
     side.DropSetIds(target);
     const auto buffer = std::make_unique_for_overwrite<char[]>(kBuffer);
     for (std::uint64_t offset = 0;;) {

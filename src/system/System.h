@@ -79,13 +79,17 @@ void FileSizeLimitAsError();
 
 // ---- Interrupts ----
 
-// From now on SIGINT, SIGTERM and SIGHUP remove every temporary file the
+// From now on SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGUSR1, SIGUSR2, SIGALRM,
+// SIGVTALRM, SIGPROF, SIGXCPU and SIGXFSZ remove every temporary file the
 // writer still holds, print one line "PROGRAM: interrupted (SIGINT)" on
 // standard error (no line when program is null) and end the program with the
-// usual status for that signal. A signal the program was started with
-// ignored stays ignored. On Windows the same holds for Ctrl-C, Ctrl-Break
-// and the console's closing ("interrupted (Ctrl-C)"); the status is then
-// 128 + 2.
+// usual status for that signal (128 + its number in the shell). A temporary
+// file that holds the only whole copy of a file being rewritten in place
+// (WriteWay::CopyInto) is kept instead, and named before that line: "PROGRAM:
+// the whole new content of FILE is in TEMPORARY". A signal the program was
+// started with ignored stays ignored. On Windows the same holds for Ctrl-C,
+// Ctrl-Break and the console's closing ("interrupted (Ctrl-C)"); the status
+// is then 128 + 2.
 void RemoveTemporariesOnSignals(const char *program);
 
 // ---- Writing files ----
@@ -113,7 +117,8 @@ WriteWay DecideWrite(const TargetFacts &facts);
 // One file being written, the way DecideWrite chose when it was opened.
 // Regular files are only ever changed by Commit, so a failure before it leaves
 // the old content; the temporary file is removed on every error and, once
-// RemoveTemporariesOnSignals was called, on an interrupt.
+// RemoveTemporariesOnSignals was called, on an interrupt, unless it holds the
+// only whole copy (then the error or the interrupt names it).
 class FileTarget {
   public:
     // Follows symbolic links, learns the facts and opens what is to be
@@ -141,6 +146,9 @@ class FileTarget {
 // For tests: called once the temporary file of a CopyInto write is complete,
 // just before it is copied into the file. Null: nothing is called.
 void SetBeforeCopyHook(void (*hook)());
+// For tests: called once a CopyInto write has emptied the file, just before
+// the new content is copied into it. Null: nothing is called.
+void SetAfterTruncateHook(void (*hook)());
 
 // ---- Standard output, checked ----
 

@@ -410,4 +410,78 @@ for sig in INT TERM HUP; do
     'err~^quillon-convert: [^ ].*$' page.HTML=kept
 done
 
+
+# ---- interrupts, links in shared folders and file flags ------------------------------
+# Every interrupt the program cleans up after, on the same half-written page as
+# the SIG rows above; no core file is left by those whose default makes one.
+for sig in QUIT USR1 USR2 ALRM VTALRM PROF XCPU; do
+  code=$((128 + $(kill -l $sig)))
+  row writer "SIG$sig during a write: the earlier page kept, no temporary file, status $code" $code \
+    'printf "<p>earlier</p>\r\n" >page.HTML; mkfifo in
+     timeout 20 sh -c "yes \"MOVE X=1\" | head -n 300000; exec sleep 20" >in & background $! feeder' \
+    "ulimit -c 0; timeout --preserve-status -s $sig 3 \$C --page -o page.HTML - <in" \
+    "err:quillon-convert: interrupted (SIG$sig)" page.HTML=kept
+done
+# SIGXFSZ is ignored, so that a write past the size limit fails like a full
+# disk: sent by kill it changes nothing, and a SIGTERM after it still cleans up.
+row writer "SIGXFSZ during a write: ignored; a SIGTERM after it cleans up, status 143" 143 \
+  'printf "<p>earlier</p>\r\n" >page.HTML; mkfifo in
+   timeout 20 sh -c "yes \"MOVE X=1\" | head -n 300000; exec sleep 20" >in & background $! feeder' \
+  '$C --page -o page.HTML - <in & p=$!; sleep 3; kill -XFSZ $p; sleep 1; kill -TERM $p; wait $p' \
+  'err:quillon-convert: interrupted (SIGTERM)' page.HTML=kept
+# The task is emptied, then the program stops inside ftruncate for a while
+# (strace holds it there) and is sent SIGTERM: the temporary file, the only
+# whole copy, stays and is named; it is moved to kept.tsk to be looked at.
+row writer "SIGTERM after -i emptied a hard-linked task: the whole new content kept and named" 143 \
+  'needs strace; ln a.tsk h.tsk' \
+  'strace -f -o /dev/null -e inject=ftruncate:delay_exit=3000000 $C --format -i a.tsk & s=$!
+   for _ in $(seq 200); do [ -s a.tsk ] || break; sleep 0.1; done
+   kill -TERM $(cat /proc/$s/task/*/children); wait $s; rc=$?; mv .quillon-* kept.tsk; exit $rc' \
+  'err~^quillon-convert: the whole new content of a\.tsk is in \.quillon-[A-Za-z0-9]{6}$' \
+  'err:quillon-convert: interrupted (SIGTERM)' \
+  a.tsk=empty h.tsk=empty 'kept.tsk=bytes:MOVE X = 1 \r\n'
+# More temporary files at once than any fixed table would hold: 300 tasks,
+# each a FIFO fed one line and then held open, converted all at once.
+row writer "SIGTERM with 300 pages half written: no temporary file left, status 143" 143 \
+  'for i in $(seq 300); do mkfifo t$i.tsk
+     timeout 30 sh -c "printf \"MOVE X=1\r\n\"; exec sleep 30" >t$i.tsk & background $! feeder
+   done' \
+  '$C -q -j 300 t*.tsk & p=$!
+   for _ in $(seq 300); do [ "$(ls -A | grep -c "^\.quillon-")" -ge 300 ] && break; sleep 0.1; done
+   kill -TERM $p; wait $p' \
+  'err:quillon-convert: interrupted (SIGTERM)'
+# In a sticky folder anyone may write in, as /tmp is, a link is followed only
+# when it belongs to the one who follows it or to the folder's owner.
+private='printf "secret\r\n" >private; chmod 600 private; mkdir sticky; chmod 1777 sticky; cp a.tsk sticky/job.tsk'
+row writer "a link another user planted in a shared sticky folder: not followed, the file kept" 1 \
+  "needs root; needs other-user; $private; \$as_nobody ln -s ../private sticky/job.HTML" \
+  '$C sticky/job.tsk' \
+  'err:quillon-convert: Cannot create file sticky/job.HTML: a link in a shared folder, owned by another user; not followed.' \
+  private=kept
+row writer "-o onto such a link: not followed either" 1 \
+  "needs root; needs other-user; $private; \$as_nobody ln -s ../private sticky/out.HTML" \
+  '$C -o sticky/out.HTML a.tsk' \
+  'err:quillon-convert: Cannot create file sticky/out.HTML: a link in a shared folder, owned by another user; not followed.' \
+  private=kept
+row writer "one's own link in a shared sticky folder: followed" 0 \
+  "needs root; $private; ln -s ../private sticky/job.HTML" '$C -q sticky/job.tsk' \
+  private=page:job.tsk
+row writer "the folder owner's link in a shared sticky folder: followed" 0 \
+  "needs root; needs other-user; $private; chown 65534 sticky; chmod 666 private
+   \$as_nobody ln -s ../private sticky/job.HTML" '$C -q sticky/job.tsk' \
+  private=page:job.tsk
+row writer "another user's link in a folder that is not sticky: followed" 0 \
+  "needs root; needs other-user; $private; chmod 0777 sticky; \$as_nobody ln -s ../private sticky/job.HTML" \
+  '$C -q sticky/job.tsk' private=page:job.tsk
+# File flags (chattr) that a new file can take are carried to the page or
+# task that replaces the old one, where the file system has them.
+flags='needs chattr; needs lsattr; : >probe; chattr +dAS probe 2>&1 || { echo "no file flags on this file system"; exit 77; }; rm probe'
+for target in 'task -i' 'page -o'; do
+  if [ "$target" = 'task -i' ]; then file=a.tsk cmd='$C --format -i a.tsk' want='bytes:MOVE X = 1 \r\n'
+  else file=a.HTML cmd='$C -q -o a.HTML a.tsk' want=page:a.tsk; fi
+  row writer "the ${target% *} replaced keeps its nodump, noatime and sync flags" 0 \
+    "$flags; printf 'old\r\n' >a.HTML; chattr +dAS $file" "$cmd" "$file=$want" \
+    "$file=sh:f=\$(lsattr $file | cut -d' ' -f1); [[ \$f == *d* && \$f == *A* && \$f == *S* ]]"
+done
+
 exit $fail

@@ -36,6 +36,32 @@ namespace {
 
 constexpr uid_t kNobody = 65534;
 
+// Every signal that ends the program with its temporary files cleaned up.
+constexpr int kInterruptSignals[] = {SIGINT,  SIGTERM,   SIGHUP,  SIGQUIT, SIGUSR1, SIGUSR2,
+                                     SIGALRM, SIGVTALRM, SIGPROF, SIGXCPU, SIGXFSZ};
+
+// The line an interrupt ends with.
+std::string InterruptedLine(int signal) {
+    return "quillon-test: interrupted (SIG" + std::string(sigabbrev_np(signal)) + ")\n";
+}
+
+// In a child about to be interrupted: standard error into messages, and no
+// core file from the signals whose default leaves one.
+void PrepareInterruptedChild(const std::string &messages) {
+    const int err = ::open(messages.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    ::dup2(err, STDERR_FILENO);
+    const struct rlimit noCore {};
+    ::setrlimit(RLIMIT_CORE, &noCore);
+}
+
+// Waits for child and checks that signal ended it.
+void ExpectEndedBy(pid_t child, int signal) {
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFSIGNALED(status)) << "status " << status << " for " << sigabbrev_np(signal);
+    EXPECT_EQ(WTERMSIG(status), signal);
+}
+
 struct stat StatOf(const std::string &path) {
     struct stat st {};
     EXPECT_EQ(::stat(path.c_str(), &st), 0) << path;
@@ -474,12 +500,11 @@ TEST(FileWriter, InterruptRemovesEveryTemporaryFileAndEndsWithTheSignal) {
     TempDir dir;
     const std::string page = dir.Write("page.HTML", "old\r\n");
     const std::string messages = dir.File("stderr");
-    for (const int signal : {SIGINT, SIGTERM, SIGHUP}) {
+    for (const int signal : kInterruptSignals) {
         const pid_t child = ::fork();
         ASSERT_GE(child, 0);
         if (child == 0) {
-            const int err = ::open(messages.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-            ::dup2(err, STDERR_FILENO);
+            PrepareInterruptedChild(messages);
             RemoveTemporariesOnSignals("quillon-test");
             // Several outputs at once, each opened on a thread of its own,
             // as the converter does.
@@ -496,14 +521,152 @@ TEST(FileWriter, InterruptRemovesEveryTemporaryFileAndEndsWithTheSignal) {
             ::raise(signal);
             ::_exit(0); // not reached
         }
-        int status = 0;
-        ASSERT_EQ(::waitpid(child, &status, 0), child);
-        ASSERT_TRUE(WIFSIGNALED(status)) << status;
-        EXPECT_EQ(WTERMSIG(status), signal);
-        EXPECT_EQ(ReadBytes(messages),
-                  "quillon-test: interrupted (SIG" + std::string(sigabbrev_np(signal)) + ")\n");
+        ExpectEndedBy(child, signal);
+        EXPECT_EQ(ReadBytes(messages), InterruptedLine(signal));
         EXPECT_EQ(ReadBytes(page), "old\r\n");
         EXPECT_TRUE(Leftovers(dir.Path()).empty());
+    }
+}
+
+TEST(FileWriter, InterruptRemovesTemporaryFilesPastAnyFixedNumber) {
+    TempDir dir;
+    const std::string messages = dir.File("stderr");
+    constexpr int kFiles = 300;
+    struct rlimit files {};
+    ::getrlimit(RLIMIT_NOFILE, &files);
+    if (files.rlim_cur != RLIM_INFINITY && files.rlim_cur < kFiles + 64)
+        GTEST_SKIP() << "this process may open only " << files.rlim_cur << " files";
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        PrepareInterruptedChild(messages);
+        RemoveTemporariesOnSignals("quillon-test");
+        std::vector<std::unique_ptr<AtomicTextWriter>> writers;
+        for (int i = 0; i < kFiles; ++i) {
+            writers.push_back(
+                std::make_unique<AtomicTextWriter>(dir.File("out" + std::to_string(i)), false));
+            writers.back()->AddLine("half");
+        }
+        if (Leftovers(dir.Path()).size() != kFiles)
+            ::_exit(1);
+        ::raise(SIGTERM);
+        ::_exit(0); // not reached
+    }
+    ExpectEndedBy(child, SIGTERM);
+    EXPECT_EQ(ReadBytes(messages), InterruptedLine(SIGTERM));
+    EXPECT_TRUE(Leftovers(dir.Path()).empty());
+}
+
+int hookSignal = 0;
+
+// A hard-linked page (so the new content is copied into it) interrupted at
+// either side of the moment the page is emptied: before it, the old content
+// stays and the temporary file goes; after it, the temporary file holding
+// the whole new content stays and is named.
+TEST(FileWriter, InterruptOnTheCopyIntoRoadLeavesTheOldOrTheWholeNewContent) {
+    TempDir dir;
+    const std::string messages = dir.File("stderr");
+    const std::vector<std::string> lines(2000, std::string(70, 'n'));
+    std::string whole;
+    for (const auto &line : lines)
+        whole += line + "\r\n";
+    for (const bool emptied : {false, true}) {
+        for (const int signal : kInterruptSignals) {
+            const std::string what = std::string(emptied ? "after" : "before") +
+                                     " the page is emptied, SIG" + sigabbrev_np(signal);
+            const std::string page = dir.Write("page.HTML", "old\r\n");
+            const std::string link = dir.File("link.HTML");
+            fs::remove(link);
+            fs::create_hard_link(page, link);
+            hookSignal = signal;
+            const pid_t child = ::fork();
+            ASSERT_GE(child, 0);
+            if (child == 0) {
+                PrepareInterruptedChild(messages);
+                RemoveTemporariesOnSignals("quillon-test");
+                const auto raiseIt = [] { ::raise(hookSignal); };
+                if (emptied)
+                    SetAfterTruncateHook(raiseIt);
+                else
+                    SetBeforeCopyHook(raiseIt);
+                WriteTextLines(page, lines);
+                ::_exit(0); // not reached
+            }
+            ExpectEndedBy(child, signal);
+            const auto left = Leftovers(dir.Path());
+            if (!emptied) {
+                EXPECT_EQ(ReadBytes(page), "old\r\n") << what;
+                EXPECT_EQ(ReadBytes(link), "old\r\n") << what;
+                EXPECT_TRUE(left.empty()) << what;
+                EXPECT_EQ(ReadBytes(messages), InterruptedLine(signal)) << what;
+                continue;
+            }
+            ASSERT_EQ(left.size(), 1u) << what;
+            const std::string temp = dir.File(left[0]);
+            EXPECT_EQ(ReadBytes(temp), whole) << what;
+            EXPECT_EQ(ReadBytes(page), "") << what;
+            EXPECT_TRUE(fs::equivalent(page, link)) << what;
+            EXPECT_EQ(ReadBytes(messages), "quillon-test: the whole new content of " + page +
+                                               " is in " + temp + "\n" + InterruptedLine(signal))
+                << what;
+            fs::remove(temp);
+        }
+    }
+}
+
+TEST(FileWriter, FaultRightAfterTheFileIsEmptiedNamesTheKeptTemporaryFile) {
+    TempDir dir;
+    const std::string path = dir.Write("a.HTML", "old page\r\n");
+    fs::create_hard_link(path, dir.File("b.HTML"));
+    // Not one more byte may be written once the file is empty.
+    SetAfterTruncateHook([] { copyLimit = std::make_unique<SizeLimit>(0); });
+    const std::string reason = ReasonOfWriting(path, {"new", "page"});
+    SetAfterTruncateHook(nullptr);
+    copyLimit.reset();
+
+    const auto left = Leftovers(dir.Path());
+    ASSERT_EQ(left.size(), 1u);
+    const std::string temp = dir.File(left[0]);
+    EXPECT_EQ(reason,
+              "File too large; the old content is lost, the whole new content is in " + temp);
+    EXPECT_EQ(ReadBytes(temp), "new\r\npage\r\n");
+    EXPECT_EQ(ReadBytes(path), "");
+}
+
+std::string swapTarget;
+std::string swapFor;
+
+// The copy-into road writes through the file it opened, whatever stands under
+// the name by the time it commits: a link or another file put there then is
+// not written.
+TEST(FileWriter, FileSwappedBeforeTheCopyIsNotWrittenThroughItsName) {
+    struct Case {
+        const char *name;
+        bool symlink; // else another file renamed over it
+    };
+    for (const Case c :
+         {Case{"a link to a private file", true}, Case{"another file renamed over it", false}}) {
+        TempDir dir;
+        const std::string task = dir.Write("t.TSK", "old\r\n");
+        const std::string other = dir.File("other.TSK");
+        fs::create_hard_link(task, other); // so the content is copied into it
+        const std::string privateFile = dir.Write("private", "secret\r\n");
+        swapTarget = task;
+        swapFor = c.symlink ? privateFile : dir.Write("planted", "planted\r\n");
+        if (c.symlink)
+            SetBeforeCopyHook([] {
+                fs::remove(swapTarget);
+                fs::create_symlink(swapFor, swapTarget);
+            });
+        else
+            SetBeforeCopyHook([] { fs::rename(swapFor, swapTarget); });
+        WriteTextLines(task, {"new"});
+        SetBeforeCopyHook(nullptr);
+
+        EXPECT_EQ(ReadBytes(privateFile), "secret\r\n") << c.name;
+        EXPECT_EQ(ReadBytes(task), c.symlink ? "secret\r\n" : "planted\r\n") << c.name;
+        EXPECT_EQ(ReadBytes(other), "new\r\n") << c.name << ": the file opened got it";
+        EXPECT_TRUE(Leftovers(dir.Path()).empty()) << c.name;
     }
 }
 

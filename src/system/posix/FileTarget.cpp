@@ -12,8 +12,10 @@
 #include <cstring>
 #include <fcntl.h>
 #include <memory>
+#include <new>
 #include <pthread.h>
 #include <string_view>
+#include <sys/ioctl.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -21,6 +23,9 @@
 #include <unistd.h>
 #include <utility>
 #include <vector>
+#ifdef __linux__
+#include <linux/fs.h>
+#endif
 
 namespace quillon {
 
@@ -35,9 +40,27 @@ std::string FolderOf(const std::string &path) {
     return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
 }
 
+// FollowLinks' error for a link it will not follow (see MayFollow).
+constexpr int kForeignLink = -1;
+
+// The kernel's rule for the links it follows itself: in a sticky folder that
+// anyone may write in (/tmp), a link is followed only when it belongs to the
+// folder's owner or to the one who follows it; anyone else's may have been
+// planted there to turn a write elsewhere.
+bool MayFollow(const std::string &path, const struct stat &link) {
+    if (link.st_uid == ::geteuid())
+        return true;
+    const std::string folder = FolderOf(path);
+    struct stat st {};
+    if (::stat(folder.empty() ? "." : folder.c_str(), &st) != 0)
+        return false;
+    const bool shared = (st.st_mode & S_ISVTX) && (st.st_mode & S_IWOTH);
+    return !shared || link.st_uid == st.st_uid;
+}
+
 // Follows the symbolic links at path to the file they finally name, which
 // need not exist. False with error set on a loop or a path that cannot be
-// looked at.
+// looked at, and with error kForeignLink on a link MayFollow refuses.
 bool FollowLinks(std::string path, std::string &result, int &error) {
     for (int hops = 0;; ++hops) {
         struct stat st {};
@@ -52,6 +75,10 @@ bool FollowLinks(std::string path, std::string &result, int &error) {
             break;
         if (hops == kMaxLinks) {
             error = ELOOP;
+            return false;
+        }
+        if (!MayFollow(path, st)) {
+            error = kForeignLink;
             return false;
         }
         std::string target(static_cast<std::size_t>(st.st_size) + 1, '\0');
@@ -147,15 +174,43 @@ bool CopyAttributes(const std::string &path, int fd) {
     return kept;
 }
 
+// Gives fd the file flags of the file at path (chattr's) that a new file
+// can take, one by one, as far as the file system has them; where it has
+// none (tmpfs, overlayfs) nothing is carried and nothing fails. Immutable
+// and append-only are never carried: the file could not be replaced. fd is
+// still empty, as no-copy-on-write wants.
+void CarryFileFlags(const std::string &path, int fd) {
+#ifdef FS_IOC_GETFLAGS
+    constexpr int kCarried =
+        FS_NODUMP_FL | FS_NOATIME_FL | FS_SYNC_FL | FS_NOCOW_FL | FS_COMPR_FL | FS_NOCOMP_FL;
+    const int old = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (old < 0)
+        return;
+    int from = 0;
+    int onto = 0;
+    if (::ioctl(old, FS_IOC_GETFLAGS, &from) == 0 && ::ioctl(fd, FS_IOC_GETFLAGS, &onto) == 0) {
+        for (int bit = 1; bit != 0; bit = static_cast<int>(static_cast<unsigned>(bit) << 1)) {
+            if (!(kCarried & bit) || (from & bit) == (onto & bit))
+                continue;
+            int wanted = onto ^ bit;
+            if (::ioctl(fd, FS_IOC_SETFLAGS, &wanted) == 0)
+                onto = wanted;
+        }
+    }
+    ::close(old);
+#else
+    (void)path;
+    (void)fd;
+#endif
+}
+
 // Blocks the interrupts on this thread while it lives.
 class InterruptsHeld {
   public:
     InterruptsHeld() {
         sigset_t set;
         sigemptyset(&set);
-        sigaddset(&set, SIGINT);
-        sigaddset(&set, SIGTERM);
-        sigaddset(&set, SIGHUP);
+        posix::AddInterruptSignals(set);
         ::pthread_sigmask(SIG_BLOCK, &set, &saved_);
     }
     ~InterruptsHeld() { ::pthread_sigmask(SIG_SETMASK, &saved_, nullptr); }
@@ -173,6 +228,7 @@ void TakeIdentity(int fd, const std::string &path, const struct stat &st, Target
                                     ::fchown(fd, st.st_uid, st.st_gid) != 0))
         facts.ownerKept = false;
     facts.attributesKept = CopyAttributes(path, fd);
+    CarryFileFlags(path, fd);
     // Last, as a change of owner clears the set-ID bits; they stay only with
     // the owner and group they were given for.
     if (::fchmod(fd, st.st_mode & (facts.ownerKept ? 07777 : 01777)) != 0)
@@ -278,13 +334,20 @@ class File {
 } // namespace
 
 struct FileTarget::Side {
-    std::string path;      // as the caller named it, for messages
-    std::string finalPath; // the file the links finally name
-    std::string temp;      // the temporary file beside it, while there is one
-    File file;             // the temporary file, or the target when direct
-    int slot = -1;         // the temporary file's place among those removed on interrupts
+    std::string path;        // as the caller named it, for messages
+    std::string finalPath;   // the file the links finally name
+    std::string temp;        // the temporary file beside it, while there is one
+    File file;               // the temporary file, or the target when direct
+    File target;             // CopyInto: the file itself, opened when it was looked at
+    struct stat targetId {}; // ... and what lstat found there then
+    // The temporary file's place among those an interrupt removes, or keeps
+    // (kept) once it is the only whole copy.
+    TemporaryTable<char>::Place slot = nullptr;
+    bool kept = false;
     bool sync = true;
     bool dropSetIds = false; // owner or group cannot be kept
+
+    static constexpr int kInterrupted = EINTR;
 
     ~Side() { Discard(); }
 
@@ -300,7 +363,12 @@ struct FileTarget::Side {
             if (fd >= 0) {
                 file = File(fd);
                 temp = std::move(name);
-                slot = posix::temporaries.Register(temp);
+                try {
+                    slot = posix::temporaries.Register(temp, path);
+                } catch (const std::bad_alloc &) {
+                    Discard(); // an interrupt could not remove it
+                    return ENOMEM;
+                }
                 return 0;
             }
             if (errno != EEXIST)
@@ -309,13 +377,25 @@ struct FileTarget::Side {
         return EEXIST;
     }
 
-    void ForgetTemporary() {
-        posix::temporaries.Forget(slot);
-        slot = -1;
+    // False when an interrupt has taken the place already.
+    bool ForgetTemporary() {
+        const bool mine = posix::temporaries.Forget(slot);
+        slot = nullptr;
+        kept = false;
+        return mine;
     }
 
     void Discard() {
         file.Close();
+        target.Close();
+        if (kept) {
+            // Forgotten first: an interrupt that took it first has named it,
+            // so it stays.
+            if (ForgetTemporary() && !temp.empty())
+                ::unlink(temp.c_str());
+            temp.clear();
+            return;
+        }
         if (!temp.empty()) {
             ::unlink(temp.c_str());
             temp.clear();
@@ -330,14 +410,44 @@ struct FileTarget::Side {
         throw FileCreateError(path, Reason(error));
     }
 
-    // The rest of what CopyIntoTarget asks.
-    int OpenTarget(File &target) const {
-        target = File(::open(finalPath.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC));
+    [[noreturn]] void Refuse(const std::string &reason) {
+        Discard();
+        throw FileCreateError(path, reason);
+    }
+
+    // Opens the file a CopyInto write goes into, once, by the name the links
+    // led to: never through a link put there since, and only when it is
+    // still the regular file that was looked at.
+    void OpenTargetNow() {
+        target = File(::open(finalPath.c_str(), O_WRONLY | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC));
         if (!target.IsOpen())
+            Fail(errno);
+        struct stat st {};
+        if (::fstat(target.Descriptor(), &st) != 0)
+            Fail(errno);
+        if (!S_ISREG(st.st_mode) || st.st_dev != targetId.st_dev || st.st_ino != targetId.st_ino)
+            Refuse("replaced by another file while it was opened; not rewritten");
+    }
+
+    // The rest of what CopyIntoTarget asks.
+    bool KeepTemporary() {
+        kept = posix::temporaries.Keep(slot);
+        return kept;
+    }
+
+    // The file opened with the target, never again by its name: a link or
+    // another file put under that name since is not written.
+    int OpenTarget(File &into) {
+        struct stat st {};
+        if (::fstat(target.Descriptor(), &st) != 0)
             return errno;
-        if (::ftruncate(target.Descriptor(), 0) != 0) {
+        // No name leads to it any more: the new content would be lost in it.
+        if (!S_ISREG(st.st_mode) || st.st_nlink == 0)
+            return ENOENT;
+        into = std::move(target);
+        if (::ftruncate(into.Descriptor(), 0) != 0) {
             const int error = errno;
-            target.Close();
+            into.Close();
             return error;
         }
         return 0;
@@ -367,8 +477,11 @@ FileTarget::FileTarget(const std::string &path, bool sync) : side_(std::make_uni
     } else {
         const struct stat named = st;
         int error = 0;
-        if (!FollowLinks(path, side.finalPath, error))
+        if (!FollowLinks(path, side.finalPath, error)) {
+            if (error == kForeignLink)
+                side.Refuse("a link in a shared folder, owned by another user; not followed");
             side.Fail(error);
+        }
         if (::lstat(side.finalPath.c_str(), &st) == 0)
             facts.kind = KindOf(st.st_mode);
         else if (errno != ENOENT)
@@ -416,6 +529,8 @@ FileTarget::FileTarget(const std::string &path, bool sync) : side_(std::make_uni
         break;
     case WriteWay::CopyInto:
         side.dropSetIds = !facts.ownerKept;
+        side.targetId = st;
+        side.OpenTargetNow();
         break;
     case WriteWay::Replace:
         break;

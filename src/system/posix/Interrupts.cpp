@@ -10,40 +10,84 @@ namespace quillon {
 
 namespace posix {
 
-TemporaryTable<char, PATH_MAX> temporaries;
+TemporaryTable<char> temporaries;
 
 } // namespace posix
 
 namespace {
 
+// The signals that end the program with the temporary files removed: those
+// whose default is to end it, but for SIGKILL and the crash signals (SIGSEGV,
+// SIGBUS, SIGILL, SIGFPE, SIGABRT, SIGTRAP, SIGSYS), which the sanitizers
+// and debuggers own. SIGXFSZ is on the list, yet FileSizeLimitAsError
+// ignores it so that a write past the size limit fails like a full disk:
+// from then on a SIGXFSZ sent by kill is ignored too, and leaves nothing.
 struct Interrupt {
     int signal;
     const char *name;
-    char line[320]; // "PROGRAM: interrupted (SIGxxx)\n", made beforehand
-    std::size_t length;
 };
 
-Interrupt interrupts[] = {
-    {SIGINT, "SIGINT", {}, 0},
-    {SIGTERM, "SIGTERM", {}, 0},
-    {SIGHUP, "SIGHUP", {}, 0},
+constexpr Interrupt kInterrupts[] = {
+    {SIGINT, "SIGINT"},   {SIGTERM, "SIGTERM"}, {SIGHUP, "SIGHUP"},   {SIGQUIT, "SIGQUIT"},
+    {SIGUSR1, "SIGUSR1"}, {SIGUSR2, "SIGUSR2"}, {SIGALRM, "SIGALRM"}, {SIGVTALRM, "SIGVTALRM"},
+    {SIGPROF, "SIGPROF"}, {SIGXCPU, "SIGXCPU"}, {SIGXFSZ, "SIGXFSZ"},
+};
+
+// "PROGRAM: " when there is a program, with the room the handler needs.
+char prefix[256];
+std::size_t prefixLength = 0;
+bool quiet = true;
+
+// Lines for standard error put together without allocating: written out
+// when the buffer fills and at each line's end.
+class Line {
+  public:
+    Line &operator<<(const char *text) {
+        for (; *text; ++text) {
+            if (length_ == sizeof buffer_)
+                Flush();
+            buffer_[length_++] = *text;
+        }
+        return *this;
+    }
+    void Flush() {
+        const char *text = buffer_;
+        std::size_t left = length_;
+        length_ = 0;
+        while (left > 0) {
+            const ssize_t n = ::write(STDERR_FILENO, text, left);
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n <= 0)
+                return;
+            text += n;
+            left -= static_cast<std::size_t>(n);
+        }
+    }
+
+  private:
+    char buffer_[1024];
+    std::size_t length_ = 0;
 };
 
 void OnInterrupt(int signal) {
+    const int savedErrno = errno;
     // Their slots are taken for good: the program ends here.
-    posix::temporaries.RemoveAll([](const char *path) { ::unlink(path); });
-    for (const auto &interrupt : interrupts) {
-        if (interrupt.signal == signal && interrupt.length > 0) {
-            const char *text = interrupt.line;
-            std::size_t left = interrupt.length;
-            while (left > 0) {
-                const ssize_t n = ::write(STDERR_FILENO, text, left);
-                if (n < 0 && errno == EINTR)
-                    continue;
-                if (n <= 0)
-                    break;
-                text += n;
-                left -= static_cast<std::size_t>(n);
+    posix::temporaries.TakeAll([](const char *temp) { ::unlink(temp); },
+                               [](const char *temp, const char *shown) {
+                                   if (quiet)
+                                       return;
+                                   Line line;
+                                   line << prefix << "the whole new content of " << shown
+                                        << " is in " << temp << "\n";
+                                   line.Flush();
+                               });
+    if (!quiet) {
+        for (const auto &interrupt : kInterrupts) {
+            if (interrupt.signal == signal) {
+                Line line;
+                line << prefix << "interrupted (" << interrupt.name << ")\n";
+                line.Flush();
             }
         }
     }
@@ -56,29 +100,41 @@ void OnInterrupt(int signal) {
     sigaddset(&set, signal);
     ::raise(signal);
     ::sigprocmask(SIG_UNBLOCK, &set, nullptr);
+    errno = savedErrno;
 }
 
 } // namespace
 
+namespace posix {
+
+void AddInterruptSignals(sigset_t &set) {
+    for (const auto &interrupt : kInterrupts)
+        sigaddset(&set, interrupt.signal);
+}
+
+} // namespace posix
+
 void RemoveTemporariesOnSignals(const char *program) {
-    for (auto &interrupt : interrupts) {
-        interrupt.length = 0;
-        if (program) {
-            std::string line = std::string(program) + ": interrupted (" + interrupt.name + ")\n";
-            if (line.size() > sizeof interrupt.line)
-                line = std::string("interrupted (") + interrupt.name + ")\n";
-            std::memcpy(interrupt.line, line.data(), line.size());
-            interrupt.length = line.size();
+    quiet = program == nullptr;
+    prefixLength = 0;
+    if (program) {
+        const std::size_t length = std::strlen(program);
+        // A name too long for its place is left out.
+        if (length + 3 <= sizeof prefix) {
+            std::memcpy(prefix, program, length);
+            std::memcpy(prefix + length, ": ", 3);
+            prefixLength = length + 2;
         }
     }
+    prefix[prefixLength] = '\0';
     struct sigaction action {};
     action.sa_handler = OnInterrupt;
     action.sa_flags = SA_RESETHAND;
     sigemptyset(&action.sa_mask);
-    // One handler at a time: a second signal waits until the first is done.
-    for (const auto &interrupt : interrupts)
-        sigaddset(&action.sa_mask, interrupt.signal);
-    for (const auto &interrupt : interrupts) {
+    // One handler at a time on a thread: a second signal waits until the
+    // first is done.
+    posix::AddInterruptSignals(action.sa_mask);
+    for (const auto &interrupt : kInterrupts) {
         struct sigaction old {};
         if (::sigaction(interrupt.signal, nullptr, &old) == 0 && old.sa_handler == SIG_IGN)
             continue; // started ignored (nohup, a background job): stays so

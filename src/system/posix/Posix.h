@@ -1,15 +1,17 @@
 // What the POSIX side shares inside itself: the temporary files an interrupt
-// removes. Internal to the system side.
+// removes, and the signals that are interrupts. Internal to the system side.
 #pragma once
 
 #include "system/Temporaries.h"
 
-#include <climits>
+#include <csignal>
 
 namespace quillon::posix {
 
-// Paths shorter than PATH_MAX bytes; the interrupts (Interrupts.cpp) remove
-// them.
-extern TemporaryTable<char, PATH_MAX> temporaries;
+// The interrupts (Interrupts.cpp) remove these files, or name those kept.
+extern TemporaryTable<char> temporaries;
+
+// Adds to set every signal that removes the temporary files.
+void AddInterruptSignals(sigset_t &set);
 
 } // namespace quillon::posix

@@ -14,6 +14,7 @@
 #include <cerrno>
 #include <cstdint>
 #include <memory>
+#include <new>
 #include <utility>
 
 namespace quillon {
@@ -113,8 +114,13 @@ struct FileTarget::Side {
     std::string finalPath; // the file the links finally name
     std::string temp;      // the temporary file beside it, while there is one
     File file;             // the temporary file, or the target when direct
-    int slot = -1;         // the temporary file's place among those removed on interrupts
+    // The temporary file's place among those an interrupt removes, or keeps
+    // (kept) once it is the only whole copy.
+    TemporaryTable<wchar_t>::Place slot = nullptr;
+    bool kept = false;
     bool sync = true;
+
+    static constexpr int kInterrupted = static_cast<int>(windows::kOwnError | EINTR);
 
     ~Side() { Discard(); }
 
@@ -135,7 +141,12 @@ struct FileTarget::Side {
             if (handle != INVALID_HANDLE_VALUE) {
                 file = File(handle);
                 temp = std::move(name);
-                slot = windows::temporaries.Register(wide);
+                try {
+                    slot = windows::temporaries.Register(wide, Wide(path));
+                } catch (const std::bad_alloc &) {
+                    Discard(); // an interrupt could not remove it
+                    return static_cast<int>(ERROR_NOT_ENOUGH_MEMORY);
+                }
                 return 0;
             }
             const DWORD error = ::GetLastError();
@@ -145,13 +156,24 @@ struct FileTarget::Side {
         return ERROR_FILE_EXISTS;
     }
 
-    void ForgetTemporary() {
-        windows::temporaries.Forget(slot);
-        slot = -1;
+    // False when an interrupt has taken the place already.
+    bool ForgetTemporary() {
+        const bool mine = windows::temporaries.Forget(slot);
+        slot = nullptr;
+        kept = false;
+        return mine;
     }
 
     void Discard() {
         file.Close();
+        if (kept) {
+            // Forgotten first: an interrupt that took it first has named it,
+            // so it stays.
+            if (ForgetTemporary() && !temp.empty())
+                ::DeleteFileW(Wide(temp).c_str());
+            temp.clear();
+            return;
+        }
         if (!temp.empty()) {
             ::DeleteFileW(Wide(temp).c_str());
             temp.clear();
@@ -170,6 +192,11 @@ struct FileTarget::Side {
     }
 
     // The rest of what CopyIntoTarget asks.
+    bool KeepTemporary() {
+        kept = windows::temporaries.Keep(slot);
+        return kept;
+    }
+
     int OpenTarget(File &target) const {
         target = File(::CreateFileW(Wide(finalPath).c_str(), GENERIC_WRITE,
                                     FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0,

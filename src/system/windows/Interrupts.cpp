@@ -5,12 +5,13 @@
 #include "system/windows/Windows.h"
 
 #include <cstring>
+#include <string>
 
 namespace quillon {
 
 namespace windows {
 
-TemporaryTable<wchar_t, 1024> temporaries;
+TemporaryTable<wchar_t> temporaries;
 
 } // namespace windows
 
@@ -39,15 +40,21 @@ BOOL WINAPI OnConsoleEvent(DWORD event) {
     // Held for good: no temporary file is made after this, the program ends
     // here.
     ::AcquireSRWLockExclusive(&temporariesLock);
-    // Open with FILE_SHARE_DELETE: gone once the program's handles close.
-    windows::temporaries.RemoveAll([](const wchar_t *path) { ::DeleteFileW(path); });
-    if (programName[0]) {
-        std::string line = std::string(programName) + ": interrupted (" + name + ")\n";
+    const HANDLE err = ::GetStdHandle(STD_ERROR_HANDLE);
+    const auto print = [err](const std::string &line) {
         DWORD written = 0;
-        const HANDLE err = ::GetStdHandle(STD_ERROR_HANDLE);
-        if (err != nullptr && err != INVALID_HANDLE_VALUE)
+        if (programName[0] && err != nullptr && err != INVALID_HANDLE_VALUE)
             ::WriteFile(err, line.data(), static_cast<DWORD>(line.size()), &written, nullptr);
-    }
+    };
+    // Open with FILE_SHARE_DELETE: gone once the program's handles close. A
+    // file kept as the only whole copy of one being rewritten is named.
+    windows::temporaries.TakeAll([](const wchar_t *path) { ::DeleteFileW(path); },
+                                 [&](const wchar_t *temp, const wchar_t *shown) {
+                                     print(std::string(programName) +
+                                           ": the whole new content of " + windows::Narrow(shown) +
+                                           " is in " + windows::Narrow(temp) + "\n");
+                                 });
+    print(std::string(programName) + ": interrupted (" + name + ")\n");
     // The status a shell gives a program ended by SIGINT. No destructor runs:
     // the other threads stop where they are, as under a signal.
     ::TerminateProcess(::GetCurrentProcess(), 128 + 2);

@@ -38,9 +38,9 @@ std::string Reason(unsigned long error);
 // and for paths under \\.\ (the device namespace).
 bool IsDeviceName(std::string_view path);
 
-// Paths shorter than 1024 UTF-16 letters; the console's interrupts (Interrupts.cpp)
-// remove them.
-extern TemporaryTable<wchar_t, 1024> temporaries;
+// The console's interrupts (Interrupts.cpp) remove these files, or name
+// those kept.
+extern TemporaryTable<wchar_t> temporaries;
 
 // While one lives, an interrupt waits: a temporary file is created and
 // registered as one step.
