@@ -17,6 +17,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <condition_variable>
 #include <cstdio>
 #include <filesystem>
@@ -227,15 +228,20 @@ TEST(TaskLock, ASecondHolderWaitsSaysSoOnceAndReadsWhatTheFirstPutInPlace) {
         });
         read = ReadAll(lock.OpenForReading());
     });
+    bool waited;
     {
+        // Only a guard: a second holder that never says it waits fails
+        // here instead of hanging the tests.
         std::unique_lock guard(mutex);
-        told.wait(guard, [&] { return waits > 0; });
+        waited = told.wait_for(guard, std::chrono::minutes(1), [&] { return waits > 0; });
     }
     // The first run replaces the task, then lets go: the second finds the
     // name leads elsewhere and holds the new file instead.
-    fs::rename(dir.Write("new.tsk", "new\r\n"), path);
+    if (waited)
+        fs::rename(dir.Write("new.tsk", "new\r\n"), path);
     ::close(first);
     second.join();
+    ASSERT_TRUE(waited) << "the second holder did not wait for the lock";
     EXPECT_EQ(waits, 1);
     EXPECT_EQ(read, "new\r\n");
 }
