@@ -134,7 +134,13 @@ std::optional<PageSetup> EffectiveSetup(const ConvertOptions &options, std::ostr
     return setup;
 }
 
-int RunConverter(const ConvertOptions &options, std::ostream &out, std::ostream &err) {
+int RunConverter(const ConvertOptions &given, std::ostream &out, std::ostream &err) {
+    // An output that names descriptor 1 (/dev/stdout, /dev/fd/1) is standard
+    // output itself: written in order through the checked stream, as "-" is,
+    // and never replaced by the name of the file behind it.
+    ConvertOptions options = given;
+    if (DescriptorNamed(options.output) == 1)
+        options.output.assign(1, '-');
     if (options.mode == ConvertMode::PrintSetup)
         return PrintSetup(options, out, err);
     const std::optional<PageSetup> setup = EffectiveSetup(options, err);

@@ -2,6 +2,7 @@
 
 #include "core/page/Automatic.h"
 
+#include <algorithm>
 #include <ostream>
 
 namespace quillon {
@@ -64,6 +65,16 @@ bool PrintsTasksToStandardOutput(const ConvertOptions &options) {
         return false;
     }
     return false;
+}
+
+bool WritesToStandardOutput(const ConvertOptions &options) {
+    if (PrintsTasksToStandardOutput(options))
+        return true;
+    if (options.mode != ConvertMode::Auto)
+        return false;
+    const bool readsStandardInput =
+        std::find(options.tasks.begin(), options.tasks.end(), "-") != options.tasks.end();
+    return !options.quiet || (options.output.empty() && readsStandardInput);
 }
 
 Output::Output(std::string path, std::ostream &out, bool sync)

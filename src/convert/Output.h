@@ -27,6 +27,10 @@ std::optional<std::string> OutputOf(const ConvertOptions &options, const std::st
 // (rather than only the paths it wrote).
 bool PrintsTasksToStandardOutput(const ConvertOptions &options);
 
+// True when the run writes anything to standard output: the tasks' pages or
+// text, a page of standard input, or the paths --auto prints.
+bool WritesToStandardOutput(const ConvertOptions &options);
+
 // One task's result on its way: to standard output (out) for "-", else to
 // the file at path, written atomically (sync: see AtomicTextWriter). Lines
 // written to standard output throw OutputFailed once it fails; a file's

@@ -19,9 +19,11 @@ namespace {
 // --format -o TASK is --format -i TASK: the task rewritten when it changes.
 ConvertOptions WithOutputInPlace(const ConvertOptions &given, const std::vector<TaskItem> &items) {
     ConvertOptions options = given;
+    // A descriptor's name is no name of the task: written through the
+    // descriptor, it would add to the task, so it is refused instead.
     if (options.mode == ConvertMode::Format && !options.output.empty() &&
-        !IsStandardStream(options.output) && items.size() == 1 && items[0].failure.empty() &&
-        !IsStandardStream(items[0].path) &&
+        !IsStandardStream(options.output) && !DescriptorNamed(options.output) &&
+        items.size() == 1 && items[0].failure.empty() && !IsStandardStream(items[0].path) &&
         FileIdentity(options.output) == FileIdentity(items[0].path)) {
         options.inPlace = true;
         options.output.clear();
@@ -93,7 +95,10 @@ int RunTasks(const ConvertOptions &given, const TaskInputs &inputs, std::ostream
         return PrintUsageError(err, "-o names one output file, but there are " +
                                         std::to_string(items.size()) + " tasks");
     const ConvertOptions options = WithOutputInPlace(given, items);
-    const std::vector<std::optional<std::string>> refused = RefusedOutputs(options, items);
+    const std::vector<std::optional<std::string>> refused =
+        RefusedOutputs(options, items,
+                       {StandardStreamIdentity(StandardStream::Input),
+                        StandardStreamIdentity(StandardStream::Output)});
     const std::size_t count = items.size();
     const ThreadShare share = ShareThreads(options, count);
     const TaskRunner runner(options, inputs, share.threadsOfTask);

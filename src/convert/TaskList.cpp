@@ -50,18 +50,29 @@ std::vector<TaskItem> ExpandTasks(const std::vector<std::string> &named) {
 }
 
 std::vector<std::optional<std::string>> RefusedOutputs(const ConvertOptions &options,
-                                                       const std::vector<TaskItem> &items) {
+                                                       const std::vector<TaskItem> &items,
+                                                       const StandardFiles &standard) {
     std::vector<std::optional<std::string>> refused(items.size());
     std::vector<std::string> inputs(items.size());            // the identity of each task read
     std::unordered_map<std::string, std::size_t> firstReader; // identity -> first task
     std::vector<std::optional<std::string>> outputs(items.size());
+    // The file standard output is, when the run writes there.
+    const std::string printedInto =
+        WritesToStandardOutput(options) ? standard.output : std::string();
     for (std::size_t i = 0; i < items.size(); ++i) {
         if (!items[i].failure.empty())
             continue;
         const std::string &task = items[i].path;
-        if (!IsStandardStream(task)) {
-            inputs[i] = FileIdentity(task);
+        const bool standardInput = IsStandardStream(task);
+        const std::string read = standardInput ? standard.input : FileIdentity(task);
+        if (!standardInput) {
+            inputs[i] = read;
             firstReader.emplace(inputs[i], i);
+        }
+        if (!printedInto.empty() && read == printedInto) {
+            refused[i] = (standardInput ? std::string("standard input") : task) +
+                         ": standard output is the task itself";
+            continue;
         }
         outputs[i] = OutputOf(options, task);
     }

@@ -30,7 +30,18 @@ std::vector<TaskItem> ExpandTasks(const std::vector<std::string> &named);
 // output is another task of the run, and every task of a group that would
 // write one file. Files are compared by what they are on the disk
 // (FileIdentity), not by their letters.
+//
+// Standard input and output take part too: what each is on the disk when it
+// is a regular file (FileIdentity), empty otherwise. A task that is standard
+// output is refused when the run writes there (it would read what it
+// writes, without end), and so is standard input as a task when it is the
+// same file as standard output.
+struct StandardFiles {
+    std::string input;
+    std::string output;
+};
 std::vector<std::optional<std::string>> RefusedOutputs(const ConvertOptions &options,
-                                                       const std::vector<TaskItem> &items);
+                                                       const std::vector<TaskItem> &items,
+                                                       const StandardFiles &standard = {});
 
 } // namespace quillon

@@ -23,8 +23,12 @@ std::string Shown(const std::string &task) {
     return IsStandardStream(task) ? std::string("standard input") : task;
 }
 
+std::string NulAt(std::uint64_t offset) {
+    return "holds a NUL byte at offset " + std::to_string(offset);
+}
+
 std::string NulText(const std::string &task, std::uint64_t offset) {
-    return Shown(task) + ": holds a NUL byte at offset " + std::to_string(offset);
+    return Shown(task) + ": " + NulAt(offset);
 }
 
 // Reads a task: a file, or standard input for "-".
@@ -64,21 +68,34 @@ struct FormatScan {
     std::optional<std::uint64_t> nulOffset;
 };
 
-FormatScan ScanTask(const std::string &task, const FormatSettings &settings) {
-    auto reader = OpenTask(task);
+FormatScan ScanTask(TextLineReader &reader, const FormatSettings &settings) {
     std::string_view line;
     ByteBuffer scratch;
     FormatScan scan;
-    while (reader->Next(line)) {
+    while (reader.Next(line)) {
         if (scan.changed)
             continue;
         SameAs same(line);
         FormatLineTo(scratch, line, settings, same);
         scan.changed = !same.Same();
     }
-    scan.nulOffset = reader->NulOffset();
+    scan.nulOffset = reader.NulOffset();
     return scan;
 }
+
+// A reader of the task that TaskLock holds, closed with it.
+class LockedReader {
+  public:
+    explicit LockedReader(const TaskLock &lock) : file_(lock.OpenForReading()), reader_(file_) {}
+    ~LockedReader() { std::fclose(file_); }
+    LockedReader(const LockedReader &) = delete;
+    LockedReader &operator=(const LockedReader &) = delete;
+    TextLineReader &Reader() { return reader_; }
+
+  private:
+    std::FILE *file_;
+    TextLineReader reader_;
+};
 
 } // namespace
 
@@ -123,30 +140,21 @@ std::string TaskRunner::PageName(const std::string &task) const {
 
 void TaskRunner::Format(const std::string &task, std::ostream &out, std::ostream &err,
                         TaskResult &result) const {
-    if (options_.check || options_.inPlace) {
-        // Rewriting a task cut at a NUL byte would lose what follows it.
-        const FormatScan scan = ScanTask(task, inputs_.format);
+    if (options_.inPlace) {
+        Rewrite(task, err, result);
+        return;
+    }
+    if (options_.check) {
+        auto reader = OpenTask(task);
+        const FormatScan scan = ScanTask(*reader, inputs_.format);
         if (scan.nulOffset) {
             PrintMessage(err, NulText(task, *scan.nulOffset) + "; not rewritten");
             result.failed = true;
             return;
         }
         result.changed = scan.changed;
-        if (options_.check && result.changed)
+        if (result.changed)
             PrintMessage(err, task + " would change");
-        if (options_.inPlace && result.changed) {
-            auto reader = OpenTask(task);
-            AtomicTextWriter writer(task, options_.sync);
-            TurnLines(*reader, Formatted(inputs_.format), writer, threads_);
-            if (const auto offset = reader->NulOffset()) {
-                // Written into meanwhile: the earlier text stays.
-                PrintMessage(err, NulText(task, *offset) + "; not rewritten");
-                result.failed = true;
-                result.changed = false;
-                return;
-            }
-            writer.Commit();
-        }
         return;
     }
     auto reader = OpenTask(task);
@@ -154,6 +162,59 @@ void TaskRunner::Format(const std::string &task, std::ostream &out, std::ostream
     TurnLines(*reader, Formatted(inputs_.format), output.Open(), threads_);
     output.Finish();
     WarnOfNul(*reader, task, err);
+}
+
+// The task is held (TaskLock) from its first read to the end of its
+// rewrite, and both reads are of the file held: a second run on the same
+// file waits, then finds it formatted.
+void TaskRunner::Rewrite(const std::string &task, std::ostream &err, TaskResult &result) const {
+    const auto refuse = [&](const std::string &why) {
+        PrintMessage(err, Shown(task) + ": " + why + "; not rewritten");
+        result.failed = true;
+        result.changed = false;
+    };
+    // A FIFO would hold the run until a writer came, and standard input
+    // would be read away; nothing but a file can be put back.
+    if (DescriptorNamed(task)) {
+        refuse("not a regular file");
+        return;
+    }
+    const TaskLock lock(task, [&] {
+        PrintMessage(err, Shown(task) + ": another run is rewriting it; waiting");
+        err.flush();
+    });
+    if (!lock.IsRegular()) {
+        refuse("not a regular file");
+        return;
+    }
+    // Rewriting a task cut at a NUL byte would lose what follows it.
+    FormatScan scan;
+    {
+        LockedReader reader(lock);
+        scan = ScanTask(reader.Reader(), inputs_.format);
+    }
+    if (scan.nulOffset) {
+        refuse(NulAt(*scan.nulOffset));
+        return;
+    }
+    result.changed = scan.changed;
+    if (!scan.changed)
+        return;
+    auto reader = std::make_unique<LockedReader>(lock);
+    AtomicTextWriter writer(task, options_.sync);
+    TurnLines(reader->Reader(), Formatted(inputs_.format), writer, threads_);
+    const auto offset = reader->Reader().NulOffset();
+    reader.reset(); // read to its end; closed before the task is replaced
+    if (offset) {
+        // Written into meanwhile: the earlier text stays.
+        refuse(NulAt(*offset));
+        return;
+    }
+    if (!lock.Unchanged()) {
+        refuse("changed while it was formatted");
+        return;
+    }
+    writer.Commit();
 }
 
 void TaskRunner::Listing(const std::string &task, std::ostream &out, std::ostream &err,

@@ -46,6 +46,8 @@ class TaskRunner {
 
     void Format(const std::string &task, std::ostream &out, std::ostream &err,
                 TaskResult &result) const;
+    // -i: the task rewritten when formatting changes it.
+    void Rewrite(const std::string &task, std::ostream &err, TaskResult &result) const;
     // --convert and --page: the page of the task as it is, unformatted.
     void Listing(const std::string &task, std::ostream &out, std::ostream &err,
                  MessageSink &messages, TaskResult &result) const;

@@ -8,8 +8,10 @@
 #include <cstddef>
 #include <cstdio>
 #include <filesystem>
+#include <functional>
 #include <iosfwd>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -149,6 +151,53 @@ void SetBeforeCopyHook(void (*hook)());
 // For tests: called once a CopyInto write has emptied the file, just before
 // the new content is copied into it. Null: nothing is called.
 void SetAfterTruncateHook(void (*hook)());
+
+// ---- Files named by an open descriptor, and tasks rewritten in place ----
+
+// The descriptor a path names by itself: 0, 1 and 2 for "/dev/stdin",
+// "/dev/stdout" and "/dev/stderr", N for "/dev/fd/N" and "/proc/self/fd/N"
+// (N plain decimal digits, no sign or leading zero). Such a path is written
+// through that descriptor, never replaced by its name. Nothing for any other
+// path, and on Windows, which has no such names.
+std::optional<int> DescriptorNamed(const std::string &path);
+
+// The file behind a standard stream, in the form of FileIdentity (Paths.h),
+// when it is a regular file; empty otherwise (a terminal, a pipe, a device,
+// closed).
+std::string StandardStreamIdentity(StandardStream stream);
+
+// A task held for rewriting in place, from its first read to the end of its
+// rewrite. On POSIX an advisory lock (flock) on the file: a second run that
+// rewrites the same file waits for the first, then reads what the first
+// wrote. On Windows nothing waits; Unchanged tells whether another hand
+// changed the file meanwhile.
+class TaskLock {
+  public:
+    // Opens path for reading without waiting on a FIFO or device (they are
+    // looked at, never read) and, when it is a regular file, takes the lock.
+    // When another run holds it, waiting is called once, then the lock is
+    // waited for; once taken, a path that names another file by then (the
+    // other run replaced it) is opened and locked anew. Throws FileOpenError
+    // with the system's reason.
+    TaskLock(const std::string &path, const std::function<void()> &waiting);
+    ~TaskLock();
+    TaskLock(const TaskLock &) = delete;
+    TaskLock &operator=(const TaskLock &) = delete;
+
+    // False when path names something other than a regular file; nothing
+    // else may be asked then.
+    bool IsRegular() const;
+    // A reader of the locked file from its first byte, for the caller to
+    // close. Throws FileOpenError.
+    std::FILE *OpenForReading() const;
+    // True while path names the file that was locked and its size and time
+    // of last change are those it had when it was locked.
+    bool Unchanged() const;
+
+  private:
+    struct Side;
+    std::unique_ptr<Side> side_;
+};
 
 // ---- Standard output, checked ----
 

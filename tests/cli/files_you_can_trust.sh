@@ -484,4 +484,88 @@ for target in 'task -i' 'page -o'; do
     "$file=sh:f=\$(lsattr $file | cut -d' ' -f1); [[ \$f == *d* && \$f == *A* && \$f == *S* ]]"
 done
 
+# ---- which file a run reads and writes ----------------------------------------------
+# A name of an open descriptor is written through the descriptor, where the
+# shell's redirection put it; descriptor 1 is standard output itself, as "-".
+for name in /dev/stdout /dev/fd/1 /proc/self/fd/1; do
+  row - "--print-setup -o $name >>log.txt: the shell's lines before and after kept, in order" 0 \
+    '$bin --setup S.THS --print-setup >ref.THS; printf "earlier\n" >log.txt' \
+    "{ echo before; \$C --print-setup -o $name; echo after; } >>log.txt" \
+    'log.txt=sh:{ printf "earlier\nbefore\n"; cat ref.THS; echo after; } | cmp -s - log.txt'
+  row - "-o $name into a pipe closed early: quiet, killed by SIGPIPE, as -o -" 141 'cp ../../big.tsk .' \
+    "\$C --format -o $name big.tsk | head -c 1 >head.txt; exit \${PIPESTATUS[0]}" 'head.txt=bytes:M'
+done
+row - "--auto -o /dev/stdout: the page on standard output, no path printed, as -o -" 0 '' \
+  '$C -o /dev/stdout a.tsk' @out=page:a.tsk
+row - "-o /dev/fd/5 5>>x: the page added after what x held" 0 'printf "earlier\n" >x' \
+  '$C --page -o /dev/fd/5 a.tsk 5>>x' x=page:a.tsk 'x=sh:[ "$(head -n 1 x)" = earlier ]'
+row - "-o /dev/stderr 2>>log.txt: the setup added after what log.txt held" 0 \
+  '$bin --setup S.THS --print-setup >ref.THS; printf "earlier\n" >log.txt' \
+  '$C --print-setup -o /dev/stderr 2>>log.txt' \
+  'log.txt=sh:{ printf "earlier\n"; cat ref.THS; } | cmp -s - log.txt'
+row - "-o /dev/fd/7 with descriptor 7 closed: Bad file descriptor" 1 '' \
+  '$C --print-setup -o /dev/fd/7 7>&-' \
+  'err:quillon-convert: Cannot create file /dev/fd/7: Bad file descriptor.'
+row - "--format -o /dev/fd/5 5>>TASK: refused as the task itself, not taken for -i" 1 '' \
+  '$C --format -o /dev/fd/5 a.tsk 5>>a.tsk' \
+  'err:quillon-convert: a.tsk: would overwrite the task itself' a.tsk=kept
+
+# Standard output onto a task of the run: that task is refused, as -o TASK
+# is. A file size limit stops a run that would read what it writes.
+row - "--format TASK >>TASK: refused, the task kept" 1 '' \
+  '( ulimit -f 1000; $C --format a.tsk >>a.tsk )' \
+  'err:quillon-convert: a.tsk: standard output is the task itself' a.tsk=kept
+row - "--format a.tsk b.tsk >>b.tsk: b.tsk refused, a.tsk formatted onto it" 1 'cp a.tsk b.tsk' \
+  '( ulimit -f 1000; $C --format a.tsk b.tsk >>b.tsk )' \
+  'err:quillon-convert: b.tsk: standard output is the task itself' \
+  'err:quillon-convert: 2 tasks, 1 converted, 1 failed' 'b.tsk=bytes:MOVE X=1\r\nMOVE X = 1 \r\n'
+row - "--auto on a folder whose task is standard output: that task refused, the path printed onto it" 1 \
+  'mkdir t; cp a.tsk t/a.tsk; cp a.tsk t/b.tsk' '( ulimit -f 1000; $C t >>t/b.tsk )' \
+  'err:quillon-convert: t/b.tsk: standard output is the task itself' \
+  'err:quillon-convert: 2 tasks, 1 converted, 1 failed' t/a.HTML=page:a.tsk \
+  't/b.tsk=bytes:MOVE X=1\r\nt/a.HTML\n'
+row - "--format - <TASK >>TASK: standard input refused" 1 '' \
+  '( ulimit -f 1000; $C --format - <a.tsk >>a.tsk )' \
+  'err:quillon-convert: standard input: standard output is the task itself' a.tsk=kept
+row - "--auto -q TASK >>TASK: nothing printed, so nothing refused" 0 '' '$C -q a.tsk >>a.tsk' \
+  a.HTML=page:a.tsk
+row - "-i TASK >>TASK: nothing printed, the task rewritten" 0 '' '$C --format -i a.tsk >>a.tsk' \
+  'a.tsk=bytes:MOVE X = 1 \r\n'
+
+# -i rewrites regular files only, and never waits on a FIFO to find out.
+row - "-i on a FIFO: refused, nothing waits" 1 'mkfifo f.tsk' 'timeout 20 $C --format -i f.tsk' \
+  'err:quillon-convert: f.tsk: not a regular file; not rewritten'
+row - "--format -o f.tsk f.tsk on a FIFO: refused as -i is" 1 'mkfifo f.tsk' \
+  'timeout 20 $C --format -o f.tsk f.tsk' 'err:quillon-convert: f.tsk: not a regular file; not rewritten'
+row - "-i /dev/stdin: refused, standard input not read" 1 '' \
+  'echo kept | timeout 20 $C --format -i /dev/stdin' \
+  'err:quillon-convert: /dev/stdin: not a regular file; not rewritten'
+row - "-i on a device of one's own (null): refused" 1 'needs device; mknod null c 1 3' \
+  '$C --format -i null' 'err:quillon-convert: null: not a regular file; not rewritten'
+
+# Two runs rewrite one task: the second waits for the first, then finds the
+# task formatted. Both end well and the task is exactly the formatted one.
+yes "IF A=1 THEN B=2 'a remark" | head -n 200000 | sed 's/$/\r/' >"$work/long.tsk"
+two_runs='for r in $(seq 10); do
+    cp long.tsk w.tsk; [ -z "$link" ] || ln -f w.tsk w2.tsk
+    $C -q --format -i w.tsk 2>e1 & p1=$!
+    $C -q --format -i w.tsk 2>e2 & p2=$!
+    wait $p1 && wait $p2 || { echo "round $r: a run failed: $(cat e1 e2)" >&2; exit 1; }
+    cmp -s w.tsk ref.tsk || { echo "round $r: the task is not the formatted one" >&2; exit 1; }
+    [ -z "$link" ] || [ w.tsk -ef w2.tsk ] || { echo "round $r: the link split" >&2; exit 1; }
+    for e in e1 e2; do
+      [ ! -s $e ] || [ "$(cat $e)" = "quillon-convert: w.tsk: another run is rewriting it; waiting" ] ||
+        { echo "round $r: $(cat $e)" >&2; exit 1; }
+    done
+  done; rm -f e1 e2 w2.tsk'
+for link in yes ""; do
+  row - "two -i at once on a 200 000-line task${link:+ with a hard link}, 10 rounds: formatted whole, both exit 0" 0 \
+    'cp ../../long.tsk .; cp long.tsk ref.tsk; $C -q --format -i ref.tsk' "link=$link; $two_runs" \
+    w.tsk=same:ref.tsk
+done
+row - "-i while another holds the task's lock: says so, waits, then rewrites" 0 \
+  'needs flock; mkfifo held' \
+  'flock a.tsk sh -c "echo >held; sleep 1" & read -r _ <held; $C --format -i a.tsk' \
+  'err:quillon-convert: a.tsk: another run is rewriting it; waiting' 'a.tsk=bytes:MOVE X = 1 \r\n'
+
 exit $fail

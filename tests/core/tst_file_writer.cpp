@@ -190,23 +190,25 @@ TEST(FileWriter, DanglingLinkCreatesTheFileItNames) {
     EXPECT_TRUE(Leftovers(dir.Path()).empty());
 }
 
-TEST(FileWriter, LinkToAnOpenFileReplacesItUnlessItWasDeleted) {
+TEST(FileWriter, LinkToAnOpenFileIsWrittenThroughItsDescriptorEvenOnceDeleted) {
     // A link to an open descriptor, the way the converter meets one when its
-    // standard output, a file, is named as the output.
+    // standard output, a file, is named as the output: written where the
+    // descriptor stands, as a shell's ">>" set it up, never replaced by name.
     TempDir dir;
     const std::string path = dir.Write("out.HTML", "old\r\n");
-    const int fd = ::open(path.c_str(), O_RDONLY);
+    const ino_t inode = StatOf(path).st_ino;
+    const int fd = ::open(path.c_str(), O_WRONLY | O_APPEND);
     ASSERT_GE(fd, 0);
     const std::string link = "/proc/self/fd/" + std::to_string(fd);
-    if (!fs::is_regular_file(link)) {
-        ::close(fd);
-        GTEST_SKIP() << "no /proc here";
-    }
     WriteTextLines(link, {"new"});
-    EXPECT_EQ(ReadBytes(path), "new\r\n");
+    EXPECT_EQ(ReadBytes(path), "old\r\nnew\r\n");
+    EXPECT_EQ(StatOf(path).st_ino, inode) << "the file itself, not a new one under its name";
 
     fs::remove(path);
-    EXPECT_EQ(ReasonOfWriting(link, {"lost"}), "No such file or directory");
+    WriteTextLines(link, {"into the deleted file"});
+    struct stat st {};
+    ASSERT_EQ(::fstat(fd, &st), 0);
+    EXPECT_EQ(st.st_size, 33);
     ::close(fd);
     EXPECT_TRUE(fs::is_empty(dir.Path())) << "nothing is made under the deleted file's name";
 }

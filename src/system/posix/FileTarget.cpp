@@ -466,6 +466,19 @@ FileTarget::FileTarget(const std::string &path, bool sync) : side_(std::make_uni
     side.sync = sync;
     if (path.empty())
         side.Fail(ENOENT);
+    if (const auto named = DescriptorNamed(path)) {
+        // Written through that descriptor, at its own offset and in its own
+        // append mode, as a shell's redirection set it up; never replaced
+        // by the name, which leads to the file behind it.
+        side.finalPath = path;
+        const int fd = ::fcntl(*named, F_DUPFD_CLOEXEC, 0);
+        if (fd < 0)
+            side.Fail(errno);
+        struct stat st {};
+        side.file = File(fd, ::fstat(fd, &st) == 0 && S_ISSOCK(st.st_mode));
+        way_ = WriteWay::Direct;
+        return;
+    }
     TargetFacts facts;
     struct stat st {};
     const bool exists = ::stat(path.c_str(), &st) == 0;
