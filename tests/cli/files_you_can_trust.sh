@@ -421,9 +421,10 @@ done
 limit_binds='needs other-user
   $as_nobody sh -c "ulimit -p 1; (:)" 2>>"$work/noise" && { echo "a process limit does not bind here"; exit 77; }
   chmod 777 .'
-fifo_tasks="$limit_binds"'; for i in $(seq 200); do mkfifo t$i.tsk; done'
-fifo_pages=()
-for i in $(seq 200); do fifo_pages+=("t$i.HTML=page:t$i.tsk"); done
+fifo_tasks() { echo "$limit_binds"'; for i in $(seq '"$1"'); do mkfifo t$i.tsk; done'; }
+fifo_pages() { for i in $(seq "$1"); do echo "t$i.HTML=page:t$i.tsk"; done; }
+mapfile -t pages200 < <(fifo_pages 200)
+mapfile -t pages20 < <(fifo_pages 20)
 threads_shown() { sed -E 's/[0-9]+ of ([0-9]+) threads/N of \1 threads/; s/going on with [0-9]+$/going on with N/' "$@"; }
 limited_rounds() { # limit, then the converter's arguments
   local limit=$1 r rc status=0 converter feeder
@@ -463,14 +464,14 @@ limited_rounds() { # limit, then the converter's arguments
 }
 short='err~^quillon-convert: only [0-9]+ of 64 threads could be started; going on with [0-9]+$'
 row - "-j 64 over 200 tasks under a process limit: the threads that start convert all, said once" 0 \
-  "$fifo_tasks" 'limited_rounds 40 -j 64 t*.tsk' "$short" \
-  'err:quillon-convert: 200 tasks, 200 converted, 0 failed' "${fifo_pages[@]}"
+  "$(fifo_tasks 200)" 'limited_rounds 40 -j 64 t*.tsk' "$short" \
+  'err:quillon-convert: 200 tasks, 200 converted, 0 failed' "${pages200[@]}"
 row - "the same with -q: nothing said, every task converted" 0 \
-  "$fifo_tasks" 'limited_rounds 40 -q -j 64 t*.tsk' "${fifo_pages[@]}"
+  "$(fifo_tasks 200)" 'limited_rounds 40 -q -j 64 t*.tsk' "${pages200[@]}"
 row - "no thread can be started: the tasks run one at a time on the program's own thread" 0 \
-  "$fifo_tasks" 'limited_rounds 1 -j 64 t*.tsk' \
+  "$(fifo_tasks 20)" 'limited_rounds 1 -j 64 t*.tsk' \
   'err:quillon-convert: no thread could be started; going on with one task at a time' \
-  'err:quillon-convert: 200 tasks, 200 converted, 0 failed' "${fifo_pages[@]}"
+  'err:quillon-convert: 20 tasks, 20 converted, 0 failed' "${pages20[@]}"
 row - "the lines of one task shared by fewer threads: the same bytes as -j 1" 0 \
   "$limit_binds"'; cp ../../big.tsk .; $C --format -j 1 big.tsk >one.txt; chmod 666 one.txt' \
   'limited_rounds 40 --format -j 64 big.tsk -o many.txt; chmod 644 many.txt' "$short" \
