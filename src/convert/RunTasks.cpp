@@ -50,6 +50,20 @@ ThreadShare ShareThreads(const ConvertOptions &options, std::size_t count) {
     return {jobs, jobs == 1 ? threads : 1};
 }
 
+// Under a process limit fewer threads may start than share out a task's
+// lines: the run goes on with those that do, and says so once (unless -q).
+// A task whose threads still fall short goes on with fewer all the same.
+void FitToThreadsThatStart(const ConvertOptions &options, ThreadShare &share, std::ostream &err) {
+    if (share.threadsOfTask <= 1)
+        return;
+    const std::size_t started = ThreadsThatStart(share.threadsOfTask);
+    if (started >= share.threadsOfTask)
+        return;
+    if (!options.quiet)
+        SayThreadsShort(err, started, share.threadsOfTask);
+    share.threadsOfTask = static_cast<unsigned>(started);
+}
+
 // The line that closes a run of several tasks, unless -q.
 void PrintSummary(const ConvertOptions &options, const std::vector<TaskResult> &results,
                   std::ostream &err) {
@@ -100,7 +114,8 @@ int RunTasks(const ConvertOptions &given, const TaskInputs &inputs, std::ostream
                        {StandardStreamIdentity(StandardStream::Input),
                         StandardStreamIdentity(StandardStream::Output)});
     const std::size_t count = items.size();
-    const ThreadShare share = ShareThreads(options, count);
+    ThreadShare share = ShareThreads(options, count);
+    FitToThreadsThatStart(options, share, err);
     const TaskRunner runner(options, inputs, share.threadsOfTask);
     Progress line(err, progress && !options.quiet && count > 1, count);
 
@@ -117,9 +132,10 @@ int RunTasks(const ConvertOptions &given, const TaskInputs &inputs, std::ostream
     };
     std::vector<TaskResult> results(count);
     const bool outputFailed =
-        share.jobs <= 1 ? RunOneAtATime(items, runItem, PrintsTasksToStandardOutput(options), out,
-                                        err, line, results)
-                        : RunSeveralAtOnce(items, share.jobs, runItem, out, err, line, results);
+        share.jobs <= 1
+            ? RunOneAtATime(items, runItem, PrintsTasksToStandardOutput(options), out, err, line,
+                            results)
+            : RunSeveralAtOnce(items, share.jobs, runItem, options.quiet, out, err, line, results);
     line.Clear();
     out.flush();
     if (outputFailed || !out)

@@ -568,4 +568,102 @@ row - "-i while another holds the task's lock: says so, waits, then rewrites" 0 
   'flock a.tsk sh -c "echo >held; sleep 1" & read -r _ <held; $C --format -i a.tsk' \
   'err:quillon-convert: a.tsk: another run is rewriting it; waiting' 'a.tsk=bytes:MOVE X = 1 \r\n'
 
+
+# ---- threads that cannot be started ---------------------------------------------------
+# A process limit binds only a user other than root: the converter runs as
+# nobody under `ulimit -u`, in a folder nobody may write. The 200 tasks are
+# FIFOs, fed one after another once the program has as many threads as the
+# limit lets live: every thread that started is still busy when the next one
+# is asked for.
+# Each row runs ten rounds; a round's standard error, its counts of threads
+# set aside, must be the same as the first round's, which is printed.
+limit_binds='needs other-user
+  $as_nobody sh -c "ulimit -p 1; (:)" 2>>"$work/noise" && { echo "a process limit does not bind here"; exit 77; }
+  chmod 777 .'
+fifo_tasks() { echo "$limit_binds"'; for i in $(seq '"$1"'); do mkfifo t$i.tsk; done'; }
+fifo_pages() { for i in $(seq "$1"); do echo "t$i.HTML=page:t$i.tsk"; done; }
+mapfile -t pages200 < <(fifo_pages 200)
+mapfile -t pages20 < <(fifo_pages 20)
+threads_shown() { sed -E 's/[0-9]+ of ([0-9]+) threads/N of \1 threads/; s/going on with [0-9]+$/going on with N/' "$@"; }
+limited_rounds() { # limit, then the converter's arguments
+  local limit=$1 r rc status=0 converter feeder
+  shift
+  for r in $(seq 10); do
+    rm -f t*.HTML
+    $as_nobody bash -c 'ulimit -u "$0" && exec "$@"' "$limit" $C "$@" >"$work/round.out" 2>"$work/round.err" &
+    converter=$!
+    if [ -p t1.tsk ]; then
+      # Fed once the program has as many threads as the limit lets live.
+      (
+        for _ in $(seq 100); do
+          [ -d "/proc/$converter" ] || break
+          [ "$(ls "/proc/$converter/task" 2>>"$work/noise" | wc -l)" -ge "$limit" ] && break
+          sleep 0.1
+        done
+        for f in t*.tsk; do crlf "MOVE X=$r" >"$f"; done
+      ) &
+      feeder=$!
+    fi
+    wait "$converter"
+    rc=$?
+    if [ -p t1.tsk ]; then
+      kill "$feeder" 2>>"$work/noise"
+      wait "$feeder"
+    fi
+    [ "$rc" -eq 0 ] || { echo "round $r: exit status $rc" >&2; status=$rc; }
+    if [ "$r" -eq 1 ]; then
+      cat "$work/round.err" >&2
+      threads_shown "$work/round.err" >"$work/first.err"
+    elif ! threads_shown "$work/round.err" | cmp -s - "$work/first.err"; then
+      echo "round $r:" >&2
+      cat "$work/round.err" >&2
+    fi
+  done
+  return $status
+}
+short='err~^quillon-convert: only [0-9]+ of 64 threads could be started; going on with [0-9]+$'
+row - "-j 64 over 200 tasks under a process limit: the threads that start convert all, said once" 0 \
+  "$(fifo_tasks 200)" 'limited_rounds 40 -j 64 t*.tsk' "$short" \
+  'err:quillon-convert: 200 tasks, 200 converted, 0 failed' "${pages200[@]}"
+row - "the same with -q: nothing said, every task converted" 0 \
+  "$(fifo_tasks 200)" 'limited_rounds 40 -q -j 64 t*.tsk' "${pages200[@]}"
+row - "no thread can be started: the tasks run one at a time on the program's own thread" 0 \
+  "$(fifo_tasks 20)" 'limited_rounds 1 -j 64 t*.tsk' \
+  'err:quillon-convert: no thread could be started; going on with one task at a time' \
+  'err:quillon-convert: 20 tasks, 20 converted, 0 failed' "${pages20[@]}"
+row - "the lines of one task shared by fewer threads: the same bytes as -j 1" 0 \
+  "$limit_binds"'; cp ../../big.tsk .; $C --format -j 1 big.tsk >one.txt; chmod 666 one.txt' \
+  'limited_rounds 40 --format -j 64 big.tsk -o many.txt; chmod 644 many.txt' "$short" \
+  'many.txt=same:one.txt'
+
+# ---- several tasks at once to one standard output ------------------------------------
+# Each task's page is larger than what a task may hold while it waits for its
+# turn: when standard output fails, the tasks that wait must end, not hang.
+ten_rounds() { # command: run ten times; its exit status and standard error,
+  # and those of any round that differs from the first
+  local r rc first
+  for r in $(seq 10); do
+    eval "timeout 120 $1" 2>"$work/round.err"
+    rc=$?
+    if [ "$r" -eq 1 ]; then
+      first=$rc
+      cp "$work/round.err" "$work/first.err"
+      cat "$work/round.err" >&2
+    elif [ "$rc" -ne "$first" ] || ! cmp -s "$work/round.err" "$work/first.err"; then
+      echo "round $r: exit status $rc" >&2
+      cat "$work/round.err" >&2
+    fi
+  done
+  return "$first"
+}
+for mode in --page --format; do
+  row - "$mode -j 3 of five tasks, standard output closed: write error, every task ends" 1 \
+    'cp ../../big.tsk .' "ten_rounds '\$C $mode -j 3 big.tsk big.tsk big.tsk big.tsk big.tsk >&-'" \
+    "err:$W Bad file descriptor"
+  row - "$mode -j 3 of five tasks to a full device: write error, every task ends" 1 \
+    'needs device; mknod full c 1 7; cp ../../big.tsk .' \
+    "ten_rounds '\$C $mode -j 3 big.tsk big.tsk big.tsk big.tsk big.tsk >full'" \
+    "err:$W No space left on device"
+done
+
 exit $fail

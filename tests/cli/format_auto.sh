@@ -90,6 +90,29 @@ for mode in --auto --page --convert --format; do
   check "$mode on a long task: the same bytes with 1, 2 and 5 threads, from standard input and with --sync" $?
 done
 
+# Several tasks printed to standard output at once: the pages of tasks far
+# larger than what a task may hold while it waits for its turn, among small
+# ones, one cut by a NUL byte (a warning) and one missing (an error), give
+# the bytes and the messages of one task at a time, in order.
+for i in $(seq 20); do cat "$work/long.tsk"; done >"$work/huge1.tsk"
+tac "$work/huge1.tsk" >"$work/huge2.tsk"
+crlf 'A=1' >"$work/small.tsk"
+printf 'B=1\r\nC\0=2\r\n' >"$work/nul.tsk"
+several=("$work/huge1.tsk" "$work/small.tsk" "$work/huge2.tsk" "$work/nul.tsk" "$work/gone.tsk"
+  "$work/small.tsk" "$work/huge1.tsk")
+for mode in --page --convert --format; do
+  "$convert" -j 1 "${opts[@]}" $mode "${several[@]}" >"$work/several.1" 2>"$work/several.err1"
+  rc1=$?
+  same=0
+  for j in 2 4; do
+    "$convert" -j $j "${opts[@]}" $mode "${several[@]}" >"$work/several.$j" 2>"$work/several.err$j"
+    [ $? -eq $rc1 ] && cmp -s "$work/several.1" "$work/several.$j" &&
+      cmp -s "$work/several.err1" "$work/several.err$j" || same=1
+  done
+  [ $same -eq 0 ] && [ $rc1 -eq 1 ] && [ "$(wc -c <"$work/several.1")" -gt 12000000 ]
+  check "$mode of several tasks to standard output: -j 2 and -j 4 print what -j 1 prints" $?
+done
+
 # A failed task is reported, the others convert, exit 1; summary without -q.
 rm "$work"/examples/*.HTML
 "$convert" "${opts[@]}" "$work/examples" "$work/gone.tsk" >"$work/out" 2>"$work/err"

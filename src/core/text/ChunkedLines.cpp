@@ -5,6 +5,7 @@
 #include <condition_variable>
 #include <exception>
 #include <mutex>
+#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -218,8 +219,14 @@ void TurnLines(TextLineReader &reader, const LineTurn &turn, LineSink &sink, uns
     {
         std::vector<std::jthread> others;
         others.reserve(threads - 1);
-        for (unsigned i = 1; i < threads; ++i)
-            others.emplace_back([&run] { run.Work(); });
+        try {
+            for (unsigned i = 1; i < threads; ++i)
+                others.emplace_back([&run] { run.Work(); });
+        } catch (const std::system_error &) {
+            // No more threads to be had (a process limit): the run goes on
+            // with those that started, or on this thread alone. Any number
+            // of threads writes the same chunks in the same order.
+        }
         run.Work();
     } // the others are joined here
     run.ThrowIfFailed();

@@ -35,8 +35,9 @@ class LineTurn {
 
 // Reads every line of reader, turns it and writes the results to sink in
 // order, CR LF after each, with `threads` threads (1: on the calling thread,
-// nothing started). An error of the reader, the sink or a turn stops the
-// others and is thrown here.
+// nothing started; fewer when no more threads can be started, down to the
+// calling thread alone, with the same output). An error of the reader, the
+// sink or a turn stops the others and is thrown here.
 void TurnLines(TextLineReader &reader, const LineTurn &turn, LineSink &sink, unsigned threads);
 
 } // namespace quillon
