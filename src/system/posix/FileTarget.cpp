@@ -355,8 +355,12 @@ struct FileTarget::Side {
     // errno of the failure.
     int MakeTemporary(const std::string &stem, unsigned mode) {
         // Interrupts wait until the file is registered, so none is left
-        // between.
+        // between: on this thread they are held, on the others they wait
+        // for it.
         InterruptsHeld held;
+        const posix::TemporaryBeingMade making;
+        if (!making.Making())
+            return EINTR; // the program is ending
         for (int tries = 0; tries < 100; ++tries) {
             std::string name = TemporaryName(stem, static_cast<std::uint64_t>(::getpid()));
             const int fd = ::open(name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, mode);

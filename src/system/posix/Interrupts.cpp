@@ -1,9 +1,11 @@
 #include "system/System.h"
 #include "system/posix/Posix.h"
 
+#include <atomic>
 #include <cerrno>
 #include <csignal>
 #include <cstring>
+#include <ctime>
 #include <unistd.h>
 
 namespace quillon {
@@ -11,6 +13,27 @@ namespace quillon {
 namespace posix {
 
 TemporaryTable<char> temporaries;
+
+namespace {
+
+// Threads between creating a temporary file and registering it, and whether
+// an interrupt has begun. Both sequentially consistent: either the interrupt
+// sees the thread counted and waits for it, or the thread sees the interrupt
+// and creates nothing.
+std::atomic<int> beingMade{0};
+std::atomic<bool> ending{false};
+static_assert(std::atomic<int>::is_always_lock_free && std::atomic<bool>::is_always_lock_free);
+
+} // namespace
+
+TemporaryBeingMade::TemporaryBeingMade() {
+    beingMade.fetch_add(1);
+    making_ = !ending.load();
+}
+
+TemporaryBeingMade::~TemporaryBeingMade() {
+    beingMade.fetch_sub(1);
+}
 
 } // namespace posix
 
@@ -72,6 +95,15 @@ class Line {
 
 void OnInterrupt(int signal) {
     const int savedErrno = errno;
+    // Files being made on other threads reach the table first. The wait is
+    // bounded: a thread that waits for a lock this thread was interrupted
+    // holding (the allocator's) would never get there.
+    posix::ending.store(true);
+    timespec start{}, now{};
+    ::clock_gettime(CLOCK_MONOTONIC, &start);
+    while (posix::beingMade.load() != 0 && ::clock_gettime(CLOCK_MONOTONIC, &now) == 0 &&
+           now.tv_sec - start.tv_sec < 2) {
+    }
     // Their slots are taken for good: the program ends here.
     posix::temporaries.TakeAll([](const char *temp) { ::unlink(temp); },
                                [](const char *temp, const char *shown) {
