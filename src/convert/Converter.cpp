@@ -121,7 +121,17 @@ std::optional<PageSetup> EffectiveSetup(const ConvertOptions &options, std::ostr
         }
         fileName = options.setupFile;
     } else if (!options.noSetup) {
-        fileName = DefaultSetupFile(options.exeFolder);
+        // No DefaultSetup.THS is the design state. One that cannot be read,
+        // or is no file at all, stops the run as a broken --setup does,
+        // rather than make pages unlike those the user set up.
+        const std::string defaultSetup = DefaultSetupFile(options.exeFolder);
+        try {
+            if (DataFileThere(defaultSetup))
+                fileName = defaultSetup;
+        } catch (const QuillonError &e) {
+            PrintMessage(err, TextWithReason(e) + ".");
+            return std::nullopt;
+        }
     }
     if (!fileName.empty()) {
         try {

@@ -9,6 +9,7 @@
 #include <map>
 #include <system_error>
 #include <unordered_map>
+#include <unordered_set>
 
 namespace quillon {
 
@@ -19,13 +20,33 @@ bool HasTskExtension(const std::filesystem::path &path) {
     return ext.size() == 4 && FoldCase(ext) == ".TSK";
 }
 
+// Which name of which folder a path is: one text for every spelling of the
+// name ("a.tsk", "./a.tsk", "sub/../a.tsk", through a folder named on the
+// command line). A link or a hard link is a name of its own, with a page of
+// its own.
+std::string NameIdentity(const std::string &path) {
+    const std::size_t start = FileNameStart(path);
+    const std::string name = path.substr(start);
+    if (name.empty() || name == "." || name == "..")
+        return FileIdentity(path);
+    const std::string folder = start == 0 ? std::string(".") : path.substr(0, start);
+    return FileIdentity(folder) + '\0' + name;
+}
+
 } // namespace
 
 std::vector<TaskItem> ExpandTasks(const std::vector<std::string> &named) {
     std::vector<TaskItem> items;
+    // A task named again, by another spelling or through its folder, is the
+    // task already taken: it is converted once, where it was named first.
+    std::unordered_set<std::string> taken;
+    const auto take = [&items, &taken](std::string path, std::string failure) {
+        if (IsStandardStream(path) || taken.insert(NameIdentity(path)).second)
+            items.push_back({std::move(path), std::move(failure)});
+    };
     for (const auto &name : named) {
         if (IsStandardStream(name) || !IsFolder(name)) {
-            items.push_back({name, {}});
+            take(name, {});
             continue;
         }
         std::vector<std::string> found;
@@ -41,10 +62,10 @@ std::vector<TaskItem> ExpandTasks(const std::vector<std::string> &named) {
                 found.push_back(PathText(it->path()));
         }
         if (ec)
-            items.push_back({name, "Cannot open folder " + name + ": " + ec.message() + "."});
+            take(name, "Cannot open folder " + name + ": " + ec.message() + ".");
         std::sort(found.begin(), found.end());
         for (auto &task : found)
-            items.push_back({std::move(task), {}});
+            take(std::move(task), {});
     }
     return items;
 }

@@ -20,7 +20,10 @@ struct TaskItem {
 // The tasks named on the command line: a folder stands for its .TSK files
 // (any letter case), sorted by name; everything else stays as named. A folder
 // that cannot be opened or listed becomes an item with its failure, "Cannot
-// open folder X: REASON", followed by whatever tasks were found in it.
+// open folder X: REASON", followed by whatever tasks were found in it. A task
+// named more than once (two spellings of one name, or a folder and a file in
+// it) is taken once, where it is named first; a link or a hard link to it is
+// a task of its own.
 std::vector<TaskItem> ExpandTasks(const std::vector<std::string> &named);
 
 // One output per task per run, decided before anything is written: for each

@@ -3,6 +3,7 @@
 #include "convert/Output.h"
 #include "core/page/Automatic.h"
 #include "core/page/LineTurns.h"
+#include "core/text/ByteRuns.h"
 #include "core/text/ChunkedLines.h"
 #include "core/text/TextFile.h"
 #include "system/Errors.h"
@@ -68,16 +69,42 @@ struct FormatScan {
     std::optional<std::uint64_t> nulOffset;
 };
 
+// Read a block of whole lines at a time: a line of any length stands once in
+// memory that grows where it is (a line read alone is gathered in a string,
+// which copies itself as it grows and for a moment holds the line twice).
+constexpr std::size_t kScanBlock = 64 * 1024;
+
+// Calls f for each line of a block of whole lines, until f returns false.
+template <typename F> void ForEachLineOf(std::string_view block, F f) {
+    const char *const s = block.data();
+    const std::size_t n = block.size();
+    std::size_t i = 0;
+    while (i < n) {
+        const std::size_t end = i + runs::FindEither(s + i, n - i, '\r', '\n');
+        if (!f(std::string_view(s + i, end - i)) || end == n)
+            return;
+        i = end + 1;
+        if (s[end] == '\r' && i < n && s[i] == '\n')
+            ++i;
+    }
+}
+
 FormatScan ScanTask(TextLineReader &reader, const FormatSettings &settings) {
-    std::string_view line;
+    TextBlock block;
     ByteBuffer scratch;
     FormatScan scan;
-    while (reader.Next(line)) {
-        if (scan.changed)
-            continue;
-        SameAs same(line);
-        FormatLineTo(scratch, line, settings, same);
-        scan.changed = !same.Same();
+    while (reader.NextBlock(block, kScanBlock)) {
+        if (!scan.changed) {
+            // The formatted line goes by in pieces, each compared and let go.
+            ForEachLineOf(block.View(), [&](std::string_view line) {
+                SameAs same(line);
+                FormatLineTo(scratch, line, settings, same);
+                scan.changed = !same.Same();
+                return !scan.changed;
+            });
+        }
+        if (block.Size() > 2 * kScanBlock)
+            block.Release(2 * kScanBlock); // a long line's memory goes back
     }
     scan.nulOffset = reader.NulOffset();
     return scan;

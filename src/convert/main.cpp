@@ -8,7 +8,9 @@
 #include <cerrno>
 #include <cstring>
 #include <iostream>
+#include <iterator>
 #include <sstream>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -35,6 +37,63 @@ int Finish(quillon::StandardOutput &out, int code) {
     return code;
 }
 
+// The options that take a value, by both names.
+struct ValuedOption {
+    char shortName; // 0: none
+    std::string_view longName;
+};
+constexpr ValuedOption kValuedOptions[] = {
+    {0, "--setup"}, {0, "--keywords"}, {0, "--name"}, {'o', "--output"}, {'j', "--jobs"}};
+// The short options that take none, as they may stand before a valued one ("-qo").
+constexpr std::string_view kShortFlags = "hiq";
+
+// An empty value after "=" is refused before the parser sees it, which would
+// take the next argument for the value instead. "-o=PATH" and "-j=N" are read
+// as "--output=PATH" and "--jobs=N", as the long spelling is, so no file is
+// named "=". Returns the option whose value is empty, or an empty text.
+std::string SpellValuesOut(std::vector<std::string> &arguments) {
+    for (std::size_t i = 1; i < arguments.size(); ++i) {
+        std::string &argument = arguments[i];
+        if (argument == "--")
+            break;
+        if (argument.starts_with("--")) {
+            for (const auto &option : kValuedOptions)
+                if (argument.size() == option.longName.size() + 1 &&
+                    argument.starts_with(option.longName) && argument.back() == '=')
+                    return std::string(option.longName);
+            continue;
+        }
+        if (argument.size() < 2 || argument[0] != '-')
+            continue;
+        // A cluster of short options: flags, then perhaps one that takes a value.
+        for (std::size_t k = 1; k < argument.size(); ++k) {
+            const char letter = argument[k];
+            if (kShortFlags.find(letter) != std::string_view::npos)
+                continue;
+            const auto *option =
+                std::find_if(std::begin(kValuedOptions), std::end(kValuedOptions),
+                             [letter](const ValuedOption &o) { return o.shortName == letter; });
+            if (option == std::end(kValuedOptions) || k + 1 == argument.size() ||
+                argument[k + 1] != '=')
+                break; // the parser reads the rest as it always does
+            const std::string value = argument.substr(k + 2);
+            if (value.empty())
+                return std::string(option->longName);
+            std::string spelled = std::string(option->longName) + "=" + value;
+            if (k == 1) {
+                argument = std::move(spelled);
+            } else {
+                argument.resize(k);
+                arguments.insert(arguments.begin() + static_cast<std::ptrdiff_t>(i) + 1,
+                                 std::move(spelled));
+                ++i;
+            }
+            break;
+        }
+    }
+    return {};
+}
+
 } // namespace
 
 int main(int argc, char **argv) {
@@ -46,11 +105,14 @@ int main(int argc, char **argv) {
     quillon::StandardStreamsAsBytes();
     // UTF-8 whatever the system gives, so any file name arrives whole.
     std::vector<std::string> arguments = quillon::ProgramArguments(argc, argv);
+    const std::string emptyValue = SpellValuesOut(arguments);
     std::vector<char *> argumentPointers;
     for (auto &argument : arguments)
         argumentPointers.push_back(argument.data());
     quillon::StandardOutput standardOutput; // from here on SIGPIPE is ignored too
     std::ostream &out = standardOutput.Stream();
+    if (!emptyValue.empty())
+        return Finish(standardOutput, UsageError(emptyValue + ": the value is empty"));
     quillon::ConvertOptions options;
     options.exeFolder = quillon::ExecutableFolder();
 
@@ -98,6 +160,17 @@ int main(int argc, char **argv) {
                    "threads: tasks converted at once, or the parts of a single task "
                    "(default: one per core)")
         ->type_name("N")
+        ->check(CLI::Validator(
+            [](const std::string &value) {
+                // Plain decimal digits: no sign, no blank, no "0x" or exponent.
+                if (value.empty())
+                    return std::string("the value is empty");
+                if (!std::all_of(value.begin(), value.end(),
+                                 [](char c) { return c >= '0' && c <= '9'; }))
+                    return value + " is not a number";
+                return std::string();
+            },
+            ""))
         ->check(CLI::Range(1, 1024));
     app.add_flag("--sync", options.sync,
                  "wait until each output is on the disk before it replaces the earlier file");
@@ -150,6 +223,8 @@ int main(int argc, char **argv) {
     if (options.inPlace &&
         std::find(options.tasks.begin(), options.tasks.end(), "-") != options.tasks.end())
         return Finish(standardOutput, UsageError("-i cannot rewrite standard input"));
+    if (std::count(options.tasks.begin(), options.tasks.end(), "-") > 1)
+        return Finish(standardOutput, UsageError("- (standard input) is named more than once"));
     if (nameOpt->count() > 0 &&
         std::find(options.tasks.begin(), options.tasks.end(), "-") == options.tasks.end())
         return Finish(

@@ -2,6 +2,7 @@
 
 #include "core/Messages.h"
 #include "core/keywords/KeywordList.h"
+#include "system/Errors.h"
 #include "system/Paths.h"
 
 #include "system/System.h"
@@ -20,6 +21,18 @@ std::function<bool(const std::string &)> &WritableCheck() {
 
 bool UseConfigFolder(const std::string &exeFolder) {
     return !FolderWritable(exeFolder) && !UserConfigFolder().empty();
+}
+
+// A file to read at path, or something with that name that cannot be read
+// through (a loop of links): not a name that leads nowhere, nor one in a
+// folder that cannot be looked into.
+bool AnythingAt(const std::string &path) {
+    std::string reason;
+    if (KindAt(path, &reason) != FileKind::Missing)
+        return true;
+    std::error_code ec;
+    return !reason.empty() &&
+           std::filesystem::exists(std::filesystem::symlink_status(FileSystemPath(path), ec));
 }
 
 } // namespace
@@ -42,7 +55,7 @@ void SetFolderWritableCheck(std::function<bool(const std::string &)> check) {
 std::string DataFileForReading(const std::string &exeFolder, const std::string &name) {
     if (UseConfigFolder(exeFolder)) {
         const std::string copy = JoinPath(UserConfigFolder(), name);
-        if (FileExists(copy))
+        if (AnythingAt(copy))
             return copy;
     }
     return JoinPath(exeFolder, name);
@@ -62,9 +75,28 @@ std::string DefaultSetupFile(const std::string &exeFolder) {
     return DataFileForReading(exeFolder, "DefaultSetup.THS");
 }
 
+bool DataFileThere(const std::string &path) {
+    std::string reason;
+    switch (KindAt(path, &reason)) {
+    case FileKind::Regular:
+        return true;
+    case FileKind::Missing:
+        if (reason.empty())
+            return false;
+        throw FileOpenError(path, reason);
+    case FileKind::Folder:
+    case FileKind::Device:
+    case FileKind::Fifo:
+    case FileKind::Socket:
+        break;
+    }
+    // Reading a FIFO would wait for a writer that never comes.
+    throw QuillonError(path + " is not a regular file");
+}
+
 void LoadKeywordFile(const std::string &exeFolder, KeywordList &keywords, MessageSink &messages) {
     const std::string path = DataFileForReading(exeFolder, "KEYWORDS.TXT");
-    if (FileExists(path))
+    if (DataFileThere(path))
         keywords.LoadFromFile(path);
     else
         messages.ShowMessage("File not found", "The File KEYWORDS.TXT could not be found.",

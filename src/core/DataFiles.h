@@ -18,7 +18,10 @@ namespace quillon {
 class KeywordList;
 class MessageSink;
 
-// The path to read name from.
+// The path to read name from: the user's copy when the user's configuration
+// folder is in use and the copy is there (also when it cannot be read, a loop
+// of links, say, so that reading it says what is wrong), otherwise the file
+// beside the program.
 std::string DataFileForReading(const std::string &exeFolder, const std::string &name);
 
 // The path to write name to. When that is the user's configuration folder,
@@ -29,10 +32,18 @@ std::string DataFileForWriting(const std::string &exeFolder, const std::string &
 // read from.
 std::string DefaultSetupFile(const std::string &exeFolder);
 
+// Whether a data file is there to be read: true for a regular file, false
+// when nothing is there. Throws FileOpenError with the system's reason when
+// what is there cannot be looked at (a loop of symbolic links, a folder that
+// may not be searched), and QuillonError "PATH is not a regular file" for a
+// folder, device, FIFO or socket, which is never opened: a FIFO would keep
+// the program waiting.
+bool DataFileThere(const std::string &path);
+
 // Loads the keyword list KEYWORDS.TXT, from where it is read, into keywords.
 // When there is no such file, keywords stays as it was and messages shows
-// "File not found": "The File KEYWORDS.TXT could not be found.". Throws
-// FileOpenError when the file is there but cannot be read.
+// "File not found": "The File KEYWORDS.TXT could not be found.". Throws as
+// DataFileThere does, and FileOpenError when the file cannot be read.
 void LoadKeywordFile(const std::string &exeFolder, KeywordList &keywords, MessageSink &messages);
 
 // $XDG_CONFIG_HOME/quillon, or $HOME/.config/quillon when XDG_CONFIG_HOME is

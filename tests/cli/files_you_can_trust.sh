@@ -251,10 +251,10 @@ row - "three tasks, one output, several at a time: all fail, named together" 1 \
   'cp a.tsk a.TSK; cp a.tsk a.Tsk; cp a.tsk b.tsk' '$C -q -j 3 a.tsk b.tsk a.TSK a.Tsk' \
   'err:quillon-convert: a.tsk, a.TSK and a.Tsk would all write a.HTML; none is converted' \
   a.HTML=absent b.HTML=page:b.tsk
-row - "-i on one task named twice: neither rewritten" 1 '' '$C --format -i -q a.tsk ./a.tsk' \
-  'err:quillon-convert: a.tsk and ./a.tsk would both write a.tsk; neither is converted' a.tsk=kept
-row - "one task by two spellings: both fail" 1 'mkdir sub' '$C -q a.tsk sub/../a.tsk' \
-  'err:quillon-convert: a.tsk and sub/../a.tsk would both write a.HTML; neither is converted'
+row - "-i on one task named twice: rewritten once" 0 '' '$C --format -i -q a.tsk ./a.tsk' \
+  'a.tsk=bytes:MOVE X = 1 \r\n'
+row - "one task by two spellings: converted once" 0 'mkdir sub' '$C a.tsk sub/../a.tsk' \
+  a.HTML=page:a.tsk '@out=bytes:a.HTML\n'
 row - "a task named p.HTML to --auto: refused, kept" 1 'cp a.tsk p.HTML' '$C -q p.HTML' \
   'err:quillon-convert: p.HTML: would overwrite the task itself' p.HTML=kept
 row - "--auto * beside an old a.HTML: neither the page nor the task is converted" 1 \
@@ -665,5 +665,86 @@ for mode in --page --format; do
     "ten_rounds '\$C $mode -j 3 big.tsk big.tsk big.tsk big.tsk big.tsk >full'" \
     "err:$W No space left on device"
 done
+
+# ---- values after "=", names given twice, the files beside the program -------------
+# An empty value after "=" is refused; the parser would take the next argument
+# for it (a task overwritten, a task read as the keyword list, a file named "=").
+for spelling in --setup= --keywords= --name= --output= --jobs= -o= -j= -qo= -iqj=; do
+  case $spelling in
+    *o=) opt_name=--output ;;
+    *j=) opt_name=--jobs ;;
+    *) opt_name=${spelling%=} ;;
+  esac
+  row - "$spelling before two tasks: the value is empty, nothing written" 2 'cp a.tsk b.tsk' \
+    "\$bin --format $spelling a.tsk b.tsk" "err:quillon-convert: $opt_name: the value is empty" \
+    "err:$RUN"
+done
+row - "-o=PATH and -qj=N read as --output=PATH and --jobs=N" 0 '' '$C -qj=1 -o=x.HTML a.tsk' \
+  x.HTML=page:a.tsk
+row - "after --, -o= is the name of a task" 0 'cp a.tsk ./-o=' '$C --format -- -o=' \
+  '@out=bytes:MOVE X = 1 \r\n'
+# -j takes plain decimal digits only.
+for value in 0x10 1e3 12abc +5 ' 5'; do
+  row - "-j '$value': not a number" 2 '' "\$C -j '$value' a.tsk" \
+    "err:quillon-convert: --jobs: $value is not a number" "err:$RUN"
+done
+row - "-j '': the value is empty" 2 '' "\$C -j '' a.tsk" \
+  'err:quillon-convert: --jobs: the value is empty' "err:$RUN"
+for value in 0 1025 99999999999999999999; do
+  row - "-j $value: not in range" 2 '' "\$C -j $value a.tsk" \
+    "err:quillon-convert: --jobs: Value $value not in range 1 to 1024" "err:$RUN"
+done
+row - "-j 0010 is ten threads: converted" 0 '' '$C -q -j 0010 a.tsk' a.HTML=page:a.tsk
+
+# Standard input read twice would be empty the second time.
+row - "standard input named twice: usage error" 2 '' '$C --format - a.tsk - <a.tsk' \
+  'err:quillon-convert: - (standard input) is named more than once' "err:$RUN"
+# One task named twice is converted once, where it is named first.
+row - "a folder and a task in it, by three spellings: converted once" 0 'mkdir t; mv a.tsk t/' \
+  '$C t t/a.tsk ./t/./a.tsk' '@out=bytes:t/a.HTML\n' t/a.HTML=page:a.tsk
+row - "--format of one task named three times: printed once" 0 'mkdir sub' \
+  '$C --format a.tsk sub/../a.tsk "$PWD/a.tsk"' '@out=bytes:MOVE X = 1 \r\n'
+row - "-i on one task named twice, two at a time: rewritten once" 0 'cp a.tsk b.tsk' \
+  '$C --format -i -j 2 a.tsk b.tsk ./a.tsk' 'a.tsk=bytes:MOVE X = 1 \r\n' \
+  'b.tsk=bytes:MOVE X = 1 \r\n' 'err:quillon-convert: 2 tasks, 2 rewritten, 0 failed'
+row - "a missing task named twice: one message" 1 '' '$C -q gone.tsk ./gone.tsk' \
+  'err:quillon-convert: Cannot open file gone.tsk: No such file or directory.'
+row - "a hard link and a symbolic link are names of their own: a page each" 0 \
+  'ln a.tsk h.tsk; ln -s a.tsk l.tsk' '$C -q a.tsk h.tsk l.tsk' \
+  a.HTML=page:a.tsk h.HTML=page:h.tsk l.HTML=page:l.tsk
+
+# KEYWORDS.TXT and DefaultSetup.THS beside the program (a copy of it in the
+# row's folder): nothing there is no error, anything else that is not a file
+# to read says what is wrong, and a FIFO is never opened. The timeout only
+# ends a run that waits on a FIFO.
+beside='mkdir p; cp "$bin" p/'
+row - "KEYWORDS.TXT missing beside the program: said, the page made without keywords" 0 \
+  "$beside" 'p/quillon-convert --setup S.THS --page a.tsk' \
+  'err:quillon-convert: File not found: The File KEYWORDS.TXT could not be found.' \
+  '@out=grep:^MOVE X=1'
+for data in KEYWORDS.TXT DefaultSetup.THS; do
+  case $data in
+    KEYWORDS.TXT) P='timeout 20 p/quillon-convert --setup S.THS --page a.tsk' ;;
+    *) P='timeout 20 p/quillon-convert --keywords K.TXT --page a.tsk' ;;
+  esac
+  row - "$data a loop of links: the reason, exit 2" 2 "$beside; ln -s $data p/$data" "$P" \
+    "err~^quillon-convert: Cannot open file /.*/p/${data/./\\.}: Too many levels of symbolic links\.$"
+  row - "$data through a link into a folder that may not be searched: the reason, exit 2" 2 \
+    "needs other-user; $beside; chmod 777 . p; mkdir -m 700 closed; ln -s ../closed/x p/$data" \
+    "\$as_nobody $P" \
+    "err~^quillon-convert: Cannot open file /.*/p/${data/./\\.}: Permission denied\.$"
+  for kind in fifo folder device; do
+    case $kind in
+      fifo) make="mkfifo p/$data" ;;
+      folder) make="mkdir p/$data" ;;
+      device) make="needs device; mknod p/$data c 1 3" ;;
+    esac
+    row - "$data a $kind: not a regular file, not opened, exit 2" 2 "$beside; $make" "$P" \
+      "err~^quillon-convert: /.*/p/${data/./\\.} is not a regular file\.$"
+  done
+done
+row - "DefaultSetup.THS a loop, with --no-setup: not looked at" 0 \
+  "$beside; ln -s DefaultSetup.THS p/DefaultSetup.THS" \
+  'p/quillon-convert --no-setup --keywords K.TXT --convert a.tsk' '@out=grep:^<B>MOVE</B> X=1'
 
 exit $fail

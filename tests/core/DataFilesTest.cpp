@@ -8,11 +8,13 @@
 #include "core/Messages.h"
 #include "core/keywords/KeywordList.h"
 #include "core/text/TextFile.h"
+#include "system/Errors.h"
 
 #include <cstdlib>
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <optional>
+#include <sys/stat.h>
 #include <unistd.h>
 
 using namespace quillon;
@@ -189,6 +191,71 @@ TEST_F(DataFiles, KeywordFileAndDefaultSetupAreTakenFromWhereTheyAreRead) {
         EXPECT_EQ(messages.shown, row.shown);
         EXPECT_EQ(DefaultSetupFile(program),
                   row.userSetup ? config + "/DefaultSetup.THS" : program + "/DefaultSetup.THS");
+    }
+}
+
+// What stands at a data file's place and cannot be read is said, not taken
+// for a missing file; the user's copy of that kind is not passed over for the
+// installed one; a FIFO is never opened (this test would wait for ever).
+TEST_F(DataFiles, ADataFileThatCannotBeReadSaysWhy) {
+    struct Counted : MessageSink {
+        int shown = 0;
+        void ShowMessage(const std::string &, const std::string &, MessageIcon) override {
+            ++shown;
+        }
+    };
+    const std::string config = home + "/.config/quillon";
+    const struct {
+        const char *name;
+        void (*make)(const std::string &path);
+        bool taken;          // chosen over the installed copy
+        const char *message; // what loading says; empty: INSTALLED is loaded
+    } table[] = {
+        {"a loop of links", [](const std::string &p) { fs::create_symlink(p, p); }, true,
+         "Cannot open file {}: Too many levels of symbolic links"},
+        {"a FIFO", [](const std::string &p) { ASSERT_EQ(::mkfifo(p.c_str(), 0600), 0); }, true,
+         "{} is not a regular file"},
+        {"a folder", [](const std::string &p) { fs::create_directory(p); }, true,
+         "{} is not a regular file"},
+        {"a link that leads nowhere", [](const std::string &p) { fs::create_symlink("gone", p); },
+         false, ""},
+    };
+    ScopedEnv xdg("XDG_CONFIG_HOME", std::nullopt);
+    ScopedEnv homeVar("HOME", home);
+    for (const bool installed : {true, false}) {
+        for (const auto &row : table) {
+            SCOPED_TRACE(std::string(row.name) + (installed ? ", the user's copy" : ", beside"));
+            programWritable = !installed;
+            fs::remove_all(config);
+            fs::create_directories(config);
+            fs::remove(program + "/KEYWORDS.TXT");
+            const std::string copy = (installed ? config : program) + "/KEYWORDS.TXT";
+            if (installed)
+                WriteTextLines(program + "/KEYWORDS.TXT", {"INSTALLED"});
+            row.make(copy);
+            EXPECT_EQ(DataFileForReading(program, "KEYWORDS.TXT"),
+                      row.taken || !installed ? copy : program + "/KEYWORDS.TXT");
+            KeywordList keywords;
+            Counted messages;
+            std::string said;
+            try {
+                LoadKeywordFile(program, keywords, messages);
+            } catch (const QuillonError &e) {
+                said = TextWithReason(e);
+            }
+            std::string wanted = row.message;
+            if (const auto at = wanted.find("{}"); at != std::string::npos)
+                wanted.replace(at, 2, copy);
+            EXPECT_EQ(said, wanted);
+            // A link that leads nowhere: the installed list, or beside the
+            // program the message of a missing list.
+            if (wanted.empty()) {
+                EXPECT_EQ(keywords.Entries(), installed ? std::vector<std::string>{"INSTALLED"}
+                                                        : std::vector<std::string>{});
+                EXPECT_EQ(messages.shown, installed ? 0 : 1);
+            }
+            fs::remove(copy);
+        }
     }
 }
 
