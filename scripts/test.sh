@@ -11,7 +11,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source scripts/deps.sh
-quillon_install_packages "${QUILLON_PACKAGES[@]}" clang libclang-rt-14-dev clang-format
+quillon_install_packages "${QUILLON_PACKAGES[@]}" clang libclang-rt-14-dev clang-format strace e2fsprogs
 export QT_QPA_PLATFORM=offscreen
 
 echo "== formatting"

@@ -344,8 +344,11 @@ void MainWindow::dropEvent(QDropEvent *event) {
 }
 
 void MainWindow::LoadDefaultSetup() {
-    if (setupDialog_)
-        setupDialog_->LoadSetup(DefaultSetupFile(startup_.exeFolder));
+    // A setup file that cannot be read (a loop of links) is said, not passed
+    // over; a FIFO there is never opened, as it would keep the window waiting.
+    const std::string path = DefaultSetupFile(startup_.exeFolder);
+    if (setupDialog_ && DataFileThere(path))
+        setupDialog_->LoadSetup(path);
 }
 
 void MainWindow::SetCaption(const std::string &prefix, const std::string &path) {

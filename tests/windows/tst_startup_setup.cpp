@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QTest>
 
+#include <cstdlib>
 #include <memory>
 
 using namespace quillon;
@@ -104,6 +105,37 @@ class StartupSetupTest : public QObject {
         QVERIFY(setup().SpaceAround());
         QCOMPARE(setup().RemarkColumn(), 12);
         QVERIFY(app()->mainWindow->isVisible());
+    }
+
+    // What cannot be read as a setup file is said (in the box's own words,
+    // without the system's reason), and the design state stands; a FIFO is
+    // never opened, so the start does not hang.
+    void aDefaultSetupThatIsNoFileIsReportedAndNeverOpened() {
+        const std::string path = ToUtf8(defaultSetup());
+        const struct {
+            const char *what;
+            const char *command;
+            std::string text;
+        } cases[] = {
+            {"a FIFO", "mkfifo", path + " is not a regular file."},
+            {"a loop of links", "ln -s DefaultSetup.THS", "Cannot open file " + path + "."},
+        };
+        for (const auto &c : cases) {
+            const std::string made = std::string(c.command) + " '" + path + "' 2>/dev/null || true";
+            QVERIFY2(std::system(
+                         ("cd '" + ToUtf8(fixture.programDir.path()) + "' && " + made).c_str()) ==
+                         0,
+                     c.what);
+            create();
+            show();
+            const auto messages = platform.Messages();
+            QVERIFY2(messages.size() == 1, c.what);
+            QCOMPARE(messages[0].text, c.text);
+            QVERIFY(messages[0].icon == MessageIcon::Error);
+            QCOMPARE(setup().Company(), std::string("Corvanth"));
+            QVERIFY(app()->mainWindow->isVisible());
+            cleanup();
+        }
     }
 };
 
