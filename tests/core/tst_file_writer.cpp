@@ -6,6 +6,7 @@
 #include "core/text/TextFile.h"
 #include "system/Errors.h"
 #include "system/System.h"
+#include "system/posix/Posix.h"
 
 #include <gtest/gtest.h>
 
@@ -20,6 +21,8 @@
 #include <sys/xattr.h>
 #include <unistd.h>
 
+#include <atomic>
+#include <chrono>
 #include <csignal>
 #include <cstring>
 #include <filesystem>
@@ -553,6 +556,43 @@ TEST(FileWriter, InterruptRemovesTemporaryFilesPastAnyFixedNumber) {
             ::_exit(1);
         ::raise(SIGTERM);
         ::_exit(0); // not reached
+    }
+    ExpectEndedBy(child, SIGTERM);
+    EXPECT_EQ(ReadBytes(messages), InterruptedLine(SIGTERM));
+    EXPECT_TRUE(Leftovers(dir.Path()).empty());
+}
+
+// A temporary file made on one thread while another takes an interrupt: the
+// interrupt waits until the file is in the table, then removes it, so no
+// file is left that it could not see.
+TEST(FileWriter, InterruptWaitsForATemporaryFileBeingMadeOnAnotherThread) {
+    TempDir dir;
+    const std::string messages = dir.File("stderr");
+    const std::string temp = dir.File(".quillon-making");
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        PrepareInterruptedChild(messages);
+        RemoveTemporariesOnSignals("quillon-test");
+        std::atomic<bool> created{false};
+        std::thread maker([&] {
+            sigset_t set;
+            sigemptyset(&set);
+            posix::AddInterruptSignals(set);
+            ::pthread_sigmask(SIG_BLOCK, &set, nullptr);
+            const posix::TemporaryBeingMade making;
+            if (!making.Making())
+                ::_exit(1);
+            ::close(::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600));
+            created = true;
+            // Still outside the table when the interrupt comes.
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+            posix::temporaries.Register(temp, "page.HTML");
+        });
+        while (!created) {
+        }
+        ::raise(SIGTERM); // taken on this thread, the maker's blocks it
+        ::_exit(0);       // not reached
     }
     ExpectEndedBy(child, SIGTERM);
     EXPECT_EQ(ReadBytes(messages), InterruptedLine(SIGTERM));
