@@ -2,6 +2,7 @@
 // it (see DecideWrite).
 #include "system/CopyInto.h"
 #include "system/Errors.h"
+#include "system/Paths.h"
 #include "system/System.h"
 #include "system/posix/Posix.h"
 
@@ -368,7 +369,7 @@ struct FileTarget::Side {
                 file = File(fd);
                 temp = std::move(name);
                 try {
-                    slot = posix::temporaries.Register(temp, path);
+                    slot = posix::temporaries.Register(temp, ShownText(path));
                 } catch (const std::bad_alloc &) {
                     Discard(); // an interrupt could not remove it
                     return ENOMEM;
