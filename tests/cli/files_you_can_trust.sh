@@ -590,7 +590,10 @@ limited_rounds() { # limit, then the converter's arguments
   shift
   for r in $(seq 10); do
     rm -f t*.HTML
-    $as_nobody bash -c 'ulimit -u "$0" && exec "$@"' "$limit" $C "$@" >"$work/round.out" 2>"$work/round.err" &
+    # A sanitizer's leak check at the end starts a thread of its own, which
+    # the limit does not let start either: it is not what the row is about.
+    ASAN_OPTIONS="${ASAN_OPTIONS:-}:detect_leaks=0" \
+      $as_nobody bash -c 'ulimit -u "$0" && exec "$@"' "$limit" $C "$@" >"$work/round.out" 2>"$work/round.err" &
     converter=$!
     if [ -p t1.tsk ]; then
       # Fed once the program has as many threads as the limit lets live.
