@@ -69,8 +69,14 @@ TaskResult WritePage(std::ostream &out, char letter, std::size_t bytes = kPageBy
 
 std::vector<TaskItem> Items(std::size_t count) {
     std::vector<TaskItem> items;
-    for (std::size_t i = 0; i < count; ++i)
-        items.push_back({"t" + std::to_string(i) + ".tsk", ""});
+    for (std::size_t i = 0; i < count; ++i) {
+        // Appended, not "t" + ...: MinGW's GCC 12 at -O3 warns falsely of an
+        // overlapping copy in the latter.
+        std::string name = std::to_string(i);
+        name.insert(name.begin(), 't');
+        name += ".tsk";
+        items.push_back({std::move(name), ""});
+    }
     return items;
 }
 
