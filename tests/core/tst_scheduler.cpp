@@ -129,6 +129,9 @@ TEST(SeveralAtOnce, AFailedStandardOutputEndsTheTasksThatWait) {
     std::vector<std::atomic<bool>> begun(5);
     const ItemRun run = [&](std::size_t i, std::ostream &taskOut, std::ostream &taskErr) {
         begun[i] = true;
+        if (i == 0) // the second task runs beside the first before the failure
+            while (!begun[1])
+                std::this_thread::yield();
         taskErr << "task " << i << "\n";
         return WritePage(taskOut, static_cast<char>('a' + i));
     };
@@ -136,7 +139,7 @@ TEST(SeveralAtOnce, AFailedStandardOutputEndsTheTasksThatWait) {
     EXPECT_TRUE(RunSeveralAtOnce(Items(5), 2, run, false, out, err, progress, results));
     EXPECT_TRUE(results[0].outputFailed);
     EXPECT_TRUE(results[1].outputFailed); // it waited with its page half held
-    // The first two begin at once; the thread of the first may take the
+    // The first two run at once; the thread of the first may take the
     // third before the failure is seen; none after it begins.
     EXPECT_TRUE(begun[0] && begun[1]);
     EXPECT_FALSE(begun[3] || begun[4]);
