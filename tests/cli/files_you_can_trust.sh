@@ -400,21 +400,10 @@ row writer "an output in a missing folder: Cannot create file with the reason" 1
   'err:quillon-convert: Cannot create file gone/x.HTML: No such file or directory.'
 # Caught with the temporary file half written: the task comes through a FIFO
 # held open after 300 000 lines. The signal comes after 3 s, so even a machine
-# under load has long started the program and made its temporary file.
-for sig in INT TERM HUP; do
-  code=$((128 + $(kill -l $sig)))
-  row writer "SIG$sig during a write: the earlier page kept, no temporary file, status $code" $code \
-    'printf "<p>earlier</p>\r\n" >page.HTML; mkfifo in
-     timeout 20 sh -c "yes \"MOVE X=1\" | head -n 300000; exec sleep 20" >in & background $! feeder' \
-    "timeout --preserve-status -s $sig 3 \$C --page -o page.HTML - <in" \
-    'err~^quillon-convert: [^ ].*$' page.HTML=kept
-done
-
-
-# ---- interrupts, links in shared folders and file flags ------------------------------
-# Every interrupt the program cleans up after, on the same half-written page as
-# the SIG rows above; no core file is left by those whose default makes one.
-for sig in QUIT USR1 USR2 ALRM VTALRM PROF XCPU; do
+# under load has long started the program and made its temporary file. Every
+# signal that ends a program and is not a crash cleans up; no core file is
+# left by those whose default makes one.
+for sig in INT TERM HUP QUIT USR1 USR2 ALRM VTALRM PROF XCPU; do
   code=$((128 + $(kill -l $sig)))
   row writer "SIG$sig during a write: the earlier page kept, no temporary file, status $code" $code \
     'printf "<p>earlier</p>\r\n" >page.HTML; mkfifo in
@@ -422,6 +411,9 @@ for sig in QUIT USR1 USR2 ALRM VTALRM PROF XCPU; do
     "ulimit -c 0; timeout --preserve-status -s $sig 3 \$C --page -o page.HTML - <in" \
     "err:quillon-convert: interrupted (SIG$sig)" page.HTML=kept
 done
+
+
+# ---- interrupts, links in shared folders and file flags ------------------------------
 # SIGXFSZ is ignored, so that a write past the size limit fails like a full
 # disk: sent by kill it changes nothing, and a SIGTERM after it still cleans up.
 row writer "SIGXFSZ during a write: ignored; a SIGTERM after it cleans up, status 143" 143 \

@@ -475,30 +475,45 @@ TEST(FileWriter, FailedWriteOfAHardLinkedFileLeavesBothLinksOld) {
 
 std::unique_ptr<SizeLimit> copyLimit;
 
-TEST(FileWriter, CopyThatFailsPartWayNamesTheTemporaryFileThatHoldsTheNewContent) {
-    TempDir dir;
-    const std::string path = dir.Write("a.HTML", "old page\r\n");
-    fs::create_hard_link(path, dir.File("b.HTML")); // so the content is copied into it
+std::size_t copyLimitBytes = 0;
+
+// A copy into a hard-linked file that runs out of room, part-way (the limit
+// comes once the temporary file is complete) or at its first byte (the limit
+// comes right after the file is emptied): the error names the temporary
+// file, kept whole.
+TEST(FileWriter, CopyThatFailsNamesTheTemporaryFileThatHoldsTheNewContent) {
     const std::vector<std::string> lines(1000, std::string(70, 'x'));
     std::string whole;
     for (const auto &line : lines)
         whole += line + "\r\n";
+    const struct {
+        const char *what;
+        void (*setHook)(void (*)());
+        std::size_t limit;
+    } cases[] = {
+        {"part-way", SetBeforeCopyHook, 4096},
+        {"right after the file is emptied", SetAfterTruncateHook, 0},
+    };
+    for (const auto &c : cases) {
+        TempDir dir;
+        const std::string path = dir.Write("a.HTML", "old page\r\n");
+        fs::create_hard_link(path, dir.File("b.HTML")); // so the content is copied into it
+        copyLimitBytes = c.limit;
+        c.setHook([] { copyLimit = std::make_unique<SizeLimit>(copyLimitBytes); });
+        const std::string reason = ReasonOfWriting(path, lines);
+        c.setHook(nullptr);
+        copyLimit.reset();
 
-    // The limit comes once the temporary file is complete, so only the copy
-    // into the file runs out of room.
-    SetBeforeCopyHook([] { copyLimit = std::make_unique<SizeLimit>(4096); });
-    const std::string reason = ReasonOfWriting(path, lines);
-    SetBeforeCopyHook(nullptr);
-    copyLimit.reset();
-
-    const auto left = Leftovers(dir.Path());
-    ASSERT_EQ(left.size(), 1u);
-    const std::string temp = dir.File(left[0]);
-    EXPECT_EQ(reason,
-              "File too large; the old content is lost, the whole new content is in " + temp);
-    EXPECT_EQ(ReadBytes(temp), whole);
-    EXPECT_EQ(ReadBytes(path), whole.substr(0, 4096));
-    EXPECT_EQ(ReadBytes(dir.File("b.HTML")), whole.substr(0, 4096));
+        const auto left = Leftovers(dir.Path());
+        ASSERT_EQ(left.size(), 1u) << c.what;
+        const std::string temp = dir.File(left[0]);
+        EXPECT_EQ(reason,
+                  "File too large; the old content is lost, the whole new content is in " + temp)
+            << c.what;
+        EXPECT_EQ(ReadBytes(temp), whole) << c.what;
+        EXPECT_EQ(ReadBytes(path), whole.substr(0, c.limit)) << c.what;
+        EXPECT_EQ(ReadBytes(dir.File("b.HTML")), whole.substr(0, c.limit)) << c.what;
+    }
 }
 
 TEST(FileWriter, InterruptRemovesEveryTemporaryFileAndEndsWithTheSignal) {
@@ -599,6 +614,47 @@ TEST(FileWriter, InterruptWaitsForATemporaryFileBeingMadeOnAnotherThread) {
     EXPECT_TRUE(Leftovers(dir.Path()).empty());
 }
 
+// A second interrupt that comes while the first is still cleaning up (the
+// first waits here for a file being made on a third thread) is taken on
+// another thread: it waits for the first, which removes the files and ends
+// the program, instead of ending it before the files are removed.
+TEST(FileWriter, ASecondInterruptWaitsForTheFirstToCleanUp) {
+    TempDir dir;
+    const std::string messages = dir.File("stderr");
+    const std::string page = dir.File("page.HTML");
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        PrepareInterruptedChild(messages);
+        RemoveTemporariesOnSignals("quillon-test");
+        AtomicTextWriter writer(page, false);
+        writer.AddLine("half");
+        std::atomic<bool> holding{false};
+        std::thread maker([&] {
+            sigset_t set;
+            sigemptyset(&set);
+            posix::AddInterruptSignals(set);
+            ::pthread_sigmask(SIG_BLOCK, &set, nullptr);
+            const posix::TemporaryBeingMade making;
+            holding = true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(500));
+        });
+        std::thread second([] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+            ::kill(::getpid(), SIGTERM); // this thread alone does not block it
+            for (;;)
+                ::pause();
+        });
+        while (!holding) {
+        }
+        ::raise(SIGTERM);
+        ::_exit(0); // not reached
+    }
+    ExpectEndedBy(child, SIGTERM);
+    EXPECT_EQ(ReadBytes(messages), InterruptedLine(SIGTERM));
+    EXPECT_TRUE(Leftovers(dir.Path()).empty());
+}
+
 int hookSignal = 0;
 
 // A hard-linked page (so the new content is copied into it) interrupted at
@@ -654,25 +710,6 @@ TEST(FileWriter, InterruptOnTheCopyIntoRoadLeavesTheOldOrTheWholeNewContent) {
             fs::remove(temp);
         }
     }
-}
-
-TEST(FileWriter, FaultRightAfterTheFileIsEmptiedNamesTheKeptTemporaryFile) {
-    TempDir dir;
-    const std::string path = dir.Write("a.HTML", "old page\r\n");
-    fs::create_hard_link(path, dir.File("b.HTML"));
-    // Not one more byte may be written once the file is empty.
-    SetAfterTruncateHook([] { copyLimit = std::make_unique<SizeLimit>(0); });
-    const std::string reason = ReasonOfWriting(path, {"new", "page"});
-    SetAfterTruncateHook(nullptr);
-    copyLimit.reset();
-
-    const auto left = Leftovers(dir.Path());
-    ASSERT_EQ(left.size(), 1u);
-    const std::string temp = dir.File(left[0]);
-    EXPECT_EQ(reason,
-              "File too large; the old content is lost, the whole new content is in " + temp);
-    EXPECT_EQ(ReadBytes(temp), "new\r\npage\r\n");
-    EXPECT_EQ(ReadBytes(path), "");
 }
 
 std::string swapTarget;

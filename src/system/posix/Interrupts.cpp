@@ -6,6 +6,7 @@
 #include <csignal>
 #include <cstring>
 #include <ctime>
+#include <pthread.h>
 #include <unistd.h>
 
 namespace quillon {
@@ -93,7 +94,18 @@ class Line {
     std::size_t length_ = 0;
 };
 
+// Set by the first interrupt, which ends the program.
+std::atomic<bool> handling{false};
+static_assert(std::atomic<bool>::is_always_lock_free);
+
 void OnInterrupt(int signal) {
+    // A second interrupt, on another thread or a second signal (timeout(1)
+    // sends one to the program and one to its group), waits for the first
+    // to clean up and end the program: with the handler reset at entry
+    // instead, it would end the program before the files are removed.
+    if (handling.exchange(true))
+        for (;;)
+            ::pause();
     const int savedErrno = errno;
     // Files being made on other threads reach the table first. The wait is
     // bounded: a thread that waits for a lock this thread was interrupted
@@ -123,15 +135,14 @@ void OnInterrupt(int signal) {
             }
         }
     }
-    // The disposition went back to the default when the handler was entered
-    // (SA_RESETHAND); raised again and unblocked, the signal ends the program
-    // with its usual status.
+    // Back to the default, raised again and unblocked, the signal ends the
+    // program with its usual status.
     ::signal(signal, SIG_DFL);
     sigset_t set;
     sigemptyset(&set);
     sigaddset(&set, signal);
     ::raise(signal);
-    ::sigprocmask(SIG_UNBLOCK, &set, nullptr);
+    ::pthread_sigmask(SIG_UNBLOCK, &set, nullptr);
     errno = savedErrno;
 }
 
@@ -161,10 +172,10 @@ void RemoveTemporariesOnSignals(const char *program) {
     prefix[prefixLength] = '\0';
     struct sigaction action {};
     action.sa_handler = OnInterrupt;
-    action.sa_flags = SA_RESETHAND;
+    action.sa_flags = 0;
     sigemptyset(&action.sa_mask);
     // One handler at a time on a thread: a second signal waits until the
-    // first is done.
+    // first is done (on another thread, see OnInterrupt).
     posix::AddInterruptSignals(action.sa_mask);
     for (const auto &interrupt : kInterrupts) {
         struct sigaction old {};
