@@ -469,10 +469,11 @@ row writer "another user's link in a folder that is not sticky: followed" 0 \
 # root's private file while root's -i run waits in its first fsync (strace
 # holds it there, after the task was opened and before it is written): the
 # copy goes through the descriptor opened first, into the task's other name.
+# (A sanitizer's leak check at the end cannot trace a program strace traces.)
 row writer "-i on a hard-linked task swapped for a link mid-run: the link's file kept" 0 \
   "needs root; needs other-user; needs strace; $private; ln sticky/job.tsk sticky/job-link.tsk
    chown 65534:65534 sticky/job.tsk; chmod 666 sticky/job.tsk" \
-  'strace -f -o /dev/null -e inject=fsync:delay_enter=2000000:when=1 $C --format -i --sync sticky/job.tsk & s=$!
+  'ASAN_OPTIONS="${ASAN_OPTIONS:-}:detect_leaks=0" strace -f -o /dev/null -e inject=fsync:delay_enter=2000000:when=1 $C --format -i --sync sticky/job.tsk & s=$!
    for _ in $(seq 100); do ls sticky/.quillon-* >/dev/null 2>&1 && break; sleep 0.05; done; sleep 0.3
    $as_nobody sh -c "mv sticky/job.tsk sticky/old.tsk; ln -s ../private sticky/job.tsk"; wait $s' \
   private=kept 'sticky/job.tsk=sh:[ "$(readlink sticky/job.tsk)" = ../private ]' \
