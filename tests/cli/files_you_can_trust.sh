@@ -426,7 +426,7 @@ row writer "SIGXFSZ during a write: ignored; a SIGTERM after it cleans up, statu
 # whole copy, stays and is named; it is moved to kept.tsk to be looked at.
 row writer "SIGTERM after -i emptied a hard-linked task: the whole new content kept and named" 143 \
   'needs strace; ln a.tsk h.tsk' \
-  'strace -f -o /dev/null -e inject=ftruncate:delay_exit=3000000 $C --format -i a.tsk & s=$!
+  'strace -f -o "$work/strace.log" -e inject=ftruncate:delay_exit=3000000 $C --format -i a.tsk & s=$!
    for _ in $(seq 200); do [ -s a.tsk ] || break; sleep 0.1; done
    kill -TERM $(cat /proc/$s/task/*/children); wait $s; rc=$?; mv .quillon-* kept.tsk; exit $rc' \
   'err~^quillon-convert: the whole new content of a\.tsk is in \.quillon-[A-Za-z0-9]{6}$' \
@@ -473,7 +473,7 @@ row writer "another user's link in a folder that is not sticky: followed" 0 \
 row writer "-i on a hard-linked task swapped for a link mid-run: the link's file kept" 0 \
   "needs root; needs other-user; needs strace; $private; ln sticky/job.tsk sticky/job-link.tsk
    chown 65534:65534 sticky/job.tsk; chmod 666 sticky/job.tsk" \
-  'ASAN_OPTIONS="${ASAN_OPTIONS:-}:detect_leaks=0" strace -f -o /dev/null -e inject=fsync:delay_enter=2000000:when=1 $C --format -i --sync sticky/job.tsk & s=$!
+  'ASAN_OPTIONS="${ASAN_OPTIONS:-}:detect_leaks=0" strace -f -o "$work/strace.log" -e inject=fsync:delay_enter=2000000:when=1 $C --format -i --sync sticky/job.tsk & s=$!
    for _ in $(seq 100); do ls sticky/.quillon-* >/dev/null 2>&1 && break; sleep 0.05; done; sleep 0.3
    $as_nobody sh -c "mv sticky/job.tsk sticky/old.tsk; ln -s ../private sticky/job.tsk"; wait $s' \
   private=kept 'sticky/job.tsk=sh:[ "$(readlink sticky/job.tsk)" = ../private ]' \

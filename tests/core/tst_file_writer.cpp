@@ -57,6 +57,15 @@ void PrepareInterruptedChild(const std::string &messages) {
     ::setrlimit(RLIMIT_CORE, &noCore);
 }
 
+// Blocks the interrupts on the calling thread, as the writer does while it
+// makes a temporary file.
+void HoldInterruptsOnThisThread() {
+    sigset_t set;
+    sigemptyset(&set);
+    posix::AddInterruptSignals(set);
+    ::pthread_sigmask(SIG_BLOCK, &set, nullptr);
+}
+
 // Waits for child and checks that signal ended it.
 void ExpectEndedBy(pid_t child, int signal) {
     int status = 0;
@@ -591,10 +600,7 @@ TEST(FileWriter, InterruptWaitsForATemporaryFileBeingMadeOnAnotherThread) {
         RemoveTemporariesOnSignals("quillon-test");
         std::atomic<bool> created{false};
         std::thread maker([&] {
-            sigset_t set;
-            sigemptyset(&set);
-            posix::AddInterruptSignals(set);
-            ::pthread_sigmask(SIG_BLOCK, &set, nullptr);
+            HoldInterruptsOnThisThread();
             const posix::TemporaryBeingMade making;
             if (!making.Making())
                 ::_exit(1);
@@ -631,10 +637,7 @@ TEST(FileWriter, ASecondInterruptWaitsForTheFirstToCleanUp) {
         writer.AddLine("half");
         std::atomic<bool> holding{false};
         std::thread maker([&] {
-            sigset_t set;
-            sigemptyset(&set);
-            posix::AddInterruptSignals(set);
-            ::pthread_sigmask(SIG_BLOCK, &set, nullptr);
+            HoldInterruptsOnThisThread();
             const posix::TemporaryBeingMade making;
             holding = true;
             std::this_thread::sleep_for(std::chrono::milliseconds(500));
