@@ -5,9 +5,12 @@
 #   1. Builds a minimal Debian 12 root (mmdebstrap, minbase: what a freshly
 #      installed machine has, none of the project's build packages).
 #   2. Clones the committed HEAD of this repository into /root/quillon there.
-#   3. Runs the README's two commands in it, as root, with a clean environment
-#      and no standard input: `bash scripts/run.sh`, then
-#      `QUILLON_QUICK=1 bash scripts/test.sh`.
+#   3. Runs the README's two commands in it, as root, with no standard input
+#      and the environment `env -i` leaves a root shell (HOME, PATH and TERM:
+#      no LANG, no LC_*): `bash scripts/run.sh`, then
+#      `QUILLON_QUICK=1 bash scripts/test.sh`, then every stage that installs
+#      packages of its own (the Windows converter under Wine,
+#      scripts/windows.sh, with the converter the suite built).
 #   4. Runs `bash scripts/package.sh` there, takes the .deb it names on its
 #      last line out, installs it with apt-get on a second fresh root and
 #      checks quillon-convert, the desktop program's window under Xvfb and
@@ -21,6 +24,7 @@
 #
 # Usage: scripts/fresh-check.sh [--keep] [--work-dir DIR] [--repo DIR]
 #   --keep          keep the work folder and both roots (to look into them)
+#   --no-windows    leave out the Windows stage
 #   --work-dir DIR  make the work folder under DIR (default $QUILLON_FRESH_DIR,
 #                   else $TMPDIR, else /var/tmp); it needs about 8 GB
 #   --repo DIR      check the committed HEAD of another clone (default: the
@@ -41,6 +45,7 @@ die() { printf '%s: %s\n' "$me" "$*" >&2; exit 2; }
 
 keep=${QUILLON_FRESH_KEEP:-0}
 given_deb=""
+with_windows=1
 base_dir=${QUILLON_FRESH_DIR:-${TMPDIR:-/var/tmp}}
 repo=${QUILLON_FRESH_REPO:-$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)}
 mirror=${QUILLON_FRESH_MIRROR:-http://deb.debian.org/debian}
@@ -49,6 +54,7 @@ security_mirror=${QUILLON_FRESH_SECURITY_MIRROR:-http://deb.debian.org/debian-se
 while [ $# -gt 0 ]; do
   case "$1" in
     --keep) keep=1 ;;
+    --no-windows) with_windows=0 ;;
     --deb) [ $# -ge 2 ] || die "--deb needs a file"; given_deb=$2; shift ;;
     --work-dir) [ $# -ge 2 ] || die "--work-dir needs a folder"; base_dir=$2; shift ;;
     --repo) [ $# -ge 2 ] || die "--repo needs a folder"; repo=$2; shift ;;
@@ -68,6 +74,7 @@ fi
 limit_debootstrap=1800
 limit_run=2700
 limit_test=2700
+limit_windows=2700
 limit_package=2700
 limit_install=1200
 limit_check=600
@@ -187,8 +194,9 @@ in_root() {
   ln -s pts/ptmx "$root/dev/ptmx"
   mkdir -m 1777 "$root/dev/shm"
   mount -t tmpfs -o nosuid,nodev,mode=1777,size=2g tmpfs "$root/dev/shm"
+  # What `env -i` leaves a root login on a minimal machine: no locale at all.
   local env=(PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin
-             HOME=/root USER=root LOGNAME=root SHELL=/bin/bash LANG=C.UTF-8 TERM=dumb)
+             HOME=/root TERM=dumb)
   [ -z "$ci" ] || env+=("CI=$ci")
   cd "$root"
   exec chroot "$root" /usr/bin/env -i "${env[@]}" /bin/bash -c "cd /root && $script"
@@ -322,10 +330,18 @@ if [ -n "$given_deb" ]; then
   :
 elif [ "$root1_ok" = 1 ]; then
   step run "$limit_run" chrooted "$root1" 'cd /root/quillon && bash scripts/run.sh' || true
-  step test "$limit_test" chrooted "$root1" 'cd /root/quillon && QUILLON_QUICK=1 bash scripts/test.sh' || true
+  if ! step test "$limit_test" chrooted "$root1" 'cd /root/quillon && QUILLON_QUICK=1 bash scripts/test.sh'; then
+    skip windows "the suite failed"
+  elif [ "$with_windows" = 0 ]; then
+    say "windows: left out (--no-windows)"
+  else
+    step windows "$limit_windows" chrooted "$root1" \
+      'cd /root/quillon && QUILLON_LINUX_BIN=$PWD/build/bin bash scripts/windows.sh' || true
+  fi
 else
   skip run "no first root"
   skip test "no first root"
+  skip windows "no first root"
 fi
 
 # ---- the package on a second fresh machine ---------------------------------------

@@ -1,49 +1,101 @@
 #!/usr/bin/env bash
 # Installs what is missing, checks the C++ formatting (scripts/check-format.sh),
-# builds, and runs every test: the suite (window tests
-# headless), the same suite under AddressSanitizer, UndefinedBehaviorSanitizer
-# and LeakSanitizer, and a bounded run of every fuzz target.
+# builds, and runs every test: the suite (window tests headless), the same
+# suite under AddressSanitizer, UndefinedBehaviorSanitizer and LeakSanitizer,
+# a bounded run of every fuzz target, the converter for Windows under Wine
+# (scripts/windows.sh) and the check on fresh Debian 12 roots
+# (scripts/fresh-check.sh).
 #
-# QUILLON_QUICK=1 runs the plain suite only.
-# QUILLON_WINDOWS=0 skips the Windows stage (scripts/windows.sh: the converter
-# cross-built with MinGW-w64 and tested under Wine).
-# QUILLON_FRESH=0 skips the last stage, the check on fresh Debian 12 roots (scripts/fresh-check.sh).
+# The fresh-machine check runs the plain suite and the Windows stage itself,
+# on the committed HEAD in a brand-new root with no locale set; when it runs,
+# this machine leaves those two out and runs the others.
+#
+# QUILLON_QUICK=1 runs the plain suite only, here.
+# QUILLON_WINDOWS=0 skips the Windows stage (here or in the fresh-machine check).
+# QUILLON_FRESH=0 skips the fresh-machine check; the plain suite and the
+# Windows stage then run here (on the working tree, committed or not).
 set -euo pipefail
 cd "$(dirname "$0")/.."
+# The suites run with none of the caller's locale, as on a fresh machine; the
+# scripts that drive Wine, Chromium and man set the locale those need.
+unset LANG LANGUAGE $(compgen -e | grep '^LC_' || true)
 source scripts/deps.sh
 quillon_install_packages "${QUILLON_PACKAGES[@]}" clang libclang-rt-14-dev clang-format strace e2fsprogs
 export QT_QPA_PLATFORM=offscreen
 
-echo "== formatting"
-bash scripts/check-format.sh
+quick=${QUILLON_QUICK:-0}
+fresh=${QUILLON_FRESH:-1}
+windows=${QUILLON_WINDOWS:-1}
+[ "$quick" != 1 ] || fresh=0
 
-echo "== build and test"
-quillon_configure_and_build build -DQUILLON_TESTS=ON -DQUILLON_WERROR=ON
-(cd build && ctest --output-on-failure -j 2)
+started=$SECONDS
+stage_names=()
+stage_secs=()
+stage() {
+  local name=$1 start=$SECONDS
+  shift
+  echo "== $name"
+  "$@"
+  stage_names+=("$name")
+  stage_secs+=($((SECONDS - start)))
+  echo "-- $name: $((SECONDS - start)) s"
+}
+summary() {
+  echo
+  echo "test command: every stage passed"
+  local i
+  for i in "${!stage_names[@]}"; do
+    printf '  %-58s %6s s\n' "${stage_names[$i]}" "${stage_secs[$i]}"
+  done
+  printf '  %-58s %6s s\n' total $((SECONDS - started))
+}
 
-if [ "${QUILLON_QUICK:-0}" = 1 ]; then
+plain_suite() {
+  quillon_configure_and_build build -DQUILLON_TESTS=ON -DQUILLON_WERROR=ON
+  (cd build && ctest --output-on-failure -j 2)
+}
+
+sanitized_suite() {
+  export ASAN_OPTIONS=detect_leaks=1:abort_on_error=0:strict_string_checks=1
+  export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+  export LSAN_OPTIONS=suppressions=$PWD/tests/lsan.supp:print_suppressions=0
+  quillon_configure_and_build build-asan -DQUILLON_TESTS=ON -DQUILLON_WERROR=ON -DQUILLON_SANITIZE=address,undefined
+  (cd build-asan && ctest --output-on-failure -j 2)
+}
+
+fuzz_runs() {
+  CC=clang CXX=clang++ quillon_configure_and_build build-fuzz -DQUILLON_TESTS=ON -DQUILLON_WERROR=ON \
+    -DQUILLON_DESKTOP=OFF -DQUILLON_FUZZ=ON -DQUILLON_SANITIZE=address,undefined \
+    -DQUILLON_FUZZ_SECONDS="${QUILLON_FUZZ_SECONDS:-60}"
+  (cd build-fuzz && ctest --output-on-failure -j 2 -L fuzz)
+}
+
+windows_stage() {
+  [ -x build/bin/quillon-convert ] || quillon_configure_and_build build -DQUILLON_TESTS=ON -DQUILLON_WERROR=ON
+  QUILLON_LINUX_BIN=$PWD/build/bin bash scripts/windows.sh
+}
+
+stage "formatting" bash scripts/check-format.sh
+
+if [ "$fresh" = 0 ]; then
+  stage "build and test" plain_suite
+fi
+if [ "$quick" = 1 ]; then
+  summary
   exit 0
 fi
 
-echo "== the suite under AddressSanitizer, UndefinedBehaviorSanitizer and LeakSanitizer"
-export ASAN_OPTIONS=detect_leaks=1:abort_on_error=0:strict_string_checks=1
-export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
-export LSAN_OPTIONS=suppressions=$PWD/tests/lsan.supp:print_suppressions=0
-quillon_configure_and_build build-asan -DQUILLON_TESTS=ON -DQUILLON_WERROR=ON -DQUILLON_SANITIZE=address,undefined
-(cd build-asan && ctest --output-on-failure -j 2)
+stage "the suite under AddressSanitizer, UndefinedBehaviorSanitizer and LeakSanitizer" sanitized_suite
+stage "bounded fuzz runs" fuzz_runs
 
-echo "== bounded fuzz runs"
-CC=clang CXX=clang++ quillon_configure_and_build build-fuzz -DQUILLON_TESTS=ON -DQUILLON_WERROR=ON \
-  -DQUILLON_DESKTOP=OFF -DQUILLON_FUZZ=ON -DQUILLON_SANITIZE=address,undefined \
-  -DQUILLON_FUZZ_SECONDS="${QUILLON_FUZZ_SECONDS:-60}"
-(cd build-fuzz && ctest --output-on-failure -j 2 -L fuzz)
-
-if [ "${QUILLON_WINDOWS:-1}" != 0 ]; then
-  echo "== the converter for Windows, under Wine"
-  QUILLON_LINUX_BIN=$PWD/build/bin bash scripts/windows.sh
+if [ "$fresh" = 0 ] && [ "$windows" != 0 ]; then
+  stage "the converter for Windows, under Wine" windows_stage
 fi
 
-if [ "${QUILLON_FRESH:-1}" != 0 ]; then
-  echo "== fresh-machine check"
-  bash scripts/fresh-check.sh
+if [ "$fresh" != 0 ]; then
+  fresh_args=()
+  [ "$windows" != 0 ] || fresh_args+=(--no-windows)
+  stage "fresh-machine check: run, the suite and the Windows stage on a new root, the package" \
+    bash scripts/fresh-check.sh "${fresh_args[@]}"
 fi
+summary

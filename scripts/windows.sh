@@ -11,6 +11,11 @@
 # QUILLON_LINUX_BIN names a folder holding a built one instead) and the zip.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+# Wine maps file names through the locale: without a UTF-8 one it cannot make
+# a file whose name holds "â" or "€". The stage runs in C.UTF-8, which every
+# Debian has, whatever locale (or none) the caller has.
+unset LANG LANGUAGE $(compgen -e | grep '^LC_' || true)
+export LC_ALL=C.UTF-8
 source=$PWD
 started=$SECONDS
 source scripts/deps.sh

@@ -3,6 +3,8 @@
 # every character of the task, whatever "<", "&", ">" or quotes it holds.
 set -u
 source "$(dirname "$0")/common.bash"
+# The browser reads file names and its messages in the locale; give it one.
+export LC_ALL=C.UTF-8
 browser=$(command -v chromium || command -v chromium-browser || command -v google-chrome || true)
 if [ -z "$browser" ]; then
   echo "skip: no Chromium on this machine (apt-get install chromium)"
