@@ -1,5 +1,6 @@
 // quillon-convert: the command line's entry.
 #include "convert/Converter.h"
+#include "convert/Output.h"
 #include "system/Paths.h"
 #include "system/System.h"
 
@@ -46,6 +47,44 @@ constexpr ValuedOption kValuedOptions[] = {
     {0, "--setup"}, {0, "--keywords"}, {0, "--name"}, {'o', "--output"}, {'j', "--jobs"}};
 // The short options that take none, as they may stand before a valued one ("-qo").
 constexpr std::string_view kShortFlags = "hiq";
+
+// Which arguments name a TASK (not an option, nor the value of one): those
+// alone may be patterns for ExpandWildcards, so "--name a*" stays a name.
+std::vector<bool> TaskPositions(const std::vector<std::string> &arguments) {
+    std::vector<bool> tasks(arguments.size(), false);
+    bool optionsEnded = false, valueNext = false;
+    for (std::size_t i = 1; i < arguments.size(); ++i) {
+        const std::string &argument = arguments[i];
+        if (valueNext) {
+            valueNext = false;
+            continue;
+        }
+        if (optionsEnded || argument.size() < 2 || argument[0] != '-') {
+            tasks[i] = true;
+            continue;
+        }
+        if (argument == "--") {
+            optionsEnded = true;
+        } else if (argument.starts_with("--")) {
+            valueNext = std::any_of(std::begin(kValuedOptions), std::end(kValuedOptions),
+                                    [&](const ValuedOption &o) { return argument == o.longName; });
+        } else {
+            // A cluster of short options: flags, then perhaps one whose value
+            // is the rest of it or, when it stands last, the next argument.
+            for (std::size_t k = 1; k < argument.size(); ++k) {
+                const char letter = argument[k];
+                if (kShortFlags.find(letter) != std::string_view::npos)
+                    continue;
+                valueNext =
+                    k + 1 == argument.size() &&
+                    std::any_of(std::begin(kValuedOptions), std::end(kValuedOptions),
+                                [letter](const ValuedOption &o) { return o.shortName == letter; });
+                break;
+            }
+        }
+    }
+    return tasks;
+}
 
 // An empty value after "=" is refused before the parser sees it, which would
 // take the next argument for the value instead. "-o=PATH" and "-j=N" are read
@@ -103,8 +142,12 @@ int main(int argc, char **argv) {
     // A write past the file size limit must fail like a full disk, not end the program.
     quillon::FileSizeLimitAsError();
     quillon::StandardStreamsAsBytes();
+    quillon::MessagesToConsoleAsText();
     // UTF-8 whatever the system gives, so any file name arrives whole.
     std::vector<std::string> arguments = quillon::ProgramArguments(argc, argv);
+    // Before the options are spelled out, while each argument is still the
+    // one the command line holds.
+    const std::string unmatched = quillon::ExpandWildcards(arguments, TaskPositions(arguments));
     const std::string emptyValue = SpellValuesOut(arguments);
     std::vector<char *> argumentPointers;
     for (auto &argument : arguments)
@@ -113,6 +156,11 @@ int main(int argc, char **argv) {
     std::ostream &out = standardOutput.Stream();
     if (!emptyValue.empty())
         return Finish(standardOutput, UsageError(emptyValue + ": the value is empty"));
+    if (!unmatched.empty()) {
+        // As a task that is not there: the run fails, and nothing is done.
+        quillon::PrintMessage(std::cerr, unmatched);
+        return Finish(standardOutput, quillon::kExitFailed);
+    }
     quillon::ConvertOptions options;
     options.exeFolder = quillon::ExecutableFolder();
 
@@ -183,7 +231,8 @@ int main(int argc, char **argv) {
         if (e.get_exit_code() != 0)
             return Finish(standardOutput, UsageError(e.what()));
         std::ostringstream ignored;
-        app.exit(e, out, ignored); // --help or --version, to the checked output
+        quillon::StandardOutputToConsoleAsText(); // the usage or the version: text
+        app.exit(e, out, ignored);                // --help or --version, to the checked output
         return Finish(standardOutput, quillon::kExitOk);
     }
 
@@ -230,5 +279,8 @@ int main(int argc, char **argv) {
         return Finish(
             standardOutput,
             UsageError("--name names a task read from standard input (-); there is none"));
+    // The names of the pages written, never a page or a task itself: text.
+    if (options.mode != ConvertMode::PrintSetup && !quillon::PrintsTasksToStandardOutput(options))
+        quillon::StandardOutputToConsoleAsText();
     return Finish(standardOutput, quillon::RunConverter(options, out, std::cerr));
 }

@@ -25,6 +25,20 @@ namespace quillon {
 // file name arrives whole.
 std::vector<std::string> ProgramArguments(int argc, char **argv);
 
+// Where the shells leave "*" and "?" to the program (Windows): each argument
+// marked in mayExpand that holds one of them and stood in no quotes on the
+// command line becomes the files and folders it names, in the place of the
+// pattern. The wildcards stand in the last part of the name only ("tasks\*.tsk",
+// not "*\a.tsk"); "*" is any run of characters, "?" one, letter case does not
+// count, hidden and system files are left out, and the matches come sorted
+// by name (ordinal, letter case ignored, as NTFS orders a folder). Returns
+// the message for a pattern that names nothing ("no file matches PATTERN")
+// or whose folder cannot be read, and leaves arguments as they were; empty
+// when all went well. On POSIX, where the shell expanded them already,
+// nothing changes.
+std::string ExpandWildcards(std::vector<std::string> &arguments,
+                            const std::vector<bool> &mayExpand);
+
 // The folder of the running program, without a trailing separator; "." when
 // the system will not tell.
 std::string ExecutableFolder();
@@ -69,6 +83,16 @@ enum class StandardStream { Input, Output, Error };
 
 // True when the stream is a terminal (a console on Windows).
 bool IsTerminal(StandardStream stream);
+
+// What standard error carries (MessagesToConsoleAsText), or standard output
+// (StandardOutputToConsoleAsText: call it when the run prints messages there,
+// never pages or tasks, whose bytes are no UTF-8), reaches a console as text:
+// on Windows the UTF-8 becomes UTF-16 for WriteConsoleW, so a name shows in
+// its own letters whatever the console's code page. A pipe or a file still
+// takes the bytes as they are. Nothing to do on POSIX, whose terminal reads
+// the UTF-8 itself.
+void MessagesToConsoleAsText();
+void StandardOutputToConsoleAsText();
 
 // Standard input, output and error carry bytes as they are (on Windows:
 // binary mode, so no CR LF becomes LF on the way in, no LF becomes CR LF on

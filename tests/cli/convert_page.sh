@@ -34,6 +34,25 @@ expected=$(crlf \
 [ "$page" == "$expected" ]; check "--page prints the whole page, CR LF after every line" $?
 [ "$page" == "$expected" ] || diff <(echo "$expected") <(echo "$page") | cat -A | head -20
 
+# A name beyond ASCII in the page's own encoding, Windows-1252: a letter the
+# code page has as its byte, any other as a character reference; the link
+# keeps the name's percent-encoded UTF-8. --name does the same.
+cp "$work/demo.tsk" "$work/café задача.tsk"
+"$convert" --page --setup "$work/S.THS" --keywords "$work/K.TXT" -o "$work/named.html" \
+  "$work/café задача.tsk"
+check "--page of café задача.tsk exits 0" $?
+named_title=$'<TITLE>Program Listing : caf\xe9 &#1079;&#1072;&#1076;&#1072;&#1095;&#1072;.tsk </TITLE>\r'
+named_link=$'<p><a href= caf%C3%A9%20%D0%B7%D0%B0%D0%B4%D0%B0%D1%87%D0%B0.tsk><img SRC="download.JPG" ALT="Download Button" border=0  height=37  width=83 align=LEFT></a> Download this Task : <br>CAF\xe9 &#1079;&#1072;&#1076;&#1072;&#1095;&#1072;.TSK<br><br>\r'
+[ "$(sed -n 6p "$work/named.html")" == "$named_title" ]
+check "the title: café's é as byte E9, задача as character references" $?
+[ "$(sed -n 12p "$work/named.html")" == $'<center><font size=+2> caf\xe9 &#1079;&#1072;&#1076;&#1072;&#1095;&#1072;.tsk </font>\r' ]
+check "the heading likewise" $?
+grep -qxF "$named_link" "$work/named.html"
+check "the download text likewise, its link percent-encoded as before" $?
+"$convert" --page --setup "$work/S.THS" --keywords "$work/K.TXT" --name '€ x' - \
+  <"$work/demo.tsk" | sed -n 6p | grep -qxF $'<TITLE>Program Listing : \x80 x </TITLE>\r'
+check "--name €: byte 80" $?
+
 listing=$("$convert" --convert --setup "$work/S.THS" --keywords "$work/K.TXT" "$work/demo.tsk")
 check "--convert exits 0" $?
 [ "$(head -c 4 <<<"$listing")" == "<!--" ]; check "--convert starts with the comment lines" $?

@@ -96,4 +96,25 @@ if "script" in parser.elements or parser.elements.count("pre") != 1:
 sys.exit(0 if ok else 1)
 PY
 check "every character of the task is shown in the listing" $?
+
+# A name beyond ASCII: the browser reads the page as Windows-1252 (it declares
+# no character set) and shows the name in its own letters, those the code
+# page lacks from their character references.
+named="$work/café задача €.tsk"
+crlf 'X=1' >"$named"
+"$convert" --page --setup "$work/S.THS" --keywords "$work/K.TXT" "$named" -o "$work/named.html"
+check "the page of café задача €.tsk is made" $?
+timeout 120 "$browser" --headless --no-sandbox --disable-gpu --disable-dev-shm-usage \
+  --user-data-dir="$work/profile" --dump-dom "file://$work/named.html" >"$work/named-dom.html" 2>"$work/browser.err"
+check "the browser opens it" $?
+python3 - "$work/named-dom.html" <<'PY'
+import re, sys
+dom = open(sys.argv[1], encoding="utf-8").read()
+title = re.search(r"<title>(.*?)</title>", dom, re.S | re.I)
+shown = title.group(1).strip() if title else None
+if shown != "Program Listing : café задача €.tsk":
+    print("title as the browser reads it:", repr(shown))
+    sys.exit(1)
+PY
+check "the browser shows the name in the title as it is" $?
 exit $fail

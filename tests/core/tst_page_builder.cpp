@@ -260,6 +260,48 @@ TEST_F(PageTest, PageNameIsTheFileNamePartOfTheCurrentName) {
     EXPECT_EQ(page[11], "<center><font size=+2> demo </font>");
 }
 
+// A name in the page's own encoding, Windows-1252, in the title, the heading
+// and the download text; the download target keeps its percent-encoded bytes.
+struct NameCase {
+    const char *label;
+    std::string name;     // the task's name as the program holds it
+    std::string shown;    // in the title and heading
+    std::string capitals; // in the download text
+};
+
+class PageName : public PageTest, public ::testing::WithParamInterface<NameCase> {};
+
+TEST_P(PageName, TitleHeadingAndDownloadTextInThePageEncoding) {
+    const NameCase &c = GetParam();
+    PageSettings s = Standard();
+    s.downloadButton = true;
+    s.downloadPlace = DownloadPlace::Top;
+    const auto page = Build(PageMode::WholePage, {}, s, c.name, c.name);
+    ASSERT_GT(page.size(), 14u);
+    EXPECT_EQ(page[5], "<TITLE>Program Listing : " + c.shown + " </TITLE>");
+    EXPECT_EQ(page[11], "<center><font size=+2> " + c.shown + " </font>");
+    EXPECT_EQ(page[14], DownloadLink(c.name));
+    EXPECT_THAT(page[14], ::testing::EndsWith("<br>" + c.capitals + "<br><br>"));
+    EXPECT_THAT(page[14], ::testing::StartsWith("<p><a href= " + PercentEncode(c.name) + ">"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Names, PageName,
+    ::testing::Values(
+        NameCase{"ascii", "demo.tsk", "demo.tsk", "DEMO.TSK"},
+        NameCase{"latin", "caf\xc3\xa9.tsk", "caf\xe9.tsk", "CAF\xe9.TSK"},
+        NameCase{"euro", "\xe2\x82\xac.tsk", "\x80.tsk", "\x80.TSK"},
+        NameCase{"cyrillic", "\xd0\xb7\xd0\xb0\xd0\xb4\xd0\xb0\xd1\x87\xd0\xb0.tsk",
+                 "&#1079;&#1072;&#1076;&#1072;&#1095;&#1072;.tsk",
+                 "&#1079;&#1072;&#1076;&#1072;&#1095;&#1072;.TSK"},
+        NameCase{"not_utf8", "caf\xe9 \xc3.tsk", "caf\xe9 \xc3.tsk", "CAF\xe9 \xc3.TSK"},
+        NameCase{"escaped", "<&>\xc3\xa9\".tsk", "&lt;&amp;&gt;\xe9&quot;.tsk",
+                 "&lt;&amp;&gt;\xe9&quot;.TSK"},
+        NameCase{"outside_bmp", "\xf0\x9f\x98\x80.tsk", "&#128512;.tsk", "&#128512;.TSK"},
+        NameCase{"surrogate_bytes", "\xed\xa0\x80.tsk", "\xed\xa0\x80.tsk", "\xed\xa0\x80.TSK"},
+        NameCase{"overlong", "\xc0\xaf.tsk", "\xc0\xaf.tsk", "\xc0\xaf.TSK"}),
+    [](const auto &info) { return std::string(info.param.label); });
+
 TEST_F(PageTest, PageValuesAreEscaped) {
     PageSettings s = Standard();
     s.company = "A \"B\" & C";

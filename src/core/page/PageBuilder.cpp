@@ -2,6 +2,7 @@
 
 #include "core/AboutTexts.h"
 #include "core/page/LineMarkup.h"
+#include "core/text/Cp1252.h"
 #include "system/Paths.h"
 
 namespace quillon {
@@ -33,7 +34,8 @@ void AddFile(const std::string &path, std::string_view which, MessageSink &messa
 }
 
 void AddStandardHeader(std::string_view pageName, const PageSettings &s, LineSink &page) {
-    const std::string name = EscapeHtml(pageName);
+    // The page is Windows-1252: a name's UTF-8 would show as "cafÃ©".
+    const std::string name = InPageEncoding(EscapeHtml(pageName));
     page.AddLine("<HTML>");
     page.AddLine("<HEAD>");
     page.AddLine("<TITLE>Program Listing : " + name + " </TITLE>");
@@ -127,7 +129,7 @@ std::string DownloadLink(std::string_view taskFileName) {
     link += PercentEncode(name);
     link += "><img SRC=\"download.JPG\" ALT=\"Download Button\" border=0  height=37 ";
     link += " width=83 align=LEFT></a> Download this Task : <br>";
-    link += EscapeHtml(capitals);
+    link += InPageEncoding(EscapeHtml(capitals));
     link += "<br><br>";
     return link;
 }

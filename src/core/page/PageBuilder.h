@@ -45,7 +45,9 @@ std::string EscapeHtml(std::string_view text);
 // Every byte outside A-Z a-z 0-9 - . _ ~ as "%" and two upper-case hex digits.
 std::string PercentEncode(std::string_view text);
 
-// The download paragraph for the file-name part of taskFileName.
+// The download paragraph for the file-name part of taskFileName: the link
+// percent-encodes its bytes, the text shows it in capitals in the page's
+// encoding (InPageEncoding).
 std::string DownloadLink(std::string_view taskFileName);
 
 // The guard of "&Make whole page": a BackgroundPicture of exactly "none" means
@@ -53,7 +55,8 @@ std::string DownloadLink(std::string_view taskFileName);
 bool PageSetupChosen(const PageSettings &settings, MessageSink &messages);
 
 // Builds the page: the listing alone, or the whole page around it.
-// currentName's file-name part is the page's title and heading. A missing
+// currentName's file-name part is the page's title and heading, escaped and
+// in the page's encoding (InPageEncoding). A missing
 // header or footer file is reported through messages and the page goes on
 // without it; a file that exists but cannot be read throws FileOpenError.
 void BuildPage(PageMode mode, const LineSource &lines, const KeywordList &keywords,
