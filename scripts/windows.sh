@@ -20,7 +20,7 @@ source=$PWD
 started=$SECONDS
 source scripts/deps.sh
 quillon_install_packages g++ cmake ninja-build g++-mingw-w64-x86-64-posix wine64 \
-  googletest libgtest-dev libcli11-dev zip unzip
+  googletest libgtest-dev libcli11-dev zip unzip icoutils
 
 build=${QUILLON_WINDOWS_BUILD:-$source/build-windows}
 mkdir -p "$build"

@@ -95,6 +95,12 @@ std::vector<std::optional<std::string>> RefusedOutputs(const ConvertOptions &opt
                          ": standard output is the task itself";
             continue;
         }
+        if (!standardInput) {
+            if (std::string why = DeviceNameReason(task); !why.empty()) {
+                refused[i] = task + ": " + why;
+                continue;
+            }
+        }
         outputs[i] = OutputOf(options, task);
     }
     // An output that is a task of this run; rewriting in place is the one

@@ -54,6 +54,11 @@ std::string ConfigHome();
 // ":" on Windows. The first is the one the program puts in itself.
 std::string_view FolderSeparators();
 
+// path as the system reads its last name: as it is on POSIX; on Windows
+// without the trailing dots and blanks that Win32 drops from it, so "a.tsk."
+// and "a.tsk " both name a.tsk ("." and ".." stay).
+std::string SystemSpelling(std::string_view path);
+
 // A path of std::filesystem from a UTF-8 text, and back.
 std::filesystem::path FileSystemPath(const std::string &text);
 std::string PathText(const std::filesystem::path &path);
@@ -72,6 +77,13 @@ bool MayWriteInFolder(const std::string &folder);
 
 // See FileIdentity in Paths.h.
 std::string SystemFileIdentity(const std::string &path);
+
+// Why a task of this name is never read: on Windows "the name of a Windows
+// device (AUX), not a file" for the names Windows keeps for devices in every
+// folder (AUX, COM1, CON... with any extension, trailing blanks or dots),
+// whose reading would wait for the device; empty for any other name, and
+// always on POSIX.
+std::string DeviceNameReason(const std::string &path);
 
 // Opens a file for reading bytes; null with the system's reason when it cannot
 // be opened or is a folder.
@@ -115,7 +127,7 @@ void FileSizeLimitAsError();
 // the whole new content of FILE is in TEMPORARY". A signal the program was
 // started with ignored stays ignored. On Windows the same holds for Ctrl-C,
 // Ctrl-Break and the console's closing ("interrupted (Ctrl-C)"); the status
-// is then 128 + 2.
+// is then STATUS_CONTROL_C_EXIT (0xC000013A), as for any Windows program.
 void RemoveTemporariesOnSignals(const char *program);
 
 // ---- Writing files ----

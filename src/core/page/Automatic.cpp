@@ -8,7 +8,7 @@
 namespace quillon {
 
 std::string AutomaticPagePath(std::string_view task) {
-    return ChangeFileExt(task, ".HTML");
+    return ChangeFileExt(SystemSpelling(task), ".HTML");
 }
 
 bool RunAutomatic(TextLineReader &task, std::string_view pageName, const FormatSettings &format,

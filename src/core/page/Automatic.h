@@ -18,7 +18,8 @@ class OutputTarget;
 class TextLineReader;
 
 // Where Automatic writes the page of the task at path task: the same path
-// with the extension .HTML.
+// with the extension .HTML, the name read as the system reads it (on
+// Windows, "a.tsk." and "a.tsk " are a.tsk, whose page is a.HTML).
 std::string AutomaticPagePath(std::string_view task);
 
 // Automatic on one task: every line read from task formatted under format

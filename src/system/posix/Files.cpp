@@ -40,6 +40,14 @@ std::string_view FolderSeparators() {
     return "/";
 }
 
+std::string DeviceNameReason(const std::string &) {
+    return {};
+}
+
+std::string SystemSpelling(std::string_view path) {
+    return std::string(path);
+}
+
 std::filesystem::path FileSystemPath(const std::string &text) {
     return std::filesystem::path(text);
 }

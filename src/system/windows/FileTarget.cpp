@@ -20,6 +20,7 @@
 namespace quillon {
 
 using windows::Narrow;
+using windows::SystemPath;
 using windows::Wide;
 
 namespace {
@@ -29,6 +30,28 @@ constexpr DWORD kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELE
 // The folder part of path, with its final separator; empty for a bare name.
 std::string FolderOf(const std::string &path) {
     return path.substr(0, FileNameStart(path));
+}
+
+// The attributes a file keeps when its content is replaced; those a new
+// file gets are FILE_ATTRIBUTE_ARCHIVE, as for any file just written. Never
+// the temporary file's own (hidden, temporary).
+DWORD AttributesAfterReplace(DWORD old) {
+    if (old == INVALID_FILE_ATTRIBUTES)
+        return FILE_ATTRIBUTE_ARCHIVE;
+    const DWORD kept =
+        old & (FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM |
+               FILE_ATTRIBUTE_ARCHIVE | FILE_ATTRIBUTE_NOT_CONTENT_INDEXED |
+               FILE_ATTRIBUTE_OFFLINE | FILE_ATTRIBUTE_TEMPORARY);
+    return kept != 0 ? kept : FILE_ATTRIBUTE_NORMAL;
+}
+
+// Why the complete new content could not take the old file's place.
+std::string ReplaceReason(DWORD error) {
+    if (error == ERROR_ACCESS_DENIED || error == ERROR_SHARING_VIOLATION ||
+        error == ERROR_LOCK_VIOLATION)
+        return "it is open in another program that does not let it be replaced, or it may not "
+               "be replaced; it stays as it was";
+    return windows::Reason(error) + "; it stays as it was";
 }
 
 // The path a link finally leads to, as the system names it; path itself when
@@ -113,6 +136,7 @@ struct FileTarget::Side {
     std::string path;      // as the caller named it, for messages
     std::string finalPath; // the file the links finally name
     std::string temp;      // the temporary file beside it, while there is one
+    std::wstring tempPath; // ... as the system calls take it
     File file;             // the temporary file, or the target when direct
     // The temporary file's place among those an interrupt removes, or keeps
     // (kept) once it is the only whole copy.
@@ -132,15 +156,16 @@ struct FileTarget::Side {
         windows::InterruptsHeld held;
         for (int tries = 0; tries < 100; ++tries) {
             std::string name = TemporaryName(stem, ::GetCurrentProcessId());
-            const std::wstring wide = Wide(name);
+            const std::wstring wide = SystemPath(name);
             // Shared for deleting, so an interrupt can remove it while it is
-            // open.
-            const HANDLE handle = ::CreateFileW(wide.c_str(), GENERIC_READ | GENERIC_WRITE,
-                                                FILE_SHARE_READ | FILE_SHARE_DELETE, nullptr,
-                                                CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+            // open; hidden, so a file left by a killed run is not in the way.
+            const HANDLE handle = ::CreateFileW(
+                wide.c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_DELETE,
+                nullptr, CREATE_NEW, FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_TEMPORARY, nullptr);
             if (handle != INVALID_HANDLE_VALUE) {
                 file = File(handle);
                 temp = std::move(name);
+                tempPath = wide;
                 try {
                     slot = windows::temporaries.Register(wide, Wide(path));
                 } catch (const std::bad_alloc &) {
@@ -170,12 +195,12 @@ struct FileTarget::Side {
             // Forgotten first: an interrupt that took it first has named it,
             // so it stays.
             if (ForgetTemporary() && !temp.empty())
-                ::DeleteFileW(Wide(temp).c_str());
+                ::DeleteFileW(tempPath.c_str());
             temp.clear();
             return;
         }
         if (!temp.empty()) {
-            ::DeleteFileW(Wide(temp).c_str());
+            ::DeleteFileW(tempPath.c_str());
             temp.clear();
         }
         ForgetTemporary();
@@ -186,9 +211,11 @@ struct FileTarget::Side {
         return windows::Reason(static_cast<unsigned long>(error));
     }
 
-    [[noreturn]] void Fail(int error) {
+    [[noreturn]] void Fail(int error) { FailWith(Reason(error)); }
+
+    [[noreturn]] void FailWith(const std::string &reason) {
         Discard();
-        throw FileCreateError(path, Reason(error));
+        throw FileCreateError(path, reason);
     }
 
     // The rest of what CopyIntoTarget asks.
@@ -198,7 +225,7 @@ struct FileTarget::Side {
     }
 
     int OpenTarget(File &target) const {
-        target = File(::CreateFileW(Wide(finalPath).c_str(), GENERIC_WRITE,
+        target = File(::CreateFileW(SystemPath(finalPath).c_str(), GENERIC_WRITE,
                                     FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0,
                                     nullptr));
         if (!target.IsOpen())
@@ -227,7 +254,7 @@ FileTarget::FileTarget(const std::string &path, bool sync) : side_(std::make_uni
     if (windows::IsDeviceName(path)) {
         facts.kind = FileKind::Device; // NUL, CON, \\.\...: written as they are
     } else {
-        const DWORD attributes = ::GetFileAttributesW(Wide(path).c_str());
+        const DWORD attributes = ::GetFileAttributesW(SystemPath(path).c_str());
         if (attributes == INVALID_FILE_ATTRIBUTES) {
             const DWORD error = ::GetLastError();
             // A missing folder shows when the temporary file is made.
@@ -235,7 +262,7 @@ FileTarget::FileTarget(const std::string &path, bool sync) : side_(std::make_uni
                 side.Fail(static_cast<int>(error));
         } else {
             const HANDLE look =
-                ::CreateFileW(Wide(path).c_str(), FILE_READ_ATTRIBUTES, kShareAll, nullptr,
+                ::CreateFileW(SystemPath(path).c_str(), FILE_READ_ATTRIBUTES, kShareAll, nullptr,
                               OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
             if (look == INVALID_HANDLE_VALUE)
                 side.Fail(static_cast<int>(::GetLastError()));
@@ -264,8 +291,8 @@ FileTarget::FileTarget(const std::string &path, bool sync) : side_(std::make_uni
     }
     if (facts.kind == FileKind::Regular && facts.writable) {
         // The ACL, or another program holding the file, may still forbid it.
-        const HANDLE probe = ::CreateFileW(Wide(side.finalPath).c_str(), GENERIC_WRITE, kShareAll,
-                                           nullptr, OPEN_EXISTING, 0, nullptr);
+        const HANDLE probe = ::CreateFileW(SystemPath(side.finalPath).c_str(), GENERIC_WRITE,
+                                           kShareAll, nullptr, OPEN_EXISTING, 0, nullptr);
         if (probe == INVALID_HANDLE_VALUE) {
             facts.writable = false;
             refusal = ::GetLastError();
@@ -286,7 +313,7 @@ FileTarget::FileTarget(const std::string &path, bool sync) : side_(std::make_uni
     case WriteWay::ReadOnly:
         side.Fail(static_cast<int>(refusal));
     case WriteWay::Direct:
-        side.file = File(::CreateFileW(Wide(side.finalPath).c_str(), GENERIC_WRITE,
+        side.file = File(::CreateFileW(SystemPath(side.finalPath).c_str(), GENERIC_WRITE,
                                        FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
                                        0, nullptr));
         if (!side.file.IsOpen())
@@ -327,19 +354,22 @@ void FileTarget::Commit() {
                 side.Fail(error);
         if (const int error = side.file.Close(); error != 0)
             side.Fail(error);
-        const std::wstring from = Wide(side.temp);
-        const std::wstring to = Wide(side.finalPath);
-        // ReplaceFileW gives the new file the old one's attributes and ACL;
-        // it needs an old file, and where it fails the plain move is the
-        // way left.
-        const bool replaced = ::GetFileAttributesW(to.c_str()) != INVALID_FILE_ATTRIBUTES &&
+        const std::wstring &from = side.tempPath;
+        const std::wstring to = SystemPath(side.finalPath);
+        // ReplaceFileW gives the new file the old one's ACL; it needs an
+        // old file, and where it fails the plain move is the way left.
+        const DWORD old = ::GetFileAttributesW(to.c_str());
+        const bool replaced = old != INVALID_FILE_ATTRIBUTES &&
                               ::ReplaceFileW(to.c_str(), from.c_str(), nullptr,
                                              REPLACEFILE_IGNORE_MERGE_ERRORS, nullptr, nullptr);
         if (!replaced && !::MoveFileExW(from.c_str(), to.c_str(),
                                         MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
-            side.Fail(static_cast<int>(::GetLastError()));
+            side.FailWith(ReplaceReason(::GetLastError()));
         side.temp.clear();
         side.ForgetTemporary();
+        // On both roads: the old file's attributes (hidden, system...), not
+        // the temporary file's. The content is in place even if this fails.
+        ::SetFileAttributesW(to.c_str(), AttributesAfterReplace(old));
         return;
     }
     case WriteWay::CopyInto:

@@ -107,8 +107,10 @@ std::string Reason(unsigned long error) {
 }
 
 bool IsDeviceName(std::string_view path) {
-    if (path.starts_with("\\\\.\\") || path.starts_with("//./"))
-        return true;
+    return path.starts_with("\\\\.\\") || path.starts_with("//./") || IsReservedName(path);
+}
+
+bool IsReservedName(std::string_view path) {
     std::string_view name = path.substr(FileNameStart(path));
     if (const auto dot = name.find('.'); dot != std::string_view::npos)
         name = name.substr(0, dot);
@@ -126,9 +128,51 @@ bool IsDeviceName(std::string_view path) {
            upper[3] >= '1' && upper[3] <= '9';
 }
 
+namespace {
+
+// GetFullPathNameW's answer; path itself when the system will not tell.
+std::wstring FullPath(const std::wstring &path) {
+    std::wstring full(MAX_PATH, L'\0');
+    for (;;) {
+        const DWORD length =
+            ::GetFullPathNameW(path.c_str(), static_cast<DWORD>(full.size()), full.data(), nullptr);
+        if (length == 0)
+            return path;
+        if (length < full.size()) {
+            full.resize(length);
+            return full;
+        }
+        full.resize(length);
+    }
+}
+
+} // namespace
+
+std::wstring SystemPath(std::string_view path) {
+    std::wstring wide = Wide(path);
+    if (wide.empty() || IsDeviceName(path) || wide.starts_with(L"\\\\?\\") ||
+        wide.starts_with(L"\\\\.\\"))
+        return wide;
+    std::wstring full = FullPath(wide);
+    if (full.size() < kLongPath)
+        return full;
+    std::wstring whole;
+    if (full.starts_with(L"\\\\")) {
+        whole = L"\\\\?\\UNC\\";
+        whole.append(full, 2);
+    } else if (full.size() >= 3 && full[1] == L':' && full[2] == L'\\') {
+        whole = L"\\\\?\\";
+        whole += full;
+    } else {
+        return full;
+    }
+    return whole;
+}
+
 } // namespace windows
 
 using windows::Narrow;
+using windows::SystemPath;
 using windows::Wide;
 
 std::vector<std::string> ProgramArguments(int argc, char **argv) {
@@ -173,6 +217,17 @@ std::string_view FolderSeparators() {
     return "\\/:";
 }
 
+std::string SystemSpelling(std::string_view path) {
+    const std::size_t start = FileNameStart(path);
+    const std::string_view name = path.substr(start);
+    if (name == "." || name == "..")
+        return std::string(path);
+    std::size_t end = path.size();
+    while (end > start && (path[end - 1] == '.' || path[end - 1] == ' '))
+        --end;
+    return std::string(path.substr(0, end > start ? end : path.size()));
+}
+
 std::filesystem::path FileSystemPath(const std::string &text) {
     return std::filesystem::path(Wide(text));
 }
@@ -191,6 +246,17 @@ HANDLE OpenToLookAt(const std::wstring &path) {
                          OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
 }
 
+// The device a reserved name stands for, in capitals: "aux.tsk" is AUX.
+std::string DeviceOf(const std::string &path) {
+    std::string name = path.substr(FileNameStart(path));
+    name = name.substr(0, name.find('.'));
+    while (!name.empty() && (name.back() == ' ' || name.back() == ':'))
+        name.pop_back();
+    for (auto &c : name)
+        c = static_cast<char>(c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c);
+    return name;
+}
+
 bool IsNotThere(DWORD error) {
     return error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND;
 }
@@ -202,7 +268,7 @@ FileKind KindAt(const std::string &path, std::string *reason) {
         reason->clear();
     if (windows::IsDeviceName(path))
         return FileKind::Device;
-    const std::wstring wide = Wide(path);
+    const std::wstring wide = SystemPath(path);
     DWORD attributes = ::GetFileAttributesW(wide.c_str());
     if (attributes == INVALID_FILE_ATTRIBUTES) {
         const DWORD error = ::GetLastError();
@@ -234,7 +300,7 @@ bool MayWriteInFolder(const std::string &folder) {
     const std::string probe = JoinPath(folder.empty() ? "." : folder,
                                        ".quillon-probe-" + std::to_string(::GetCurrentProcessId()));
     const HANDLE handle =
-        ::CreateFileW(Wide(probe).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+        ::CreateFileW(SystemPath(probe).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
                       FILE_ATTRIBUTE_TEMPORARY | FILE_FLAG_DELETE_ON_CLOSE, nullptr);
     if (handle == INVALID_HANDLE_VALUE)
         return false;
@@ -245,7 +311,7 @@ bool MayWriteInFolder(const std::string &folder) {
 std::string SystemFileIdentity(const std::string &path) {
     const std::wstring wide = Wide(path);
     if (!windows::IsDeviceName(path)) {
-        const HANDLE handle = OpenToLookAt(wide);
+        const HANDLE handle = OpenToLookAt(SystemPath(path));
         if (handle != INVALID_HANDLE_VALUE) {
             BY_HANDLE_FILE_INFORMATION info{};
             const bool known = ::GetFileInformationByHandle(handle, &info);
@@ -275,14 +341,26 @@ std::string SystemFileIdentity(const std::string &path) {
     return "path:" + Narrow(full);
 }
 
+std::string DeviceNameReason(const std::string &path) {
+    if (!windows::IsReservedName(path))
+        return {};
+    std::string reason = "the name of a Windows device (";
+    reason += DeviceOf(path);
+    reason += "), not a file";
+    return reason;
+}
+
 std::FILE *OpenForReading(const std::string &path, std::string &reason) {
+    // Reading AUX, COM1 or CON would wait for a device that may never send.
+    if (reason = DeviceNameReason(path); !reason.empty())
+        return nullptr;
     if (KindAt(path) == FileKind::Folder) {
         reason = std::strerror(EISDIR);
         return nullptr;
     }
     // Shared for writing and deleting too: a task being rewritten in place is
     // still open here when its new content replaces it.
-    const HANDLE handle = ::CreateFileW(Wide(path).c_str(), GENERIC_READ,
+    const HANDLE handle = ::CreateFileW(SystemPath(path).c_str(), GENERIC_READ,
                                         FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
                                         nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (handle == INVALID_HANDLE_VALUE) {

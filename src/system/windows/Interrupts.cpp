@@ -55,9 +55,11 @@ BOOL WINAPI OnConsoleEvent(DWORD event) {
                                            " is in " + windows::Narrow(temp) + "\n");
                                  });
     print(std::string(programName) + ": interrupted (" + name + ")\n");
-    // The status a shell gives a program ended by SIGINT. No destructor runs:
-    // the other threads stop where they are, as under a signal.
-    ::TerminateProcess(::GetCurrentProcess(), 128 + 2);
+    // The status of a Windows program ended by Ctrl-C, Ctrl-Break or the
+    // console's closing (STATUS_CONTROL_C_EXIT, 0xC000013A), as cmd.exe and
+    // PowerShell know it. No destructor runs: the other threads stop where
+    // they are, as under a signal.
+    ::TerminateProcess(::GetCurrentProcess(), static_cast<UINT>(STATUS_CONTROL_C_EXIT));
     return TRUE;
 }
 

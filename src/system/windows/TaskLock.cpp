@@ -13,7 +13,7 @@
 
 namespace quillon {
 
-using windows::Wide;
+using windows::SystemPath;
 
 namespace {
 
@@ -26,7 +26,7 @@ std::string IdentityOf(const BY_HANDLE_FILE_INFORMATION &info) {
 // What the file at path is now, links followed; 0, or the system's error.
 unsigned long LookAt(const std::string &path, BY_HANDLE_FILE_INFORMATION &info) {
     const HANDLE handle =
-        ::CreateFileW(Wide(path).c_str(), FILE_READ_ATTRIBUTES,
+        ::CreateFileW(SystemPath(path).c_str(), FILE_READ_ATTRIBUTES,
                       FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                       OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
     if (handle == INVALID_HANDLE_VALUE)

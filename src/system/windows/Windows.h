@@ -37,6 +37,20 @@ std::string Reason(unsigned long error);
 // PRN, AUX, COM1-9, LPT1-9, CONIN$, CONOUT$, with or without an extension)
 // and for paths under \\.\ (the device namespace).
 bool IsDeviceName(std::string_view path);
+// The same names without the \\.\ paths: the last name of path is NUL, CON,
+// AUX... in any case, with any extension and with trailing blanks or dots.
+bool IsReservedName(std::string_view path);
+
+// The path every file call of the program is given: full (GetFullPathNameW,
+// which also drops the trailing dots and blanks of the last name, as Win32
+// reads a name), and in the \\?\ form (\\?\UNC\ for \\server\share) once it
+// is long, so no limit of MAX_PATH letters applies. A device name and a path
+// already in the \\?\ or \\.\ form are given as they are.
+std::wstring SystemPath(std::string_view path);
+
+// From this length of a full path on, SystemPath gives the \\?\ form: a
+// folder's path must leave room for a 12-letter name below MAX_PATH.
+constexpr std::size_t kLongPath = MAX_PATH - 12;
 
 // The console's interrupts (Interrupts.cpp) remove these files, or name
 // those kept.
