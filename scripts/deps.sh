@@ -6,6 +6,7 @@ QUILLON_PACKAGES=(
   libcli11-dev libgtest-dev libgmock-dev libbenchmark-dev
   fonts-liberation2 fonts-dejavu-core desktop-file-utils shared-mime-info chromium
   python3 man-db procps attr
+  xvfb openbox
 )
 
 quillon_install_packages() {

@@ -3,12 +3,12 @@
 #include "desktop/platform/Bitmaps.h"
 #include "desktop/platform/QtText.h"
 #include "desktop/platform/WindowFonts.h"
+#include "desktop/platform/WindowPlacement.h"
 
 #include <QApplication>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPainter>
-#include <QScreen>
 #include <QStyleOptionButton>
 #include <QStylePainter>
 #include <QTimer>
@@ -89,8 +89,6 @@ AboutBox::AboutBox(Platform &platform, const AboutTexts &texts, QWidget *parent)
     colours.setColor(QPalette::WindowText, Qt::black);
     setPalette(colours);
     setFixedSize(kClientWidth, kClientHeight);
-    if (const QScreen *screen = QApplication::primaryScreen())
-        move(screen->availableGeometry().center() - QPoint(kClientWidth / 2, kClientHeight / 2));
 
     closeButton = new InsetCaptionButton(QStringLiteral("     &Close"), 5, this);
     closeButton->setObjectName(QStringLiteral("WorldButton"));
@@ -179,6 +177,12 @@ bool AboutBox::event(QEvent *event) {
         break;
     }
     return QDialog::event(event);
+}
+
+void AboutBox::showEvent(QShowEvent *event) {
+    QDialog::showEvent(event);
+    // Centred on the screen by its frame, once the window manager has framed it.
+    CentreWhenFramed(*this);
 }
 
 void AboutBox::keyPressEvent(QKeyEvent *event) {

@@ -77,6 +77,7 @@ class AboutBox : public QDialog {
   protected:
     bool event(QEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
+    void showEvent(QShowEvent *event) override;
 
   private:
     Platform &platform_;

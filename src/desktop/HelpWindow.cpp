@@ -116,7 +116,6 @@ bool HelpWindow::Load() {
         return false;
     }
     FillLists();
-    FitListPanel();
     setWindowTitle(book_.title.empty() ? QStringLiteral("Help") : FromUtf8(book_.title));
     return true;
 }
@@ -236,6 +235,9 @@ void HelpWindow::Present() {
     if (isMinimized())
         showNormal();
     show();
+    // Widened for the longest entry once shown: before its first showing the
+    // splitter has no width of its own to share out.
+    FitListPanel();
     raise();
     activateWindow();
 }

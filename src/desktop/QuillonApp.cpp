@@ -4,7 +4,10 @@
 #include "desktop/KeywordEditor.h"
 #include "desktop/PageSetupDialog.h"
 #include "desktop/platform/CommandDispatcher.h"
+#include "desktop/platform/WindowFonts.h"
 #include "system/Paths.h"
+
+#include <QApplication>
 
 #include <cstdlib>
 
@@ -18,6 +21,10 @@ std::string HelpFilePath(const std::string &exeFolder) {
 
 QuillonApp::QuillonApp(Platform &platform_, MainWindow::Startup startup)
     : platform(platform_), pageSetup(startup.exeFolder) {
+    // Menus, message boxes, file dialogs and the help window are windows of
+    // their own, which take the application's font rather than the main
+    // window's: the program's face for them as well.
+    QApplication::setFont(DialogFont());
     platform.SetApplicationTitle(kApplicationTitle);
     platform.SetHelpFile(HelpFilePath(startup.exeFolder));
     mainWindow = std::make_unique<MainWindow>(platform, std::move(startup), aboutTexts, pageSetup);

@@ -5,6 +5,7 @@
 // by the machine (or a caption that grew) shows here as a cut caption.
 #include "WindowFixture.h"
 #include "desktop/AboutBox.h"
+#include "desktop/HelpWindow.h"
 #include "desktop/KeywordEditor.h"
 #include "desktop/PageSetupDialog.h"
 
@@ -12,13 +13,20 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QFile>
+#include <QFileDialog>
 #include <QFontInfo>
 #include <QGroupBox>
 #include <QLabel>
+#include <QMenu>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStyleOption>
+#include <QTemporaryDir>
 #include <QtTest>
+
+#include <cstdio>
+#include <memory>
 
 using namespace quillon;
 
@@ -192,7 +200,119 @@ class TestCaptions : public QObject {
         platform.modalHandler = nullptr;
         QVERIFY(seen);
     }
+
+    // Menus, message boxes, file dialogs and the help window are windows of
+    // their own; they show the program's face at its size, as its own
+    // windows do, not the machine's default face.
+    void oneFaceInEveryWindow_data() {
+        QTest::addColumn<QString>("kind");
+        for (const char *kind : {"menus", "message box", "file dialog", "help window"})
+            QTest::newRow(kind) << QString::fromLatin1(kind);
+    }
+    void oneFaceInEveryWindow() {
+        QFETCH(QString, kind);
+        QWidget *owner = app()->mainWindow.get();
+        std::vector<std::unique_ptr<QWidget>> made;
+        QList<QWidget *> windows;
+        if (kind == "menus") {
+            for (QWidget *window : {owner, static_cast<QWidget *>(app()->setupDialog.get()),
+                                    static_cast<QWidget *>(app()->keywordEditor.get())})
+                for (QMenu *menu : window->findChildren<QMenu *>())
+                    windows << menu;
+            QVERIFY(windows.size() >= 8);
+        } else if (kind == "message box") {
+            auto box = std::make_unique<QMessageBox>(QMessageBox::Warning, QStringLiteral("Title"),
+                                                     QStringLiteral("A message."),
+                                                     QMessageBox::Yes | QMessageBox::No, owner);
+            windows << box.get();
+            made.push_back(std::move(box));
+        } else if (kind == "file dialog") {
+            auto dialog = std::make_unique<QFileDialog>(owner, QStringLiteral("Open"));
+            dialog->setOption(QFileDialog::DontUseNativeDialog);
+            windows << dialog.get();
+            made.push_back(std::move(dialog));
+        } else {
+            auto help = std::make_unique<HelpWindow>(platform);
+            windows << help.get();
+            made.push_back(std::move(help));
+        }
+        QStringList others;
+        for (QWidget *window : windows) {
+            window->show();
+            QVERIFY(QTest::qWaitForWindowExposed(window));
+            QList<QWidget *> widgets = window->findChildren<QWidget *>();
+            widgets.prepend(window);
+            for (QWidget *widget : widgets) {
+                const QFontInfo face(widget->font());
+                if (widget->isVisibleTo(window) &&
+                    (face.family() != QLatin1String("Liberation Sans") || face.pixelSize() != 11))
+                    others << QStringLiteral("%1 %2: %3 %4 px")
+                                  .arg(widget->metaObject()->className(), widget->objectName(),
+                                       face.family())
+                                  .arg(face.pixelSize());
+            }
+            window->hide();
+        }
+        QVERIFY2(others.isEmpty(), qPrintable("\n" + others.join(QLatin1Char('\n'))));
+    }
 };
 
-QTEST_MAIN(TestCaptions)
+namespace {
+
+// The fontconfig file for the font settings QUILLON_FONT_SETTINGS names, or
+// an empty text for the machine's own settings. Each takes the system's
+// configuration and overrides how glyphs are hinted and smoothed, except the
+// last, which knows only the program's font folder and none of the system's
+// settings.
+QByteArray FontSettings(const QByteArray &name) {
+    QByteArray edits;
+    if (name == "no-antialiasing-full-hinting")
+        edits = "<edit name=\"antialias\" mode=\"assign\"><bool>false</bool></edit>"
+                "<edit name=\"hinting\" mode=\"assign\"><bool>true</bool></edit>"
+                "<edit name=\"hintstyle\" mode=\"assign\"><const>hintfull</const></edit>";
+    else if (name == "no-hinting")
+        edits = "<edit name=\"hinting\" mode=\"assign\"><bool>false</bool></edit>"
+                "<edit name=\"hintstyle\" mode=\"assign\"><const>hintnone</const></edit>";
+    else if (name != "program-fonts-only")
+        return {};
+    QByteArray text = "<?xml version=\"1.0\"?>\n"
+                      "<!DOCTYPE fontconfig SYSTEM \"urn:fontconfig:fonts.dtd\">\n<fontconfig>\n";
+    if (edits.isEmpty())
+        text += "<dir>/usr/share/fonts/truetype/liberation2</dir>\n"
+                "<dir>/usr/share/fonts/truetype/liberation</dir>\n"
+                "<cachedir prefix=\"xdg\">fontconfig</cachedir>\n";
+    else
+        text += "<include ignore_missing=\"no\">/etc/fonts/fonts.conf</include>\n"
+                "<match target=\"font\">" +
+                edits + "</match>\n";
+    return text + "</fontconfig>\n";
+}
+
+} // namespace
+
+int main(int argc, char **argv) {
+    // Other font settings than the machine's, for the whole run: fontconfig
+    // reads them as the application starts.
+    QTemporaryDir folder;
+    const QByteArray name = qgetenv("QUILLON_FONT_SETTINGS");
+    if (!name.isEmpty()) {
+        const QByteArray settings = FontSettings(name);
+        if (settings.isEmpty() || !folder.isValid()) {
+            std::fprintf(stderr, "unknown font settings %s\n", name.constData());
+            return 2;
+        }
+        QFile file(folder.filePath(QStringLiteral("fonts.conf")));
+        if (!file.open(QIODevice::WriteOnly) || file.write(settings) != settings.size()) {
+            std::fprintf(stderr, "cannot write %s\n", qPrintable(file.fileName()));
+            return 2;
+        }
+        file.close();
+        // The program's fonts alone have no cache folder of the system's.
+        qputenv("FONTCONFIG_FILE", QFile::encodeName(file.fileName()));
+        qputenv("XDG_CACHE_HOME", QFile::encodeName(folder.filePath(QStringLiteral("cache"))));
+    }
+    QApplication application(argc, argv);
+    TestCaptions test;
+    return QTest::qExec(&test, argc, argv);
+}
 #include "tst_captions.moc"

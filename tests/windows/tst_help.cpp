@@ -216,6 +216,44 @@ class TestHelp : public QObject {
         // What the panel cannot show, the list scrolls to.
         QVERIFY(index->viewport()->width() + index->horizontalScrollBar()->maximum() >= widest);
     }
+
+    // The list panel is widened for the longest index entry however the help
+    // is first opened: by F1 in a window (its topic, on the contents) or by
+    // Help > Index.
+    void indexShowsItsLongestEntryWhole_data() {
+        QTest::addColumn<int>("path");
+        QTest::newRow("F1") << 0;
+        QTest::newRow("Help > Index") << 1;
+        QTest::newRow("Help > Contents") << 2;
+    }
+    void indexShowsItsLongestEntryWhole() {
+        QFETCH(int, path);
+        const std::vector<HelpRequest> paths[] = {{HelpRequest::TopicOf(10)},
+                                                  {HelpRequest::Open(), HelpRequest::Search()},
+                                                  {HelpRequest::Contents()}};
+        for (const HelpRequest &request : paths[path])
+            help->Handle(request);
+        QVERIFY(QTest::qWaitForWindowExposed(help.get()));
+        help->Tabs->setCurrentIndex(1);
+        QListWidget *index = help->Index;
+        const QFontMetrics metrics(index->font());
+        QListWidgetItem *longest = nullptr;
+        for (int i = 0; i < index->count(); ++i)
+            if (!longest || metrics.horizontalAdvance(index->item(i)->text()) >
+                                metrics.horizontalAdvance(longest->text()))
+                longest = index->item(i);
+        QVERIFY(longest);
+        index->scrollToItem(longest);
+        const QRect row = index->visualItemRect(longest);
+        QVERIFY2(row.width() >= metrics.horizontalAdvance(longest->text()),
+                 qPrintable(longest->text()));
+        QVERIFY2(index->viewport()->rect().contains(row),
+                 qPrintable(QStringLiteral("\"%1\" needs %2 pixels, the list shows %3")
+                                .arg(longest->text())
+                                .arg(row.right() + 1)
+                                .arg(index->viewport()->width())));
+        QCOMPARE(index->horizontalScrollBar()->maximum(), 0);
+    }
 };
 
 QTEST_MAIN(TestHelp)

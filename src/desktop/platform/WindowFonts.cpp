@@ -13,6 +13,10 @@ QFont NamedFont(const char *family, int pixels, QFont::StyleHint hint) {
     font.setFamilies(QStringList{QString::fromLatin1(family)});
     font.setPixelSize(pixels);
     font.setStyleHint(hint);
+    // Hinted up and down only, as the layouts were measured: full hinting,
+    // which a user's font settings may ask for, rounds every glyph's width
+    // and makes a caption a pixel wider than its place.
+    font.setHintingPreference(QFont::PreferVerticalHinting);
     return font;
 }
 

@@ -17,8 +17,8 @@ void CentreWindow(QWidget &window, const QWidget *owner = nullptr);
 // window; never, where no frame comes (no window manager).
 void WhenFramed(QWidget &window, std::function<void()> then);
 
-// Centres now, and once more when the window manager has put its frame
-// around the window. For a window that is being shown.
+// Centres now, and again while the window manager frames and places the
+// window, for the half second that takes. For a window that is being shown.
 void CentreWhenFramed(QWidget &window, const QWidget *owner = nullptr);
 
 } // namespace quillon
