@@ -374,13 +374,19 @@ std::vector<std::string> MainWindow::WorkText() const {
 }
 
 void MainWindow::SetWorkText(const std::vector<std::string> &lines) {
+    // Replacing the text changes nothing of what the user typed: work typed
+    // before a command is still unsaved after it, and a command over text
+    // nobody typed in leaves nothing to ask about.
+    const bool typed = HasTypedChanges();
     workEditor->setPlainText(LinesToText(lines));
-    TextIsUnchanged();
+    workEditor->document()->setModified(typed);
 }
 
 void MainWindow::LoadWorkText(const std::string &fileName) {
     std::optional<std::uint64_t> nulOffset;
-    SetWorkText(ReadTextLines(fileName, &nulOffset));
+    const std::vector<std::string> lines = ReadTextLines(fileName, &nulOffset);
+    SetWorkText(lines);
+    TextIsUnchanged();
     NoteCutText(nulOffset);
 }
 
@@ -402,6 +408,7 @@ void MainWindow::NewText() {
     if (!MayDiscardTypedWork())
         return;
     SetWorkText({});
+    TextIsUnchanged();
     NoteCutText(std::nullopt);
 }
 

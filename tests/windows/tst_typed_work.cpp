@@ -90,7 +90,8 @@ class TypedWorkTest : public QObject {
                                    "Edit8=Footer\r\nEdit6=../index.html\r\nEdit9=#FFFFCC\r\n");
     }
     void init() {
-        QFile::remove(QString::fromStdString(work("saved.tsk")));
+        for (const char *name : {"saved.tsk", "saved.HTML"})
+            QFile::remove(QString::fromStdString(work(name)));
         QFile::remove(QString::fromStdString(work("more/other.HTML")));
         start();
     }
@@ -171,35 +172,75 @@ class TypedWorkTest : public QObject {
             QCOMPARE(form().isVisible(), !goesOn);
     }
 
-    void commandsThatMakeTheTextAskNothing_data() {
+    // Typed work stays unsaved through a command that replaces the text; a
+    // successful save ends it; text nobody typed in asks nothing after any.
+    void commandsKeepWhatWasTyped_data() {
+        QTest::addColumn<bool>("typed");
         QTest::addColumn<QString>("command");
         QTest::addColumn<QString>("saveAs");
-        QTest::newRow("format") << QStringLiteral("Formattask1") << QString();
-        QTest::newRow("convert") << QStringLiteral("Convert1") << QString();
-        QTest::newRow("whole page") << QStringLiteral("Makewholepage1") << QString();
-        QTest::newRow("TSK save") << QStringLiteral("SaveTSK1")
-                                  << QString::fromStdString(work("saved.tsk"));
-        QTest::newRow("HTML save")
-            << QStringLiteral("HTMLsave1") << QString::fromStdString(work("saved.HTML"));
+        QTest::addColumn<QString>("then");
+        QTest::addColumn<bool>("asked");
+        const QString blocked = QString::fromStdString(work("no/such/folder/saved.tsk"));
+        struct Command {
+            const char *row;
+            const char *name;
+            QString saveAs;
+            bool keepsTypedWork;
+        };
+        const Command commands[] = {
+            {"format", "Formattask1", QString(), true},
+            {"convert", "Convert1", QString(), true},
+            {"whole page", "Makewholepage1", QString(), true},
+            {"TSK save", "SaveTSK1", QString::fromStdString(work("saved.tsk")), false},
+            {"HTML save", "HTMLsave1", QString::fromStdString(work("saved.HTML")), false},
+            {"failed TSK save", "SaveTSK1", blocked, true},
+            {"failed HTML save", "HTMLsave1", blocked, true},
+        };
+        for (const bool typed : {true, false})
+            for (const Command &command : commands)
+                for (const char *then : {"New1", "Open1", "Exit1"})
+                    QTest::addRow("%s, %s, %s", typed ? "typed" : "untouched", command.row, then)
+                        << typed << QString::fromLatin1(command.name) << command.saveAs
+                        << QString::fromLatin1(then) << (typed && command.keepsTypedWork);
     }
-    void commandsThatMakeTheTextAskNothing() {
+    void commandsKeepWhatWasTyped() {
+        QFETCH(bool, typed);
         QFETCH(QString, command);
         QFETCH(QString, saveAs);
+        QFETCH(QString, then);
+        QFETCH(bool, asked);
         app()->setupDialog->LoadSetup(work("page.THS"));
         open(work("tasks/demo.tsk"));
-        typeInto(QStringLiteral("A=1 "));
+        if (typed)
+            typeInto(QStringLiteral("A=1 "));
         if (!saveAs.isEmpty())
             platform.fileAnswers.push_back(saveAs.toStdString());
         trigger(command.toLatin1().constData());
-        trigger("New1");
-        QVERIFY(questions().empty());
-        QCOMPARE(form().WorkText(), std::vector<std::string>{});
-        // Typing after the command counts again.
+        const std::vector<std::string> made = form().WorkText();
+        QCOMPARE(form().HasTypedChanges(), asked);
+
+        platform.Clear();
+        if (then == "Open1")
+            platform.fileAnswers.push_back(work("more/other.tsk"));
+        platform.messageAnswers.push_back(MessageResult::Cancel);
+        trigger(then.toLatin1().constData());
+        QCOMPARE(questions().size(), size_t(asked ? 1 : 0));
+        if (asked) { // cancelled: the work is where it was
+            QCOMPARE(form().WorkText(), made);
+            QVERIFY(form().isVisible());
+            return;
+        }
+        if (then == "Exit1") {
+            QVERIFY(!form().isVisible());
+            return;
+        }
+        QCOMPARE(form().WorkText(),
+                 then == "New1" ? std::vector<std::string>{} : std::vector<std::string>{"STOP"});
+        // Typing after that counts again.
         typeInto(QStringLiteral("B=2"));
         platform.messageAnswers.push_back(MessageResult::Cancel);
         trigger("New1");
         QCOMPARE(questions().size(), size_t(1));
-        QCOMPARE(form().WorkText(), std::vector<std::string>{"B=2"});
     }
 
     void untouchedTextAsksNothing() {
