@@ -125,6 +125,16 @@ class MainWindow : public QMainWindow {
     bool MayDiscardTypedWork();
     // TSK save; false when its dialog was cancelled.
     bool TrySaveTask();
+    // The name a save dialog returned and the file that name writes (the
+    // dialog's answer completed by written). An existing file is replaced
+    // only when the user says so; No shows the dialog again. Nothing when
+    // the dialog is cancelled.
+    struct SaveName {
+        std::string chosen;
+        std::string written;
+    };
+    std::optional<SaveName> ChooseSaveName(FileDialogSettings &dialog,
+                                           std::string (*written)(const std::string &chosen));
     void TextIsUnchanged();
     void NoteTaskFolder(const std::string &path);
     // The file a drop would open: the first one dropped, when it is not a

@@ -100,6 +100,8 @@ std::optional<std::string> RunFileDialog(QWidget *parent, const FileDialogSettin
     dialog.setNameFilter(QtNameFilters(settings.filter));
     if (!settings.defaultExt.empty())
         dialog.setDefaultSuffix(FromUtf8(settings.defaultExt));
+    if (!settings.confirmOverwrite)
+        dialog.setOption(QFileDialog::DontConfirmOverwrite);
     if (!settings.folder.empty())
         dialog.setDirectory(PathToQt(settings.folder));
     if (!settings.fileName.empty())
