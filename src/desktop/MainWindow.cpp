@@ -88,6 +88,9 @@ MainWindow::MainWindow(Platform &platform, Startup startup, AboutTexts &aboutTex
     saveTaskDialog.filter =
         "Task Files (*.TSK)|*.TSK|Text File (*.TXT)|*.TXT|HTLM File (*.HTML)|*.HTML";
     saveTaskDialog.defaultExt = "TSK";
+    // The program asks about the file a save writes, once its name is complete.
+    saveTaskDialog.confirmOverwrite = false;
+    saveHtmlDialog.confirmOverwrite = false;
 
     BuildMenu();
 
@@ -374,13 +377,19 @@ std::vector<std::string> MainWindow::WorkText() const {
 }
 
 void MainWindow::SetWorkText(const std::vector<std::string> &lines) {
+    // Replacing the text changes nothing of what the user typed: work typed
+    // before a command is still unsaved after it, and a command over text
+    // nobody typed in leaves nothing to ask about.
+    const bool typed = HasTypedChanges();
     workEditor->setPlainText(LinesToText(lines));
-    TextIsUnchanged();
+    workEditor->document()->setModified(typed);
 }
 
 void MainWindow::LoadWorkText(const std::string &fileName) {
     std::optional<std::uint64_t> nulOffset;
-    SetWorkText(ReadTextLines(fileName, &nulOffset));
+    const std::vector<std::string> lines = ReadTextLines(fileName, &nulOffset);
+    SetWorkText(lines);
+    TextIsUnchanged();
     NoteCutText(nulOffset);
 }
 
@@ -402,6 +411,7 @@ void MainWindow::NewText() {
     if (!MayDiscardTypedWork())
         return;
     SetWorkText({});
+    TextIsUnchanged();
     NoteCutText(std::nullopt);
 }
 
@@ -431,11 +441,13 @@ void MainWindow::SaveTask() {
 bool MainWindow::TrySaveTask() {
     saveTaskDialog.fileName = openTaskDialog.fileName;
     saveTaskDialog.folder = taskFolder_;
-    const auto chosen = platform_.SaveFileDialog(this, saveTaskDialog);
-    if (!chosen)
+    // The dialog has added TSK to a name typed without an extension.
+    const auto name =
+        ChooseSaveName(saveTaskDialog, [](const std::string &chosen) { return chosen; });
+    if (!name)
         return false;
-    saveTaskDialog.fileName = *chosen;
-    currentName = *chosen;
+    saveTaskDialog.fileName = name->chosen;
+    currentName = name->written;
     SetCaption(aboutTexts_.captionPrefix, currentName);
     WriteTextLines(currentName, WorkText());
     TextIsUnchanged();
@@ -445,14 +457,37 @@ bool MainWindow::TrySaveTask() {
 void MainWindow::SaveHtml() {
     saveHtmlDialog.fileName = currentName;
     saveHtmlDialog.folder = taskFolder_;
-    const auto chosen = platform_.SaveFileDialog(this, saveHtmlDialog);
-    if (!chosen)
+    const auto name = ChooseSaveName(saveHtmlDialog, [](const std::string &chosen) {
+        std::string written = chosen;
+        if (written.find('.') == std::string::npos)
+            written += ".HTML";
+        return written;
+    });
+    if (!name)
         return;
-    saveHtmlDialog.fileName = *chosen;
-    currentName = *chosen;
-    if (currentName.find('.') == std::string::npos)
-        currentName += ".HTML";
+    saveHtmlDialog.fileName = name->chosen;
+    currentName = name->written;
     SaveWorkText(currentName);
+}
+
+std::optional<MainWindow::SaveName>
+MainWindow::ChooseSaveName(FileDialogSettings &dialog,
+                           std::string (*written)(const std::string &chosen)) {
+    for (;;) {
+        const auto chosen = platform_.SaveFileDialog(this, dialog);
+        if (!chosen)
+            return std::nullopt;
+        SaveName name{*chosen, written(*chosen)};
+        if (!FileExists(name.written))
+            return name;
+        std::string question = name.written;
+        question += " already exists.\r\nDo you want to replace it?";
+        if (platform_.MessageBox(this, platform_.ApplicationTitle(), question, MessageIcon::Warning,
+                                 MessageButtons::YesNo) == MessageResult::Yes)
+            return name;
+        // Back to the dialog, with the name typed there.
+        dialog.fileName = *chosen;
+    }
 }
 
 void MainWindow::Exit() {

@@ -48,6 +48,7 @@ class MainWindow : public QMainWindow {
     // The work text: the lines of workEditor (a final empty line is not one of them).
     std::vector<std::string> WorkText() const;
     // Replaces the whole work text; every line is followed by a line break.
+    // Whether the user has typed work unsaved stays as it was.
     void SetWorkText(const std::vector<std::string> &lines);
 
     void LoadWorkText(const std::string &fileName);
@@ -57,8 +58,8 @@ class MainWindow : public QMainWindow {
     // lines. A file that cannot be read leaves the list as it was.
     void ReloadKeywords(const std::string &fileName);
 
-    // True when the user typed in the work text since it was last loaded,
-    // saved or produced by a command.
+    // True when the user typed in the work text since it was last loaded or
+    // saved; a command that replaces the text neither sets nor clears it.
     bool HasTypedChanges() const;
     // Opens a file as Open TSK opens the one chosen in its dialog.
     void OpenTask(const std::string &fileName);
@@ -124,6 +125,16 @@ class MainWindow : public QMainWindow {
     bool MayDiscardTypedWork();
     // TSK save; false when its dialog was cancelled.
     bool TrySaveTask();
+    // The name a save dialog returned and the file that name writes (the
+    // dialog's answer completed by written). An existing file is replaced
+    // only when the user says so; No shows the dialog again. Nothing when
+    // the dialog is cancelled.
+    struct SaveName {
+        std::string chosen;
+        std::string written;
+    };
+    std::optional<SaveName> ChooseSaveName(FileDialogSettings &dialog,
+                                           std::string (*written)(const std::string &chosen));
     void TextIsUnchanged();
     void NoteTaskFolder(const std::string &path);
     // The file a drop would open: the first one dropped, when it is not a

@@ -33,5 +33,8 @@ int main(int argc, char *argv[]) {
         startup.args.emplace_back(argv[i]);
     quillon::QuillonApp quillon(platform, std::move(startup));
     quillon.mainWindow->show();
-    return QApplication::exec();
+    const int result = QApplication::exec();
+    // The window has closed: end without handing the mouse selection on.
+    quillon::ReleaseMouseSelection();
+    return result;
 }

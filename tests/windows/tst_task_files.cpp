@@ -311,12 +311,16 @@ class TaskFilesTest : public QObject {
         QVERIFY(shown.endsWith(QStringLiteral("latin1.tsk")));
         QCOMPARE(form().windowTitle(), captionPrefix + shown);
 
-        // TSK save over the same name writes those very bytes.
+        // TSK save over the same name asks about those very bytes and, on
+        // Yes, writes them.
         form().SetWorkText({"STOP"});
         platform.Clear();
         platform.fileAnswers.push_back(path);
+        platform.messageAnswers.push_back(MessageResult::Yes);
         trigger("SaveTSK1");
-        QVERIFY(platform.Messages().empty());
+        QCOMPARE(platform.Messages().size(), size_t(1));
+        QCOMPARE(platform.Messages()[0].text,
+                 path + " already exists.\r\nDo you want to replace it?");
         if (road != "start-up argument")
             QCOMPARE(platform.CallsOf(PlatformCall::Kind::SaveFile).at(0).file.fileName, path);
         QCOMPARE(ReadBytes(path), std::string("STOP\r\n"));

@@ -90,7 +90,8 @@ class TypedWorkTest : public QObject {
                                    "Edit8=Footer\r\nEdit6=../index.html\r\nEdit9=#FFFFCC\r\n");
     }
     void init() {
-        QFile::remove(QString::fromStdString(work("saved.tsk")));
+        for (const char *name : {"saved.tsk", "saved.HTML"})
+            QFile::remove(QString::fromStdString(work(name)));
         QFile::remove(QString::fromStdString(work("more/other.HTML")));
         start();
     }
@@ -171,35 +172,75 @@ class TypedWorkTest : public QObject {
             QCOMPARE(form().isVisible(), !goesOn);
     }
 
-    void commandsThatMakeTheTextAskNothing_data() {
+    // Typed work stays unsaved through a command that replaces the text; a
+    // successful save ends it; text nobody typed in asks nothing after any.
+    void commandsKeepWhatWasTyped_data() {
+        QTest::addColumn<bool>("typed");
         QTest::addColumn<QString>("command");
         QTest::addColumn<QString>("saveAs");
-        QTest::newRow("format") << QStringLiteral("Formattask1") << QString();
-        QTest::newRow("convert") << QStringLiteral("Convert1") << QString();
-        QTest::newRow("whole page") << QStringLiteral("Makewholepage1") << QString();
-        QTest::newRow("TSK save") << QStringLiteral("SaveTSK1")
-                                  << QString::fromStdString(work("saved.tsk"));
-        QTest::newRow("HTML save")
-            << QStringLiteral("HTMLsave1") << QString::fromStdString(work("saved.HTML"));
+        QTest::addColumn<QString>("then");
+        QTest::addColumn<bool>("asked");
+        const QString blocked = QString::fromStdString(work("no/such/folder/saved.tsk"));
+        struct Command {
+            const char *row;
+            const char *name;
+            QString saveAs;
+            bool keepsTypedWork;
+        };
+        const Command commands[] = {
+            {"format", "Formattask1", QString(), true},
+            {"convert", "Convert1", QString(), true},
+            {"whole page", "Makewholepage1", QString(), true},
+            {"TSK save", "SaveTSK1", QString::fromStdString(work("saved.tsk")), false},
+            {"HTML save", "HTMLsave1", QString::fromStdString(work("saved.HTML")), false},
+            {"failed TSK save", "SaveTSK1", blocked, true},
+            {"failed HTML save", "HTMLsave1", blocked, true},
+        };
+        for (const bool typed : {true, false})
+            for (const Command &command : commands)
+                for (const char *then : {"New1", "Open1", "Exit1"})
+                    QTest::addRow("%s, %s, %s", typed ? "typed" : "untouched", command.row, then)
+                        << typed << QString::fromLatin1(command.name) << command.saveAs
+                        << QString::fromLatin1(then) << (typed && command.keepsTypedWork);
     }
-    void commandsThatMakeTheTextAskNothing() {
+    void commandsKeepWhatWasTyped() {
+        QFETCH(bool, typed);
         QFETCH(QString, command);
         QFETCH(QString, saveAs);
+        QFETCH(QString, then);
+        QFETCH(bool, asked);
         app()->setupDialog->LoadSetup(work("page.THS"));
         open(work("tasks/demo.tsk"));
-        typeInto(QStringLiteral("A=1 "));
+        if (typed)
+            typeInto(QStringLiteral("A=1 "));
         if (!saveAs.isEmpty())
             platform.fileAnswers.push_back(saveAs.toStdString());
         trigger(command.toLatin1().constData());
-        trigger("New1");
-        QVERIFY(questions().empty());
-        QCOMPARE(form().WorkText(), std::vector<std::string>{});
-        // Typing after the command counts again.
+        const std::vector<std::string> made = form().WorkText();
+        QCOMPARE(form().HasTypedChanges(), asked);
+
+        platform.Clear();
+        if (then == "Open1")
+            platform.fileAnswers.push_back(work("more/other.tsk"));
+        platform.messageAnswers.push_back(MessageResult::Cancel);
+        trigger(then.toLatin1().constData());
+        QCOMPARE(questions().size(), size_t(asked ? 1 : 0));
+        if (asked) { // cancelled: the work is where it was
+            QCOMPARE(form().WorkText(), made);
+            QVERIFY(form().isVisible());
+            return;
+        }
+        if (then == "Exit1") {
+            QVERIFY(!form().isVisible());
+            return;
+        }
+        QCOMPARE(form().WorkText(),
+                 then == "New1" ? std::vector<std::string>{} : std::vector<std::string>{"STOP"});
+        // Typing after that counts again.
         typeInto(QStringLiteral("B=2"));
         platform.messageAnswers.push_back(MessageResult::Cancel);
         trigger("New1");
         QCOMPARE(questions().size(), size_t(1));
-        QCOMPARE(form().WorkText(), std::vector<std::string>{"B=2"});
     }
 
     void untouchedTextAsksNothing() {
@@ -293,6 +334,103 @@ class TypedWorkTest : public QObject {
         QVERIFY(!accepted);
         QCOMPARE(form().WorkText(), std::vector<std::string>{"kept"});
         QCOMPARE(form().taskFileName, std::string());
+    }
+
+    // ---- replacing a file -----------------------------------------------------------
+
+    // The question is about the file the save writes, once its extension is
+    // added; No shows the dialog again (cancelled here unless a second name
+    // is given), and writes nothing.
+    void saveAsksBeforeReplacingTheFileItWrites_data() {
+        QTest::addColumn<QString>("command");
+        QTest::addColumn<QStringList>("existing"); // each holds "old"
+        QTest::addColumn<QStringList>("typed");    // the dialog's answers, in order
+        QTest::addColumn<MessageResult>("answer");
+        QTest::addColumn<QString>("askedAbout"); // "": no question
+        QTest::addColumn<QStringList>("after");  // name=content of every file in the folder
+        const QString html = QStringLiteral("HTMLsave1");
+        const QString tsk = QStringLiteral("SaveTSK1");
+        const auto yes = MessageResult::Yes;
+        const auto no = MessageResult::No;
+        QTest::newRow("HTML, sub.HTML there, no")
+            << html << QStringList{"sub.HTML"} << QStringList{"sub"} << no << "sub.HTML"
+            << QStringList{"sub.HTML=old"};
+        QTest::newRow("HTML, sub.HTML there, yes")
+            << html << QStringList{"sub.HTML"} << QStringList{"sub"} << yes << "sub.HTML"
+            << QStringList{"sub.HTML=new"};
+        QTest::newRow("HTML typed with extension, no")
+            << html << QStringList{"sub.HTML"} << QStringList{"sub.HTML"} << no << "sub.HTML"
+            << QStringList{"sub.HTML=old"};
+        QTest::newRow("HTML typed with extension, yes")
+            << html << QStringList{"sub.HTML"} << QStringList{"sub.HTML"} << yes << "sub.HTML"
+            << QStringList{"sub.HTML=new"};
+        QTest::newRow("HTML, only the bare name there")
+            << html << QStringList{"sub"} << QStringList{"sub"} << yes << ""
+            << QStringList{"sub=old", "sub.HTML=new"};
+        QTest::newRow("HTML, nothing there") << html << QStringList{} << QStringList{"sub"} << yes
+                                             << "" << QStringList{"sub.HTML=new"};
+        QTest::newRow("HTML, no, then another name")
+            << html << QStringList{"sub.HTML"} << QStringList{"sub", "other"} << no << "sub.HTML"
+            << QStringList{"other.HTML=new", "sub.HTML=old"};
+        QTest::newRow("TSK, sub.TSK there, no")
+            << tsk << QStringList{"sub.TSK"} << QStringList{"sub"} << no << "sub.TSK"
+            << QStringList{"sub.TSK=old"};
+        QTest::newRow("TSK, sub.TSK there, yes")
+            << tsk << QStringList{"sub.TSK"} << QStringList{"sub"} << yes << "sub.TSK"
+            << QStringList{"sub.TSK=new"};
+        QTest::newRow("TSK, only the bare name there")
+            << tsk << QStringList{"sub"} << QStringList{"sub"} << yes << ""
+            << QStringList{"sub=old", "sub.TSK=new"};
+    }
+    void saveAsksBeforeReplacingTheFileItWrites() {
+        QFETCH(QString, command);
+        QFETCH(QStringList, existing);
+        QFETCH(QStringList, typed);
+        QFETCH(MessageResult, answer);
+        QFETCH(QString, askedAbout);
+        QFETCH(QStringList, after);
+        const QString tsk = QStringLiteral("SaveTSK1");
+        QDir here(QString::fromStdString(work("replace")));
+        here.removeRecursively();
+        QVERIFY(here.mkpath(QStringLiteral(".")));
+        for (const QString &name : existing)
+            WriteAll(here.filePath(name), "old\r\n");
+        const auto path = [&](const QString &name) { return here.filePath(name).toStdString(); };
+
+        form().SetWorkText({"new"});
+        for (const QString &name : typed)
+            platform.fileAnswers.push_back(path(name));
+        platform.messageAnswers.push_back(answer);
+        trigger(command.toLatin1().constData());
+
+        std::vector<PlatformCall> asked;
+        for (const auto &call : platform.Messages())
+            if (call.text.find("already exists") != std::string::npos)
+                asked.push_back(call);
+        if (askedAbout.isEmpty()) {
+            QVERIFY(asked.empty());
+        } else {
+            QCOMPARE(asked.size(), size_t(1));
+            QCOMPARE(asked[0].text,
+                     path(askedAbout) + " already exists.\r\nDo you want to replace it?");
+            QCOMPARE(asked[0].buttons, MessageButtons::YesNo);
+        }
+        // The dialog leaves the question to the program, so it is asked once.
+        const auto dialogs = platform.CallsOf(PlatformCall::Kind::SaveFile);
+        QVERIFY(!dialogs.front().file.confirmOverwrite);
+        if (answer == MessageResult::No) {
+            // Back to the dialog, with the name it returned (TSK save's with
+            // the extension the dialog added).
+            QCOMPARE(dialogs.size(), size_t(2));
+            QCOMPARE(dialogs[1].file.fileName, path(command == tsk ? askedAbout : typed.front()));
+        }
+
+        QStringList found;
+        for (const QString &name : here.entryList(QDir::Files, QDir::Name)) {
+            const std::string bytes = ReadAll(here.filePath(name));
+            found << name + "=" + (bytes == "old\r\n" ? "old" : bytes == "new\r\n" ? "new" : "?");
+        }
+        QCOMPARE(found, after);
     }
 
     // ---- dialog folders -----------------------------------------------------------

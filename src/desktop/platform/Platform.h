@@ -45,6 +45,9 @@ struct FileDialogSettings {
     std::string fileName;   // the proposed name
     std::string folder;     // where the dialog opens; empty: where it opened last
     std::string title;
+    // A save dialog asks before it returns an existing file; off where the
+    // caller completes the name first and asks about the file it writes.
+    bool confirmOverwrite = true;
 };
 
 class Platform : public MessageSink {

@@ -3,10 +3,12 @@
 #include "desktop/platform/QtText.h"
 #include "desktop/platform/WindowPlacement.h"
 
+#include <QClipboard>
 #include <QColorDialog>
 #include <QDesktopServices>
 #include <QDialog>
 #include <QFileDialog>
+#include <QGuiApplication>
 #include <QMessageBox>
 #include <QStringList>
 #include <QTimer>
@@ -34,6 +36,12 @@ QString QtNameFilters(const std::string &filter) {
                        QLatin1Char(')');
     }
     return filters.join(QStringLiteral(";;"));
+}
+
+void ReleaseMouseSelection() {
+    QClipboard *clipboard = QGuiApplication::clipboard();
+    if (clipboard->supportsSelection() && clipboard->ownsSelection())
+        clipboard->clear(QClipboard::Selection);
 }
 
 MessageResult QtPlatform::MessageBox(QWidget *parent, const std::string &title,
@@ -100,6 +108,8 @@ std::optional<std::string> RunFileDialog(QWidget *parent, const FileDialogSettin
     dialog.setNameFilter(QtNameFilters(settings.filter));
     if (!settings.defaultExt.empty())
         dialog.setDefaultSuffix(FromUtf8(settings.defaultExt));
+    if (!settings.confirmOverwrite)
+        dialog.setOption(QFileDialog::DontConfirmOverwrite);
     if (!settings.folder.empty())
         dialog.setDirectory(PathToQt(settings.folder));
     if (!settings.fileName.empty())

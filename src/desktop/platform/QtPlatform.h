@@ -13,6 +13,14 @@ namespace quillon {
 // tell demo.tsk from DEMO.TSK.
 QString QtNameFilters(const std::string &filter);
 
+// At the end of the program: gives up the mouse selection (X11's PRIMARY) if
+// the program holds it. Any text selected in a window or dialog makes the
+// program its owner, and Qt would otherwise hand it to a clipboard manager as
+// the program ends, keeping the ended window's process alive for as long as
+// the manager takes (up to seconds). Text copied with Ctrl+C stays with the
+// manager as before.
+void ReleaseMouseSelection();
+
 class QtPlatform : public Platform {
   public:
     MessageResult MessageBox(QWidget *parent, const std::string &title, const std::string &text,
