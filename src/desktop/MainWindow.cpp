@@ -458,8 +458,10 @@ void MainWindow::SaveHtml() {
     saveHtmlDialog.fileName = currentName;
     saveHtmlDialog.folder = taskFolder_;
     const auto name = ChooseSaveName(saveHtmlDialog, [](const std::string &chosen) {
+        // A name without an extension gets .HTML; a dot in a folder's name
+        // is no extension.
         std::string written = chosen;
-        if (written.find('.') == std::string::npos)
+        if (ExtractFileName(written).find('.') == std::string::npos)
             written += ".HTML";
         return written;
     });

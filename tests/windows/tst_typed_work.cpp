@@ -390,7 +390,8 @@ class TypedWorkTest : public QObject {
         QFETCH(QString, askedAbout);
         QFETCH(QStringList, after);
         const QString tsk = QStringLiteral("SaveTSK1");
-        QDir here(QString::fromStdString(work("replace")));
+        // A dot in the folder's name is not the file's extension.
+        QDir here(QString::fromStdString(work("my.tasks")));
         here.removeRecursively();
         QVERIFY(here.mkpath(QStringLiteral(".")));
         for (const QString &name : existing)
