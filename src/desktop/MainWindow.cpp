@@ -458,10 +458,8 @@ void MainWindow::SaveHtml() {
     saveHtmlDialog.fileName = currentName;
     saveHtmlDialog.folder = taskFolder_;
     const auto name = ChooseSaveName(saveHtmlDialog, [](const std::string &chosen) {
-        // A name without an extension gets .HTML; a dot in a folder's name
-        // is no extension.
         std::string written = chosen;
-        if (ExtractFileName(written).find('.') == std::string::npos)
+        if (written.find('.') == std::string::npos)
             written += ".HTML";
         return written;
     });

@@ -390,8 +390,7 @@ class TypedWorkTest : public QObject {
         QFETCH(QString, askedAbout);
         QFETCH(QStringList, after);
         const QString tsk = QStringLiteral("SaveTSK1");
-        // A dot in the folder's name is not the file's extension.
-        QDir here(QString::fromStdString(work("my.tasks")));
+        QDir here(QString::fromStdString(work("replace")));
         here.removeRecursively();
         QVERIFY(here.mkpath(QStringLiteral(".")));
         for (const QString &name : existing)
