@@ -119,6 +119,13 @@ class TestFramedWindows : public QObject {
         environment.insert(QStringLiteral("XDG_DATA_HOME"), home.filePath("data"));
         environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), home.path());
         environment.remove(QStringLiteral("WAYLAND_DISPLAY"));
+        // Under AddressSanitizer: libxkbcommon-x11 gives strndup a name that
+        // ends at its length, not at a NUL, which strndup allows and the
+        // strict string check reports. The X programs run without that check.
+        const QString sanitizer = environment.value(QStringLiteral("ASAN_OPTIONS"));
+        if (!sanitizer.isEmpty())
+            environment.insert(QStringLiteral("ASAN_OPTIONS"),
+                               sanitizer + QStringLiteral(":strict_string_checks=0"));
         return environment;
     }
 
