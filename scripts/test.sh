@@ -45,9 +45,9 @@ summary() {
   echo "test command: every stage passed"
   local i
   for i in "${!stage_names[@]}"; do
-    printf '  %-58s %6s s\n' "${stage_names[$i]}" "${stage_secs[$i]}"
+    printf '  %-50s %6s s\n' "${stage_names[$i]}" "${stage_secs[$i]}"
   done
-  printf '  %-58s %6s s\n' total $((SECONDS - started))
+  printf '  %-50s %6s s\n' total $((SECONDS - started))
 }
 
 plain_suite() {
@@ -85,7 +85,7 @@ if [ "$quick" = 1 ]; then
   exit 0
 fi
 
-stage "the suite under AddressSanitizer, UndefinedBehaviorSanitizer and LeakSanitizer" sanitized_suite
+stage "the suite under ASan, UBSan and LSan" sanitized_suite
 stage "bounded fuzz runs" fuzz_runs
 
 if [ "$fresh" = 0 ] && [ "$windows" != 0 ]; then
@@ -95,7 +95,6 @@ fi
 if [ "$fresh" != 0 ]; then
   fresh_args=()
   [ "$windows" != 0 ] || fresh_args+=(--no-windows)
-  stage "fresh-machine check: run, the suite and the Windows stage on a new root, the package" \
-    bash scripts/fresh-check.sh "${fresh_args[@]}"
+  stage "fresh-machine check (with the suite and Windows)" bash scripts/fresh-check.sh "${fresh_args[@]}"
 fi
 summary
