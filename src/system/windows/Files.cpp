@@ -110,7 +110,10 @@ bool IsDeviceName(std::string_view path) {
     return path.starts_with("\\\\.\\") || path.starts_with("//./") || IsReservedName(path);
 }
 
-bool IsReservedName(std::string_view path) {
+namespace {
+// The last name of path up to its first dot, without trailing blanks or
+// colons, in capitals: the device a reserved name stands for ("aux .tsk" is AUX).
+std::string DeviceStem(std::string_view path) {
     std::string_view name = path.substr(FileNameStart(path));
     if (const auto dot = name.find('.'); dot != std::string_view::npos)
         name = name.substr(0, dot);
@@ -119,6 +122,12 @@ bool IsReservedName(std::string_view path) {
     std::string upper(name);
     for (auto &c : upper)
         c = static_cast<char>(c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c);
+    return upper;
+}
+} // namespace
+
+bool IsReservedName(std::string_view path) {
+    const std::string upper = DeviceStem(path);
     static constexpr std::string_view kNames[] = {"NUL", "CON", "PRN", "AUX", "CONIN$", "CONOUT$"};
     for (const auto device : kNames) {
         if (upper == device)
@@ -246,17 +255,6 @@ HANDLE OpenToLookAt(const std::wstring &path) {
                          OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
 }
 
-// The device a reserved name stands for, in capitals: "aux.tsk" is AUX.
-std::string DeviceOf(const std::string &path) {
-    std::string name = path.substr(FileNameStart(path));
-    name = name.substr(0, name.find('.'));
-    while (!name.empty() && (name.back() == ' ' || name.back() == ':'))
-        name.pop_back();
-    for (auto &c : name)
-        c = static_cast<char>(c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c);
-    return name;
-}
-
 bool IsNotThere(DWORD error) {
     return error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND;
 }
@@ -345,7 +343,7 @@ std::string DeviceNameReason(const std::string &path) {
     if (!windows::IsReservedName(path))
         return {};
     std::string reason = "the name of a Windows device (";
-    reason += DeviceOf(path);
+    reason += windows::DeviceStem(path);
     reason += "), not a file";
     return reason;
 }
