@@ -13,12 +13,12 @@ std::string AutomaticPagePath(std::string_view task) {
 
 bool RunAutomatic(TextLineReader &task, std::string_view pageName, const FormatSettings &format,
                   const PageSettings &page, const KeywordList &keywords, MessageSink &messages,
-                  OutputTarget &target, unsigned threads) {
+                  OutputTarget &target, unsigned threads, const LabelTable *labels) {
     if (!PageSetupChosen(page, messages))
         return false;
     LineSink &sink = target.Open();
     BeginPage(PageMode::WholePage, pageName, pageName, page, messages, sink);
-    TurnLines(task, FormattedAndMarkedUp(format, keywords), sink, threads);
+    TurnLines(task, FormattedAndMarkedUp(format, keywords, MarksOf(page, labels)), sink, threads);
     EndPage(PageMode::WholePage, pageName, page, messages, sink);
     target.Finish();
     return true;

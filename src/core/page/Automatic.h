@@ -28,10 +28,11 @@ std::string AutomaticPagePath(std::string_view task);
 // title, heading and download link. Without a page setup (PageSetupChosen)
 // "Page setup missing" is shown through messages, target is never opened,
 // so nothing is written, and the result is false. threads share out the task's lines (TurnLines);
-// with 1, everything happens on the calling thread. Errors of the reader,
+// with 1, everything happens on the calling thread. With the page's marks on
+// (PageSettings::lineLinks), labels are the task's, collected beforehand. Errors of the reader,
 // the page builder or the target are thrown.
 bool RunAutomatic(TextLineReader &task, std::string_view pageName, const FormatSettings &format,
                   const PageSettings &page, const KeywordList &keywords, MessageSink &messages,
-                  OutputTarget &target, unsigned threads = 1);
+                  OutputTarget &target, unsigned threads = 1, const LabelTable *labels = nullptr);
 
 } // namespace quillon

@@ -1,11 +1,14 @@
 #include "core/page/LineMarkup.h"
 
 #include "core/keywords/KeywordList.h"
+#include "core/page/ListingMarks.h"
 #include "core/text/ByteRuns.h"
 #include "core/text/ByteWriter.h"
 
 #include <array>
+#include <charconv>
 #include <cstring>
+#include <vector>
 
 namespace quillon {
 
@@ -321,6 +324,179 @@ std::string_view LineMarking::Finish() {
         sink_->Put(std::string_view(out_.At(lineStart_), out_.Offset() - lineStart_));
     buffer_.used = lineStart_;
     return {};
+}
+
+namespace {
+
+// A word that leads to a label or a task: the bytes [start, end) of the
+// code part, and where the link goes.
+struct LinkSpan {
+    std::size_t start;
+    std::size_t end;
+    std::string address;
+};
+
+// The word that makes the next word or string a link.
+enum class Lead { kNone, kLabel, kTask };
+
+Lead LeadOf(std::string_view word) {
+    if (word.size() < 3 || word.size() > 5)
+        return Lead::kNone;
+    const std::string folded = FoldCase(word);
+    if (folded == "GOTO" || folded == "GOSUB" || folded == "CALL")
+        return Lead::kLabel;
+    if (folded == "RUN")
+        return Lead::kTask;
+    return Lead::kNone;
+}
+
+// Finds the links of the code part s[0, n) the way MarkCode walks it: strings
+// passed over whole, words from a letter, "#" or "$" to a blank or "(".
+// Only blanks may stand between a leading word and what it leads to.
+void FindLinks(const char *s, std::size_t n, const ListingMarks &marks,
+               std::vector<LinkSpan> &links) {
+    Lead lead = Lead::kNone;
+    std::size_t i = 0;
+    while (i < n) {
+        const char c = s[i];
+        const auto kind = kClass[static_cast<unsigned char>(c)];
+        if (kind == kQuote) {
+            const std::size_t close = i + 1 + runs::Find(s + i + 1, n - i - 1, '"');
+            const std::size_t end = std::min(close + 1, n);
+            if (lead == Lead::kTask && marks.tasks && close < n) {
+                std::string address =
+                    marks.tasks->AddressOf(std::string_view(s + i + 1, close - i - 1));
+                if (!address.empty())
+                    links.push_back({i, end, std::move(address)});
+            }
+            lead = Lead::kNone;
+            i = end;
+        } else if (kind == kWordStart) {
+            const std::size_t end = WordEnd(s, i, n);
+            const std::string_view word(s + i, end - i);
+            std::string address;
+            if (lead == Lead::kLabel && marks.labels) {
+                if (const std::size_t target = marks.labels->LineOf(word)) {
+                    address = "#L" + std::to_string(target);
+                }
+            } else if (lead == Lead::kTask && marks.tasks) {
+                address = marks.tasks->AddressOf(word);
+            }
+            if (!address.empty())
+                links.push_back({i, end, std::move(address)});
+            lead = LeadOf(word);
+            // An opening bracket ends the word and any lead.
+            if (end < n && s[end] == '(')
+                lead = Lead::kNone;
+            i = end < n ? end + 1 : n;
+        } else {
+            if (c != ' ')
+                lead = Lead::kNone;
+            ++i;
+        }
+    }
+}
+
+} // namespace
+
+std::string_view MarkupLinkedLineInto(ByteBuffer &out, std::string_view line,
+                                      const KeywordList &keywords, const ListingMarks &marks) {
+    const char *const s = line.data();
+    const std::size_t n = runs::Find(s, line.size(), '\'');
+    std::vector<LinkSpan> links;
+    if (marks.anchors && (marks.labels || marks.tasks))
+        FindLinks(s, n, marks, links);
+    if (links.empty())
+        return MarkupLineInto(out, line, keywords);
+
+    std::size_t tagBytes = 0;
+    for (const auto &link : links)
+        tagBytes += link.address.size() * 5 + 15;
+    const std::size_t remark = line.size() - n;
+    ByteWriter writer(out, RoomFor(n) + tagBytes + remark * 5 + kRemarkOpening.size() +
+                               kRemarkClosing.size() + kFillWidth + 1);
+    char *const start = writer.Cursor();
+    char *p = start;
+    std::size_t linkBytes = 0; // the links' tags, left out of the fill
+    std::size_t i = 0;
+    OpenEnd open = OpenEnd::kNone;
+    std::size_t wordStart = 0;
+    for (const auto &link : links) {
+        p = MarkCode<true>(p, s, i, link.start, keywords, open, wordStart);
+        char *const tagStart = p;
+        std::memcpy(p, "<a href=\"", 9);
+        p += 9;
+        for (const char c : link.address) {
+            if (c == '"') {
+                std::memcpy(p, "&quot;", 6);
+                p += 6;
+            } else if (c == '&' || c == '<' || c == '>') {
+                p = PutEntity(p, c);
+            } else {
+                *p++ = c;
+            }
+        }
+        std::memcpy(p, "\">", 2);
+        p += 2;
+        linkBytes += static_cast<std::size_t>(p - tagStart);
+        p = MarkCode<true>(p, s, link.start, link.end, keywords, open, wordStart);
+        std::memcpy(p, "</a>", 4);
+        p += 4;
+        linkBytes += 4;
+        i = link.end;
+    }
+    p = MarkCode<true>(p, s, i, n, keywords, open, wordStart);
+    *p++ = ' ';
+    char *const codeEnd = p;
+    if (remark > 0) {
+        std::memcpy(p, kRemarkOpening.data(), kRemarkOpening.size());
+        p = PutListingText(p + kRemarkOpening.size(), s + n, remark);
+        std::memcpy(p, kRemarkClosing.data(), kRemarkClosing.size());
+        p += kRemarkClosing.size();
+    }
+    const auto codeSize = static_cast<std::size_t>(codeEnd - start) - linkBytes;
+    const auto remarkSize = static_cast<std::size_t>(p - codeEnd);
+    if (codeSize > 2 && codeSize + remarkSize < kFillWidth) {
+        const std::size_t fill = kFillWidth - codeSize - remarkSize;
+        std::memmove(codeEnd + fill, codeEnd, remarkSize);
+        std::memset(codeEnd, ' ', fill);
+        p += fill;
+    }
+    writer.Advance(p);
+    const std::size_t begin = static_cast<std::size_t>(start - out.bytes.data());
+    writer.Commit();
+    return out.View().substr(begin);
+}
+
+void OpenMarkedLine(ByteBuffer &out, const ListingMarks &marks, std::size_t lineNumber) {
+    if (!marks.Any())
+        return;
+    ByteWriter writer(out, 48);
+    char *p = writer.Cursor();
+    std::memcpy(p, "<span", 5);
+    p += 5;
+    if (marks.anchors) {
+        std::memcpy(p, " id=\"L", 6);
+        p = std::to_chars(p + 6, p + 30, lineNumber).ptr;
+        *p++ = '"';
+    }
+    if (marks.numbers) {
+        std::memcpy(p, " class=\"n\"", 10);
+        p += 10;
+    }
+    *p++ = '>';
+    writer.Advance(p);
+    writer.Commit();
+}
+
+void CloseMarkedLine(ByteBuffer &out, const ListingMarks &marks) {
+    if (!marks.Any())
+        return;
+    ByteWriter writer(out, 7);
+    char *p = writer.Cursor();
+    std::memcpy(p, "</span>", 7);
+    writer.Advance(p + 7);
+    writer.Commit();
 }
 
 std::string_view MarkupLineInto(ByteBuffer &out, std::string_view line,

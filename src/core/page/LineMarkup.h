@@ -11,6 +11,7 @@
 namespace quillon {
 
 class KeywordList;
+struct ListingMarks;
 
 inline constexpr std::string_view kRemarkOpening = "<i><FONT COLOR=\"#000099\">";
 inline constexpr std::string_view kRemarkClosing = "</FONT></i>";
@@ -32,6 +33,19 @@ std::string MarkupLine(std::string_view line, const KeywordList &keywords);
 // used again.
 std::string_view MarkupLineInto(ByteBuffer &out, std::string_view line,
                                 const KeywordList &keywords);
+
+// The same with the links marks ask for: the word after GOTO, GOSUB or CALL
+// that names a label of marks.labels, and the name or string after RUN that
+// marks.tasks knows, each becomes a link. The fill leaves the links' tags out
+// of its count, so the remark stands where it stands without them. With no
+// link to make, the line is what MarkupLineInto makes.
+std::string_view MarkupLinkedLineInto(ByteBuffer &out, std::string_view line,
+                                      const KeywordList &keywords, const ListingMarks &marks);
+
+// What goes around a listing line that marks number or anchor (lineNumber
+// from 1), and after it: nothing when marks has neither.
+void OpenMarkedLine(ByteBuffer &out, const ListingMarks &marks, std::size_t lineNumber);
+void CloseMarkedLine(ByteBuffer &out, const ListingMarks &marks);
 
 // Marks up one line that arrives in parts, of any length. Without a sink the
 // HTML gathers in the buffer; with one, it goes there in pieces of about a

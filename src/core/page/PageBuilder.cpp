@@ -17,6 +17,28 @@ constexpr std::string_view kAuthorInitials = "QD";
 
 constexpr std::string_view kMissingFileTitle = "Missing File";
 
+// The listing's marks: numbers drawn beside the lines, never part of their
+// text (copying the listing copies no number), and the line an address
+// names marked.
+constexpr std::string_view kMarksStyle[] = {
+    "<style type=\"text/css\">",
+    "pre.listing { counter-reset: line }",
+    "pre.listing span.n::before { counter-increment: line; content: counter(line);"
+    " display: inline-block; min-width: 5ch; margin-right: 2ch; text-align: right;"
+    " color: #808080 }",
+    "pre.listing span:target { background-color: #FFFF99 }",
+    "</style>",
+};
+
+bool HasMarks(const PageSettings &s) {
+    return s.lineNumbers || s.lineLinks;
+}
+
+void AddMarksStyle(LineSink &page) {
+    for (const auto line : kMarksStyle)
+        page.AddLine(line);
+}
+
 // Copies the lines of a header or footer file into the page unchanged, or
 // says that the file is not there.
 void AddFile(const std::string &path, std::string_view which, MessageSink &messages,
@@ -42,6 +64,8 @@ void AddStandardHeader(std::string_view pageName, const PageSettings &s, LineSin
     page.AddLine("<META NAME=\"GENERATOR\" Content=\"Quillon Vuvivevaz\">");
     page.AddLine("<meta name=\"Compagny \" Content=\"" + EscapeHtml(s.company) + "\">");
     page.AddLine("<meta name=\"Author   \" Content=\"" + EscapeHtml(s.designer) + "\">");
+    if (HasMarks(s))
+        AddMarksStyle(page);
     page.AddLine("</HEAD> ");
     if (s.backgroundKind == BackgroundKind::Picture)
         page.AddLine("<BODY BACKGROUND=\" file:///" + EscapeHtml(s.backgroundPicture) + "\" >");
@@ -52,8 +76,12 @@ void AddStandardHeader(std::string_view pageName, const PageSettings &s, LineSin
 }
 
 void AddStandardFooter(const PageSettings &s, LineSink &page) {
-    std::string links =
-        "<br><a href=\" file:///" + EscapeHtml(s.exitLink) + "\">Back to main Index</a>";
+    // A site's page reaches the site's index by a relative address, which
+    // works from a web server and from file:// alike.
+    std::string links = s.indexLink.empty()
+                            ? "<br><a href=\" file:///" + EscapeHtml(s.exitLink) + "\">"
+                            : "<br><a href=\"" + EscapeHtml(s.indexLink) + "\">";
+    links += "Back to main Index</a>";
     for (int i = 0; i < 12; ++i)
         links += "&nbsp";
     links += "<a href=javascript:window.history.go(-1)>Back</a></p>";
@@ -146,6 +174,7 @@ bool PageSetupChosen(const PageSettings &settings, MessageSink &messages) {
 void BeginPage(PageMode mode, std::string_view taskFileName, std::string_view currentName,
                const PageSettings &settings, MessageSink &messages, LineSink &page) {
     const bool whole = mode == PageMode::WholePage;
+    const bool styleInHead = whole && settings.headerLetter == 'S';
     if (whole)
         page.AddLine(kDocumentType);
     page.AddLine(kMadeBy);
@@ -161,7 +190,14 @@ void BeginPage(PageMode mode, std::string_view taskFileName, std::string_view cu
     page.AddLine("<blockquote>");
     if (settings.downloadButton && settings.downloadPlace == DownloadPlace::Top)
         page.AddLine(DownloadLink(taskFileName));
-    page.AddLine("<pre>");
+    if (!HasMarks(settings)) {
+        page.AddLine("<pre>");
+        return;
+    }
+    // Without the standard header there is no head of ours to hold the style.
+    if (!styleInHead)
+        AddMarksStyle(page);
+    page.AddLine("<pre class=\"listing\">");
 }
 
 void EndPage(PageMode mode, std::string_view taskFileName, const PageSettings &settings,
@@ -179,16 +215,38 @@ void EndPage(PageMode mode, std::string_view taskFileName, const PageSettings &s
     }
 }
 
+ListingMarks MarksOf(const PageSettings &settings, const LabelTable *labels,
+                     const TaskLinks *tasks) {
+    ListingMarks marks;
+    marks.numbers = settings.lineNumbers;
+    marks.anchors = settings.lineLinks;
+    if (marks.anchors) {
+        marks.labels = labels;
+        marks.tasks = tasks;
+    }
+    return marks;
+}
+
 void BuildPage(PageMode mode, const LineSource &lines, const KeywordList &keywords,
                std::string_view taskFileName, std::string_view currentName,
-               const PageSettings &settings, MessageSink &messages, LineSink &page) {
+               const PageSettings &settings, MessageSink &messages, LineSink &page,
+               const ListingMarks &marks) {
     BeginPage(mode, taskFileName, currentName, settings, messages, page);
     // Two buffers for the whole listing: no allocation per line.
     std::string line;
     ByteBuffer html;
+    std::size_t number = 0;
     while (lines(line)) {
         html.Clear();
-        page.AddLine(MarkupLineInto(html, line, keywords));
+        ++number;
+        if (!marks.Any()) {
+            page.AddLine(MarkupLineInto(html, line, keywords));
+            continue;
+        }
+        OpenMarkedLine(html, marks, number);
+        MarkupLinkedLineInto(html, line, keywords, marks);
+        CloseMarkedLine(html, marks);
+        page.AddLine(html.View());
     }
     EndPage(mode, taskFileName, settings, messages, page);
 }

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "core/Messages.h"
+#include "core/page/ListingMarks.h"
 #include "core/page/PageChoices.h"
 #include "core/text/TextFile.h"
 
@@ -31,6 +32,13 @@ struct PageSettings {
     std::string headerFile;
     std::string footerFile;
     std::string exitLink;
+    // Letter 11 of LayoutCode ('N' numbers, 'L' links, 'A' both), or the
+    // converter's --line-numbers and --links: marks on the listing's lines.
+    bool lineNumbers = false;
+    bool lineLinks = false;
+    // A site's page: where the standard footer's "Back to main Index" leads,
+    // relative to the page; empty: the exit link, as on a page alone.
+    std::string indexLink;
 };
 
 // Yields the work text's lines one by one into its argument; false at the end.
@@ -54,14 +62,21 @@ std::string DownloadLink(std::string_view taskFileName);
 // no page setup was chosen. Shows "Page setup missing" and returns false then.
 bool PageSetupChosen(const PageSettings &settings, MessageSink &messages);
 
+// The marks the settings ask for (none by default), with labels and task
+// links for the listing's links.
+ListingMarks MarksOf(const PageSettings &settings, const LabelTable *labels = nullptr,
+                     const TaskLinks *tasks = nullptr);
+
 // Builds the page: the listing alone, or the whole page around it.
 // currentName's file-name part is the page's title and heading, escaped and
 // in the page's encoding (InPageEncoding). A missing
 // header or footer file is reported through messages and the page goes on
 // without it; a file that exists but cannot be read throws FileOpenError.
+// marks: see MarksOf; their labels must be those of lines.
 void BuildPage(PageMode mode, const LineSource &lines, const KeywordList &keywords,
                std::string_view taskFileName, std::string_view currentName,
-               const PageSettings &settings, MessageSink &messages, LineSink &page);
+               const PageSettings &settings, MessageSink &messages, LineSink &page,
+               const ListingMarks &marks = {});
 
 // BuildPage in three steps, for a caller that marks up the listing's lines
 // itself (each task line becomes MarkupLine of it): the page up to the

@@ -53,11 +53,19 @@ class PartSink : public PieceSink {
     LineSink &sink_;
 };
 
+// How many lines ForEachLine finds in a block.
+std::size_t CountLines(std::string_view block) {
+    std::size_t count = 0;
+    ForEachLine(block, [&count](std::string_view) { ++count; });
+    return count;
+}
+
 struct Chunk {
     enum class State { Free, Busy, Done };
     TextBlock in;   // whole task lines, as they stand in the file
     ByteBuffer out; // the turned lines, each followed by CR LF
     std::size_t number = 0;
+    std::size_t firstLine = 0; // the task's number of its first line, when counted
     State state = State::Free;
 };
 
@@ -66,7 +74,8 @@ struct Chunk {
 class Run {
   public:
     Run(TextLineReader &reader, const LineTurn &turn, LineSink &sink, unsigned threads)
-        : reader_(reader), turn_(turn), sink_(sink), chunks_(threads + 1) {}
+        : reader_(reader), turn_(turn), sink_(sink), chunks_(threads + 1),
+          countLines_(turn.NeedsLineNumbers()) {}
 
     // What each thread does until every chunk is out or the run fails.
     void Work() {
@@ -140,6 +149,11 @@ class Run {
             throw;
         }
         const bool isLong = any && chunk.in.Size() > kLongChunk;
+        if (any && countLines_) {
+            // Still the only reader: the chunks are numbered in file order.
+            chunk.firstLine = linesRead_ + 1;
+            linesRead_ += CountLines(chunk.in.View());
+        }
         lock.lock();
         reading_ = false;
         if (!any) {
@@ -158,8 +172,10 @@ class Run {
         }
         lock.unlock();
         chunk.out.Clear();
+        scratch.lineNumber = chunk.firstLine;
         ForEachLine(chunk.in.View(), [&](std::string_view line) {
             turn_.Into(scratch, line, chunk.out);
+            ++scratch.lineNumber;
             ByteWriter w(chunk.out, 2);
             char *p = w.Cursor();
             p[0] = '\r';
@@ -184,8 +200,10 @@ class Run {
         writing_ = true;
         lock.unlock();
         PartSink parts(sink_);
+        scratch.lineNumber = chunk.firstLine;
         ForEachLine(chunk.in.View(), [&](std::string_view line) {
             turn_.To(scratch, line, parts);
+            ++scratch.lineNumber;
             sink_.AddPart("\r\n");
         });
         // The line's memory goes back; scratch keeps only a few slices.
@@ -204,6 +222,8 @@ class Run {
     std::size_t read_ = 0;            // chunks read
     std::size_t written_ = 0;         // chunks written
     std::size_t longs_ = 0;           // long lines read and not yet written
+    const bool countLines_;           // the turn reads each line's number
+    std::size_t linesRead_ = 0;       // lines in the chunks read, when counted
     bool reading_ = false;
     bool writing_ = false;
     bool end_ = false;

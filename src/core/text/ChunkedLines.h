@@ -20,6 +20,9 @@ namespace quillon {
 struct LineScratch {
     ByteBuffer first;
     ByteBuffer second;
+    // The task's own number of the line being turned, from 1; kept only for
+    // a turn that NeedsLineNumbers.
+    std::size_t lineNumber = 0;
 };
 
 // Turns one task line into one output line (without its line break). One
@@ -31,6 +34,8 @@ class LineTurn {
     virtual void Into(LineScratch &scratch, std::string_view line, ByteBuffer &out) const = 0;
     // The same for a line of any length, handed to sink a piece at a time.
     virtual void To(LineScratch &scratch, std::string_view line, PieceSink &sink) const = 0;
+    // Whether the turn reads LineScratch::lineNumber; counting costs a pass.
+    virtual bool NeedsLineNumbers() const { return false; }
 };
 
 // Reads every line of reader, turns it and writes the results to sink in
