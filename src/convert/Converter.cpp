@@ -159,6 +159,9 @@ int RunConverter(const ConvertOptions &given, std::ostream &out, std::ostream &e
     TaskInputs inputs;
     inputs.format = FormatSettingsFrom(*setup);
     inputs.page = PageSettingsFrom(*setup);
+    // The options add marks to what the setup asks for; they take none away.
+    inputs.page.lineNumbers = inputs.page.lineNumbers || options.lineNumbers;
+    inputs.page.lineLinks = inputs.page.lineLinks || options.links;
     if (!LoadKeywords(options, inputs.keywords, err))
         return kExitUsage;
     // A progress line on the terminal, unless the pages are printed there too.

@@ -28,6 +28,8 @@ struct ConvertOptions {
     int jobs = 0;             // -j; 0: one per core
     bool sync = false;        // --sync: wait for the disk before each rename
     bool quiet = false;       // -q
+    bool lineNumbers = false; // --line-numbers
+    bool links = false;       // --links
     std::vector<std::string> tasks;
     std::string exeFolder; // where KEYWORDS.TXT and DefaultSetup.THS are looked for
 };

@@ -8,6 +8,7 @@
 #include "core/text/TextFile.h"
 #include "system/Errors.h"
 #include "system/Paths.h"
+#include "system/System.h"
 
 #include <cstdint>
 #include <cstdio>
@@ -123,6 +124,43 @@ class LockedReader {
     std::FILE *file_;
     TextLineReader reader_;
 };
+
+// A task read for a listing with links: its labels are gathered before its
+// lines are marked up, so a GOTO may lead forward. A file is read twice;
+// what can be read only once (standard input, a pipe) is held whole.
+struct LinkedTask {
+    std::unique_ptr<std::string> held;
+    LabelTable labels;
+    std::unique_ptr<TextLineReader> reader;
+};
+
+LinkedTask OpenLinkedTask(const std::string &task, bool links) {
+    LinkedTask linked;
+    if (!links) {
+        linked.reader = OpenTask(task);
+        return linked;
+    }
+    if (!IsStandardStream(task) && KindAt(task) == FileKind::Regular) {
+        TextLineReader first(task);
+        linked.labels = CollectLabels(first);
+        linked.reader = OpenTask(task);
+        return linked;
+    }
+    if (IsStandardStream(task)) {
+        linked.held = std::make_unique<std::string>(ReadAllBytes(stdin, task));
+    } else {
+        std::string reason;
+        std::FILE *file = OpenForReading(task, reason);
+        if (!file)
+            throw FileOpenError(task, reason);
+        std::unique_ptr<std::FILE, int (*)(std::FILE *)> closer(file, &std::fclose);
+        linked.held = std::make_unique<std::string>(ReadAllBytes(file, task));
+    }
+    TextLineReader first(*linked.held, task);
+    linked.labels = CollectLabels(first);
+    linked.reader = std::make_unique<TextLineReader>(*linked.held, task);
+    return linked;
+}
 
 } // namespace
 
@@ -251,13 +289,15 @@ void TaskRunner::Listing(const std::string &task, std::ostream &out, std::ostrea
         result.failed = true; // no page asked for is made
         return;
     }
-    auto reader = OpenTask(task);
+    LinkedTask linked = OpenLinkedTask(task, inputs_.page.lineLinks);
+    auto &reader = linked.reader;
     Output output(OutputPath("-"), out, options_.sync);
     LineSink &sink = output.Open();
     const PageMode mode = whole ? PageMode::WholePage : PageMode::Listing;
     const std::string name = PageName(task);
     BeginPage(mode, name, name, inputs_.page, messages, sink);
-    TurnLines(*reader, MarkedUp(inputs_.keywords), sink, threads_);
+    TurnLines(*reader, MarkedUp(inputs_.keywords, MarksOf(inputs_.page, &linked.labels)), sink,
+              threads_);
     EndPage(mode, name, inputs_.page, messages, sink);
     output.Finish();
     WarnOfNul(*reader, task, err);
@@ -269,10 +309,11 @@ void TaskRunner::Auto(const std::string &task, std::ostream &out, std::ostream &
                       MessageSink &messages, TaskResult &result) const {
     const std::string target =
         OutputPath(IsStandardStream(task) ? std::string("-") : AutomaticPagePath(task));
-    auto reader = OpenTask(task);
+    LinkedTask linked = OpenLinkedTask(task, inputs_.page.lineLinks);
+    auto &reader = linked.reader;
     Output output(target, out, options_.sync);
     if (!RunAutomatic(*reader, PageName(task), inputs_.format, inputs_.page, inputs_.keywords,
-                      messages, output, threads_)) {
+                      messages, output, threads_, &linked.labels)) {
         result.failed = true;
         return;
     }

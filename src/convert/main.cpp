@@ -220,6 +220,12 @@ int main(int argc, char **argv) {
             },
             ""))
         ->check(CLI::Range(1, 1024));
+    app.add_flag("--line-numbers", options.lineNumbers,
+                 "with --convert, --page and --auto: a number beside each listing line, never "
+                 "part of copied text");
+    app.add_flag("--links", options.links,
+                 "with --convert, --page and --auto: an anchor L<n> on each listing line, and "
+                 "the label after GOTO, GOSUB and CALL linked to the line that defines it");
     app.add_flag("--sync", options.sync,
                  "wait until each output is on the disk before it replaces the earlier file");
     app.add_flag("-q,--quiet", options.quiet, "no progress or summary on standard error");
@@ -261,6 +267,11 @@ int main(int argc, char **argv) {
     }
     if ((options.inPlace || options.check) && options.mode != ConvertMode::Format)
         return Finish(standardOutput, UsageError("-i and --check go with --format only"));
+    if ((options.lineNumbers || options.links) &&
+        (options.mode == ConvertMode::Format || options.mode == ConvertMode::PrintSetup))
+        return Finish(
+            standardOutput,
+            UsageError("--line-numbers and --links go with --convert, --page and --auto"));
     if (options.inPlace && options.check)
         return Finish(standardOutput, UsageError("-i and --check cannot be used together"));
     if (options.mode == ConvertMode::PrintSetup && !options.tasks.empty())

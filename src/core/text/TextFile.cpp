@@ -100,6 +100,41 @@ TextLineReader::TextLineReader(std::FILE *stream) : file_(stream), path_("-") {
     buffer_ = std::make_unique_for_overwrite<char[]>(kBufferSize);
 }
 
+TextLineReader::TextLineReader(std::string_view bytes, std::string name)
+    : path_(std::move(name)), held_(bytes) {
+    buffer_ = std::make_unique_for_overwrite<char[]>(kBufferSize);
+}
+
+std::size_t TextLineReader::ReadSome(char *to, std::size_t want) {
+    if (!file_) {
+        const std::size_t n = std::min(want, held_.size());
+        std::memcpy(to, held_.data(), n);
+        held_.remove_prefix(n);
+        return n;
+    }
+    const std::size_t got = std::fread(to, 1, want, file_);
+    if (got == 0 && std::ferror(file_))
+        throw FileOpenError(path_, std::strerror(errno));
+    return got;
+}
+
+std::string ReadAllBytes(std::FILE *stream, const std::string &name) {
+    std::string bytes;
+    std::size_t used = 0;
+    for (;;) {
+        bytes.resize(std::max<std::size_t>(used * 2, 64 * 1024));
+        const std::size_t got = std::fread(bytes.data() + used, 1, bytes.size() - used, stream);
+        used += got;
+        if (got == 0) {
+            if (std::ferror(stream))
+                throw FileOpenError(name, std::strerror(errno));
+            break;
+        }
+    }
+    bytes.resize(used);
+    return bytes;
+}
+
 TextLineReader::~TextLineReader() {
     if (owns_ && file_)
         std::fclose(file_);
@@ -117,11 +152,9 @@ bool TextLineReader::Fill() {
     if (eof_)
         return false;
     consumed_ += end_;
-    end_ = std::fread(buffer_.get(), 1, kBufferSize, file_);
+    end_ = ReadSome(buffer_.get(), kBufferSize);
     pos_ = 0;
     if (end_ == 0) {
-        if (std::ferror(file_))
-            throw FileOpenError(path_, std::strerror(errno));
         eof_ = true;
         return false;
     }
@@ -225,10 +258,8 @@ bool TextLineReader::NextBlock(TextBlock &block, std::size_t want) {
         }
         block.Reserve(block.size_ + want);
         char *const to = block.data_ + block.size_;
-        const std::size_t got = std::fread(to, 1, want, file_);
+        const std::size_t got = ReadSome(to, want);
         if (got == 0) {
-            if (std::ferror(file_))
-                throw FileOpenError(path_, std::strerror(errno));
             eof_ = true;
             continue;
         }

@@ -93,6 +93,9 @@ class TextLineReader {
     explicit TextLineReader(const std::string &path);
     // Reads from a stream the caller owns (standard input, say).
     explicit TextLineReader(std::FILE *stream);
+    // Reads bytes held in memory, which must outlive the reader; name is
+    // what its errors would call it.
+    TextLineReader(std::string_view bytes, std::string name);
     ~TextLineReader();
     TextLineReader(const TextLineReader &) = delete;
     TextLineReader &operator=(const TextLineReader &) = delete;
@@ -118,6 +121,8 @@ class TextLineReader {
 
   private:
     bool Fill();
+    // Up to want bytes of the file, or of the bytes held; 0 at the end.
+    std::size_t ReadSome(char *to, std::size_t want);
 
     std::FILE *file_ = nullptr;
     bool owns_ = false;
@@ -137,7 +142,13 @@ class TextLineReader {
     std::uint64_t consumed_ = 0; // bytes of the file before the buffer
     std::optional<std::uint64_t> nulOffset_;
     std::string blockCarry_; // read past the end of the last block
+    std::string_view held_;  // the bytes not yet read, when reading memory
 };
+
+// Every byte of reader's file or stream, up to its end (a NUL byte
+// included): for a task that has to be read twice but can be read once
+// only, as standard input. Throws FileOpenError.
+std::string ReadAllBytes(std::FILE *stream, const std::string &name);
 
 // Reads a whole text file as lines. Throws FileOpenError. When nulOffset is
 // given, it receives where a NUL byte cut the text, if one did.
