@@ -35,7 +35,7 @@ cases=(
   "                ;--s    ;--setup|--sync"
   "                ;--p    ;--page|--print-setup"
   "                ;--in   ;--in-place"
-  "                ;-      ;--auto|--check|--convert|--format|--help|--in-place|--jobs|--keywords|--name|--no-setup|--output|--page|--print-setup|--quiet|--setup|--sync|--version|-h|-i|-j|-o|-q"
+  "                ;-      ;--auto|--check|--convert|--format|--help|--in-place|--jobs|--keywords|--line-numbers|--links|--name|--no-setup|--output|--page|--print-setup|--quiet|--setup|--sync|--version|-h|-i|-j|-o|-q"
   "--setup         ;       ;other.ths|site.THS|sub folder|tasks"
   "--setup =       ;s      ;site.THS|sub folder"
   "--setup         ;=      ;other.ths|site.THS|sub folder|tasks"
