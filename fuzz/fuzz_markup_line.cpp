@@ -4,10 +4,14 @@
 // the code part; no "<" or ">" of the task reaches the page as it is; every
 // word set in bold is a keyword of the list. Handed on in pieces of a slice the
 // input's last byte picks (1 to 16 bytes), and marked up as it arrives in parts
-// of that size, the line's HTML is the same.
+// of that size, the line's HTML is the same. With links to the input's own
+// labels and to tasks whose addresses hold every awkward byte, the line with
+// its links taken out is the line without them, and no address leaves its
+// attribute.
 #include "FuzzSupport.h"
 #include "core/keywords/KeywordList.h"
 #include "core/page/LineMarkup.h"
+#include "core/page/ListingMarks.h"
 #include "core/text/TextFile.h"
 
 #include <algorithm>
@@ -74,6 +78,38 @@ std::string MarkUpInParts(std::string_view line, const KeywordList &keywords, st
     return slice ? pieces.text : std::string(html);
 }
 
+// Every name a task: its address the name itself, so the bytes a name may
+// hold reach the attribute.
+class EveryTask : public TaskLinks {
+  public:
+    std::string AddressOf(std::string_view name) const override {
+        return std::string(name) + "\"<&>.html";
+    }
+};
+
+// The line with the links' tags taken out; checks that each address is
+// closed by the quote that the markup wrote.
+std::string WithoutLinks(std::string_view html) {
+    std::string out;
+    std::size_t i = 0;
+    while (i < html.size()) {
+        const std::string_view rest = html.substr(i);
+        if (rest.starts_with("<a href=\"")) {
+            const std::size_t close = rest.find("\">");
+            Check(close != std::string_view::npos, "a link's address is not closed");
+            const std::string_view address = rest.substr(9, close - 9);
+            Check(address.find_first_of("\"<>") == std::string_view::npos,
+                  "a byte leaves the link's address");
+            i += close + 2;
+        } else if (rest.starts_with("</a>")) {
+            i += 4;
+        } else {
+            out += html[i++];
+        }
+    }
+    return out;
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const unsigned char *data, std::size_t size) {
@@ -81,8 +117,18 @@ extern "C" int LLVMFuzzerTestOneInput(const unsigned char *data, std::size_t siz
     const KeywordList keywords(SplitLines(parts[1]));
     const std::size_t slice = size > 0 ? data[size - 1] % 16 + 1 : 1;
     ByteBuffer scratch;
-    for (const auto &line : SplitLines(parts[0])) {
+    const auto lines = SplitLines(parts[0]);
+    const LabelTable labels = CollectLabels(lines);
+    const EveryTask tasks;
+    ListingMarks marks;
+    marks.anchors = true;
+    marks.labels = &labels;
+    marks.tasks = &tasks;
+    for (const auto &line : lines) {
         const std::string html = MarkupLine(line, keywords);
+        ByteBuffer linked;
+        Check(WithoutLinks(MarkupLinkedLineInto(linked, line, keywords, marks)) == html,
+              "the line with its links taken out is not the line without them");
         Joined pieces;
         MarkupLineTo(scratch, line, keywords, pieces, slice);
         Check(pieces.text == html, "the marked-up pieces joined are not the marked-up line");
