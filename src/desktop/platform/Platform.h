@@ -72,6 +72,10 @@ class Platform : public MessageSink {
                                                       const FileDialogSettings &settings) = 0;
     virtual std::optional<std::string> SaveFileDialog(QWidget *parent,
                                                       const FileDialogSettings &settings) = 0;
+    // A folder that exists, chosen from start (empty: where it opened last);
+    // nothing when the user cancels.
+    virtual std::optional<std::string> FolderDialog(QWidget *parent, const std::string &title,
+                                                    const std::string &start) = 0;
     // Colour as 0x00BBGGRR; nothing when the user cancels.
     virtual std::optional<std::uint32_t> ColorDialog(QWidget *parent, std::uint32_t initial) = 0;
 

@@ -136,6 +136,22 @@ std::optional<std::string> QtPlatform::SaveFileDialog(QWidget *parent,
     return RunFileDialog(parent, settings, QFileDialog::AcceptSave);
 }
 
+std::optional<std::string> QtPlatform::FolderDialog(QWidget *parent, const std::string &title,
+                                                    const std::string &start) {
+    QFileDialog dialog(parent, FromUtf8(title));
+    dialog.setFileMode(QFileDialog::Directory);
+    dialog.setOption(QFileDialog::ShowDirsOnly);
+    if (!start.empty())
+        dialog.setDirectory(PathToQt(start));
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return std::nullopt;
+    const QList<QUrl> urls = dialog.selectedUrls();
+    if (!urls.isEmpty())
+        if (std::string path = PathFromUrl(urls.first()); !path.empty())
+            return path;
+    return PathFromQt(dialog.selectedFiles().first());
+}
+
 std::optional<std::uint32_t> QtPlatform::ColorDialog(QWidget *parent, std::uint32_t initial) {
     const QColor start(initial & 0xFF, (initial >> 8) & 0xFF, (initial >> 16) & 0xFF);
     const QColor chosen = QColorDialog::getColor(start, parent);

@@ -32,6 +32,8 @@ class QtPlatform : public Platform {
     std::optional<std::uint32_t> ColorDialog(QWidget *parent, std::uint32_t initial) override;
     void ShowHelp(const HelpRequest &request) override;
     void OpenUrl(const std::string &url) override;
+    std::optional<std::string> FolderDialog(QWidget *parent, const std::string &title,
+                                            const std::string &start) override;
     int RunModal(QDialog *dialog) override;
 
     // The help viewer, once there is one.

@@ -53,6 +53,16 @@ std::optional<std::string> ScriptedPlatform::OpenFileDialog(QWidget *,
     return TakeFileAnswer(fileAnswers, settings);
 }
 
+std::optional<std::string> ScriptedPlatform::FolderDialog(QWidget *, const std::string &title,
+                                                          const std::string &start) {
+    PlatformCall call;
+    call.kind = PlatformCall::Kind::Folder;
+    call.file.title = title;
+    call.file.folder = start;
+    calls.push_back(call);
+    return TakeFileAnswer(fileAnswers, FileDialogSettings{});
+}
+
 std::optional<std::string> ScriptedPlatform::SaveFileDialog(QWidget *,
                                                             const FileDialogSettings &settings) {
     PlatformCall call;

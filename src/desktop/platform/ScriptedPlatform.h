@@ -12,13 +12,14 @@
 namespace quillon {
 
 struct PlatformCall {
-    enum class Kind { Message, OpenFile, SaveFile, Color, Help, OpenUrl, Modal };
+    enum class Kind { Message, OpenFile, SaveFile, Folder, Color, Help, OpenUrl, Modal };
     Kind kind = Kind::Message;
     std::string title;
     std::string text;
     MessageIcon icon = MessageIcon::None;
     MessageButtons buttons = MessageButtons::Ok;
     FileDialogSettings file; // file dialogs: the settings the dialog was shown with
+                             // (a folder dialog: its title and start folder)
     HelpRequest help;        // help
     int number = 0;          // colour dialog: the initial colour
     std::string data;        // web address
@@ -27,8 +28,8 @@ struct PlatformCall {
 
 class ScriptedPlatform : public Platform {
   public:
-    // Answers, taken in order. A file dialog without a scripted answer is
-    // cancelled; a message box without one answers Ok (or its first button).
+    // Answers, taken in order. A file or folder dialog without a scripted
+    // answer is cancelled; a message box without one answers Ok (or its first button).
     std::deque<std::optional<std::string>> fileAnswers;
     std::deque<MessageResult> messageAnswers;
     std::deque<std::optional<std::uint32_t>> colorAnswers;
@@ -44,6 +45,8 @@ class ScriptedPlatform : public Platform {
                                               const FileDialogSettings &settings) override;
     std::optional<std::string> SaveFileDialog(QWidget *parent,
                                               const FileDialogSettings &settings) override;
+    std::optional<std::string> FolderDialog(QWidget *parent, const std::string &title,
+                                            const std::string &start) override;
     std::optional<std::uint32_t> ColorDialog(QWidget *parent, std::uint32_t initial) override;
     void ShowHelp(const HelpRequest &request) override;
     void OpenUrl(const std::string &url) override;
