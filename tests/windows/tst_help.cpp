@@ -80,9 +80,9 @@ class TestHelp : public QObject {
         help->Handle(HelpRequest::Contents());
         QVERIFY(help->isVisible());
         QCOMPARE(help->Tabs->currentWidget(), static_cast<QWidget *>(help->Contents));
-        QCOMPARE(help->Contents->count(), 11);
+        QCOMPARE(help->Contents->count(), 12);
         QCOMPARE(help->CurrentContext(), 10); // the first topic
-        QListWidgetItem *item = help->Contents->item(5);
+        QListWidgetItem *item = help->Contents->item(6);
         QTest::mouseClick(help->Contents->viewport(), Qt::LeftButton, {},
                           help->Contents->visualItemRect(item).center());
         QCOMPARE(help->CurrentContext(), 200);
