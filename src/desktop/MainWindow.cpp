@@ -4,6 +4,7 @@
 #include "core/DataFiles.h"
 #include "core/page/Automatic.h"
 #include "core/page/LineFormatter.h"
+#include "core/page/ListingMarks.h"
 #include "core/page/PageBuilder.h"
 #include "core/setup/SettingsFromSetup.h"
 #include "core/text/TextFile.h"
@@ -508,8 +509,11 @@ void MainWindow::BuildPage() {
     // the build and leaves the work text as it was.
     std::vector<std::string> page;
     VectorLineSink sink(page);
-    quillon::BuildPage(pageMode, LinesOf(work), keywords, taskFileName, currentName,
-                       PageSettingsFrom(setup_), platform_, sink);
+    const PageSettings settings = PageSettingsFrom(setup_);
+    // Links lead to the labels of the text as it stands in the window.
+    const LabelTable labels = settings.lineLinks ? CollectLabels(work) : LabelTable();
+    quillon::BuildPage(pageMode, LinesOf(work), keywords, taskFileName, currentName, settings,
+                       platform_, sink, MarksOf(settings, &labels));
     SetWorkText(page);
 }
 
@@ -561,9 +565,13 @@ void MainWindow::ConvertAutomatically() {
             window.SaveWorkText(path);
         }
     } page(*this, AutomaticPagePath(currentName));
+    const PageSettings settings = PageSettingsFrom(setup_);
+    // The window holds the task formatted as the page will show it, so its
+    // labels are the page's.
+    const LabelTable labels = settings.lineLinks ? CollectLabels(WorkText()) : LabelTable();
     TextLineReader task(currentName);
-    if (!RunAutomatic(task, currentName, FormatSettingsFrom(setup_), PageSettingsFrom(setup_),
-                      keywords, platform_, page))
+    if (!RunAutomatic(task, currentName, FormatSettingsFrom(setup_), settings, keywords, platform_,
+                      page, 1, &labels))
         return;
     const std::string &output = page.path;
     platform_.MessageBox(

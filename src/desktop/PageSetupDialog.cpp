@@ -39,10 +39,10 @@ constexpr std::array<std::pair<C, C>, 4> kRadioPairs = {{{C::RadioButton1, C::Ra
                                                          {C::RBBackgrPict, C::RBBackgrColor}}};
 
 // The option controls whose mouse release rebuilds the option letters.
-constexpr std::array<C, 13> kOptionControls = {
-    C::RBTopS,       C::RBTopF,       C::RBBackgrPict, C::RBBackgrColor, C::CheckBox5,
-    C::RBBottomS,    C::RBBottomF,    C::CheckBox1,    C::CheckBox2,     C::CheckBox4,
-    C::RadioButton1, C::RadioButton2, C::CheckBox3};
+constexpr std::array<C, 15> kOptionControls = {
+    C::RBTopS,       C::RBTopF,       C::RBBackgrPict, C::RBBackgrColor,   C::CheckBox5,
+    C::RBBottomS,    C::RBBottomF,    C::CheckBox1,    C::CheckBox2,       C::CheckBox4,
+    C::RadioButton1, C::RadioButton2, C::CheckBox3,    C::CheckBoxNumbers, C::CheckBoxLinks};
 
 bool IsEditBox(C control) {
     switch (control) {
@@ -192,6 +192,7 @@ void PageSetupDialog::WireControls() {
     connect(ui_->Button3, &QPushButton::clicked, this, [this] { BrowseHeaderFile(); });
     connect(ui_->Button4, &QPushButton::clicked, this, [this] { BrowseFooterFile(); });
 
+    static_assert(std::tuple_size_v<decltype(optionControls_)> == kOptionControls.size());
     for (std::size_t i = 0; i < kOptionControls.size(); ++i) {
         optionControls_[i] = Control(kOptionControls[i]);
         optionControls_[i]->installEventFilter(this);

@@ -93,8 +93,8 @@ class PageSetupDialog : public QDialog {
     std::unique_ptr<Ui::PageSetupDialog> ui_;
     std::array<QWidget *, kSetupControlCount> controls_{};
     std::array<QAbstractButton *, 2> alignItems_{};
-    // The thirteen option controls whose mouse release collects.
-    std::array<QWidget *, 13> optionControls_{};
+    // The fifteen option controls whose mouse release collects.
+    std::array<QWidget *, 15> optionControls_{};
     bool refreshing_ = false;
 };
 

@@ -112,7 +112,8 @@ TEST(PageSetupDesign, TextsHintsAndStatesAreTheDialogsDesignValues) {
                      Hidden(C::CheckBox5),  Disabled(C::Edit2),   Disabled(C::Edit5),
                      Enabled(C::CheckBox5), Shown(C::Edit1),      Shown(C::Edit9),
                      Enabled(C::Edit7),     Enabled(C::Button3),  Enabled(C::RadioButton1),
-                     Enabled(C::SpinEdit1), Enabled(C::BG)});
+                     Enabled(C::SpinEdit1), Enabled(C::BG),       Off(C::CheckBoxNumbers),
+                     Off(C::CheckBoxLinks)});
     EXPECT_EQ(setup.RemarkAlignIndex(), 0);
     EXPECT_EQ(setup.RemarkColumn(), 0);
     EXPECT_EQ(setup.BackgroundColor(), clWindow);
@@ -248,6 +249,14 @@ const ApplyCase kApplyCases[] = {
      {Off(C::CheckBox5), Disabled(C::RBBackgrPict), Disabled(C::RBBackgrColor), Disabled(C::Edit1),
       Disabled(C::Edit9), Disabled(C::Button1)}},
     {"P9OtherKeeps", "xxxxxxxxBxx", "xxxxxxxxQxx", {On(C::CheckBox5), Enabled(C::Button1)}},
+    {"P11N", "xxxxxxxxxxA", "xxxxxxxxxxN", {On(C::CheckBoxNumbers), Off(C::CheckBoxLinks)}},
+    {"P11L", "xxxxxxxxxxA", "xxxxxxxxxxL", {Off(C::CheckBoxNumbers), On(C::CheckBoxLinks)}},
+    {"P11A", "xxxxxxxxxxx", "xxxxxxxxxxA", {On(C::CheckBoxNumbers), On(C::CheckBoxLinks)}},
+    {"P11x", "xxxxxxxxxxA", "xxxxxxxxxxx", {Off(C::CheckBoxNumbers), Off(C::CheckBoxLinks)}},
+    {"P11OtherUnticksBoth",
+     "xxxxxxxxxxA",
+     "xxxxxxxxxxa",
+     {Off(C::CheckBoxNumbers), Off(C::CheckBoxLinks)}},
 };
 
 TEST_P(ApplyPosition, SetsTheControlsOfItsLetter) {
@@ -381,8 +390,26 @@ const CollectCase kCollectCases[] = {
      },
      "xxxxxSSPB1x"},
     {"ShortTextExtended", [](PageSetup &s) { s.SetText(C::Edit2, "xxxxxxxxx"); }, "xxxxxSSPB0x"},
-    {"LettersPastTenTravel", [](PageSetup &s) { s.SetText(C::Edit2, "xxxxxxxxxxABC"); },
-     "xxxxxSSPB0ABC"},
+    {"LettersPastTenTravel", [](PageSetup &s) { s.SetText(C::Edit2, "xxxxxxxxxxQBC"); },
+     "xxxxxSSPB0QBC"},
+    {"P11Numbers", [](PageSetup &s) { s.SetChecked(C::CheckBoxNumbers, true); }, "xxxxxSSPB0N"},
+    {"P11Links", [](PageSetup &s) { s.SetChecked(C::CheckBoxLinks, true); }, "xxxxxSSPB0L"},
+    {"P11Both",
+     [](PageSetup &s) {
+         s.SetChecked(C::CheckBoxNumbers, true);
+         s.SetChecked(C::CheckBoxLinks, true);
+     },
+     "xxxxxSSPB0A"},
+    {"P11BothClearedIsX",
+     [](PageSetup &s) {
+         Apply(s, "xxxxxxxxx0A");
+         s.SetChecked(C::CheckBoxNumbers, false);
+         s.SetChecked(C::CheckBoxLinks, false);
+     },
+     "xxxxxSSPB0x"},
+    // The boxes count, not a letter set behind their back.
+    {"P11BoxesOffOverALetter", [](PageSetup &s) { s.SetText(C::Edit2, "xxxxxxxxxxNBC"); },
+     "xxxxxSSPB0xBC"},
 };
 
 TEST_P(CollectPosition, WritesTheLetterOfItsControl) {
@@ -765,6 +792,72 @@ TEST(SaveSetup, WhatTheProgramSavedLoadsBackTheSame) {
     EXPECT_EQ(loaded.RemarkColumn(), 17);
     EXPECT_TRUE(loaded.RemarkAlignRight());
     EXPECT_EQ(loaded.FooterKind(), SectionKind::File);
+}
+
+// Letter 11 from a file ticks the marks' boxes; saved again (and collected
+// on the way, as any click in the dialog does) the file keeps its bytes. A
+// setup of ten letters, written before the marks existed, only gains the
+// spare 'x' it has always gained.
+struct MarksFileCase {
+    const char *name;
+    const char *code;
+    const char *saved;
+    bool numbers;
+    bool links;
+};
+
+class MarksThroughTheFile : public ::testing::TestWithParam<MarksFileCase> {};
+
+const MarksFileCase kMarksFileCases[] = {
+    {"Numbers", "SxxxxSSPB0N", "SxxxxSSPB0N", true, false},
+    {"Links", "SxxxxSSPB0L", "SxxxxSSPB0L", false, true},
+    {"Both", "SxxxxSSPB0A", "SxxxxSSPB0A", true, true},
+    {"Neither", "SxxxxSSPB0x", "SxxxxSSPB0x", false, false},
+    {"OtherLetterStays", "SxxxxSSPB0n", "SxxxxSSPB0n", false, false},
+    {"OldTenLetters", "SxxxxSSPB0", "SxxxxSSPB0x", false, false},
+    {"AlignChangedOnLoad", "SxxxxSSPB1A", "SxxxxSSPB1A", true, true},
+};
+
+TEST_P(MarksThroughTheFile, TicksTheBoxesAndSavesTheSameLetter) {
+    const auto &c = GetParam();
+    TempDir dir;
+    const auto file = [](const std::string &code) {
+        return SetupFile({"Edit3=Corvanth", "Edit4=Brellik", "Edit5=0", "Edit2=" + code,
+                          "Edit1=Choose a file...", "Edit7=Header", "Edit8=Footer",
+                          "Edit6=../index.html", "Edit9=#FFFFFF"});
+    };
+    PageSetup setup;
+    setup.LoadSetup(dir.Write("in.THS", file(c.code)));
+    EXPECT_EQ(setup.LineNumbers(), c.numbers);
+    EXPECT_EQ(setup.LineLinks(), c.links);
+    setup.CollectLayoutCode();
+    setup.SaveSetup(dir.File("out.THS"));
+    EXPECT_EQ(ReadBytes(dir.File("out.THS")), file(c.saved));
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, MarksThroughTheFile, ::testing::ValuesIn(kMarksFileCases),
+                         [](const auto &info) { return std::string(info.param.name); });
+
+TEST(SaveSetup, TickedMarksAreSavedAndClearedOnesLeaveTodaysFile) {
+    TempDir dir;
+    PageSetup before;
+    before.CollectLayoutCode();
+    before.SaveSetup(dir.File("before.THS"));
+
+    PageSetup setup;
+    const auto saved = [&](const char *name) {
+        setup.CollectLayoutCode();
+        setup.SaveSetup(dir.File(name));
+        return ReadBytes(dir.File(name));
+    };
+    setup.SetChecked(C::CheckBoxNumbers, true);
+    EXPECT_NE(saved("n.THS").find("\r\nEdit2=xxxxxSSPB0N\r\n"), std::string::npos);
+    setup.SetChecked(C::CheckBoxLinks, true);
+    EXPECT_NE(saved("a.THS").find("\r\nEdit2=xxxxxSSPB0A\r\n"), std::string::npos);
+    setup.SetChecked(C::CheckBoxNumbers, false);
+    EXPECT_NE(saved("l.THS").find("\r\nEdit2=xxxxxSSPB0L\r\n"), std::string::npos);
+    setup.SetChecked(C::CheckBoxLinks, false);
+    EXPECT_EQ(saved("x.THS"), ReadBytes(dir.File("before.THS")));
 }
 
 TEST(SaveSetup, FailedWriteHasSlashedAndNamedButKeepsTheCaption) {

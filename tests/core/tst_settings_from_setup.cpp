@@ -23,6 +23,7 @@ TEST(SettingsFromSetup, DesignStateReadsFilesAndPicture) {
     EXPECT_EQ(page.exitLink, "../index.html");
     EXPECT_EQ(page.headerFile, "Header");
     EXPECT_EQ(page.footerFile, "Footer");
+    EXPECT_FALSE(page.lineNumbers || page.lineLinks);
 
     const FormatSettings format = FormatSettingsFrom(setup);
     EXPECT_FALSE(format.tabToSpace || format.spaceAround || format.remarksFixed ||
@@ -60,6 +61,33 @@ TEST(SettingsFromSetup, ControlsAsTheyStandNow) {
 
     setup.SetChecked(SetupControl::RadioButton1, true);
     EXPECT_EQ(PageSettingsFrom(setup).downloadPlace, DownloadPlace::Top);
+}
+
+// The listing's marks follow their two boxes, which letter 11 sets.
+TEST(SettingsFromSetup, MarksFollowTheirBoxes) {
+    struct Row {
+        const char *code;
+        bool numbers;
+        bool links;
+    };
+    const Row rows[] = {{"xxxxxxxxx0N", true, false},  {"xxxxxxxxx0L", false, true},
+                        {"xxxxxxxxx0A", true, true},   {"xxxxxxxxx0x", false, false},
+                        {"xxxxxxxxx0n", false, false}, {"xxxxxxxxx0", false, false}};
+    for (const Row &row : rows) {
+        PageSetup setup;
+        setup.SetChecked(SetupControl::CheckBoxNumbers, true); // from an earlier setup
+        setup.SetChecked(SetupControl::CheckBoxLinks, true);
+        setup.SetText(SetupControl::Edit2, row.code);
+        setup.ApplyLayoutCode();
+        const PageSettings page = PageSettingsFrom(setup);
+        EXPECT_EQ(page.lineNumbers, row.numbers) << row.code;
+        EXPECT_EQ(page.lineLinks, row.links) << row.code;
+    }
+    // A box ticked is in force at once, before any collection.
+    PageSetup setup;
+    setup.SetChecked(SetupControl::CheckBoxLinks, true);
+    EXPECT_TRUE(PageSettingsFrom(setup).lineLinks);
+    EXPECT_FALSE(PageSettingsFrom(setup).lineNumbers);
 }
 
 TEST(SettingsFromSetup, ShortLayoutCodeMeansFiles) {

@@ -186,6 +186,32 @@ class TestCaptions : public QObject {
     void setupDialog() { Check(app()->setupDialog.get()); }
     void keywordEditor() { Check(app()->keywordEditor.get()); }
 
+    // The listing's marks sit in a row added below the dialog's old controls:
+    // shown, and their captions drawn whole.
+    void setupDialogMarks_data() {
+        QTest::addColumn<QString>("caption");
+        QTest::newRow("CheckBoxNumbers") << "Line numbers";
+        QTest::newRow("CheckBoxLinks") << "Line links";
+    }
+    void setupDialogMarks() {
+        QFETCH(QString, caption);
+        QWidget *dialog = app()->setupDialog.get();
+        dialog->show();
+        QVERIFY(QTest::qWaitForWindowExposed(dialog));
+        auto *box = dialog->findChild<QCheckBox *>(QString::fromLatin1(QTest::currentDataTag()));
+        QVERIFY(box);
+        QVERIFY(box->isVisible());
+        const Caption drawn = CaptionOf(box);
+        QCOMPARE(drawn.text, caption);
+        QVERIFY2(drawn.area.width() >= drawn.needs,
+                 qPrintable(
+                     QStringLiteral("needs %1, has %2").arg(drawn.needs).arg(drawn.area.width())));
+        QVERIFY(dialog->findChild<QWidget *>(QStringLiteral("ClientArea"))
+                    ->rect()
+                    .contains(box->geometry()));
+        dialog->hide();
+    }
+
     // The about box as the About command shows it, with its texts filled in.
     void aboutBox() {
         bool seen = false;

@@ -11,6 +11,7 @@
 #include <QMenu>
 #include <QTest>
 
+#include <algorithm>
 #include <memory>
 #include <unistd.h>
 
@@ -46,6 +47,12 @@ const std::string kCredits = "<!-- https://www.quillon.example/ QD 25.04.2000-->
 const std::vector<std::string> kDemoListing = {
     "<B>MOVE</B> X=1" + Blanks(21) + Remark("'go"),
     "<B>WAIT</B> IDLE" + Blanks(59),
+};
+
+// loop.tsk as the plain listing shows it: a label and a jump to it.
+const std::vector<std::string> kLoopListing = {
+    "TOP: <B>WAIT</B> IDLE" + Blanks(54),
+    "<B>GOTO</B> TOP" + Blanks(60),
 };
 
 std::vector<std::string> StandardHeader(const std::string &name, const std::string &body) {
@@ -120,6 +127,7 @@ class ConversionTest : public QObject {
         WriteAll(work("v1.2/nodot"), "IF A<B THEN STOP\r\n");
         QDir(fixture.workDir.path()).mkdir(QStringLiteral("blocked.HTML"));
         WriteAll(work("blocked.tsk"), "STOP\r\n");
+        WriteAll(work("loop.tsk"), "TOP: WAIT IDLE\r\nGOTO TOP\r\n");
     }
     void init() {
         fixture.Start();
@@ -186,6 +194,91 @@ class ConversionTest : public QObject {
         QCOMPARE(form().currentName, std::string("demo"));
         QCOMPARE(form().taskFileName, std::string("demo.tsk"));
         QVERIFY(boxes().empty());
+    }
+
+    // Letter 11 of the setup asks for the listing's marks; without 'N', 'L'
+    // or 'A' the listing is the one it always was.
+    void marksFollowLetterEleven_data() {
+        QTest::addColumn<QString>("layout");
+        QTest::addColumn<bool>("numbers");
+        QTest::addColumn<bool>("links");
+        QTest::newRow("old ten letters") << "SxxxxSSPB0" << false << false;
+        QTest::newRow("x") << "SxxxxSSPB0x" << false << false;
+        QTest::newRow("other letter") << "SxxxxSSPB0n" << false << false;
+        QTest::newRow("N") << "SxxxxSSPB0N" << true << false;
+        QTest::newRow("L") << "SxxxxSSPB0L" << false << true;
+        QTest::newRow("A") << "SxxxxSSPB0A" << true << true;
+    }
+    void marksFollowLetterEleven() {
+        QFETCH(QString, layout);
+        QFETCH(bool, numbers);
+        QFETCH(bool, links);
+        loadSetup(layout.toStdString());
+        open("loop.tsk");
+        trigger("Convert1");
+        const auto page = form().WorkText();
+        if (!numbers && !links) {
+            QCOMPARE(page, Join({{kMadeBy, kCredits, "<blockquote>", "<pre>"},
+                                 kLoopListing,
+                                 {"</pre>", "</blockquote>"}}));
+            return;
+        }
+        const auto pre = std::find(page.begin(), page.end(), "<pre class=\"listing\">");
+        QVERIFY(pre != page.end() && page.end() - pre > 3);
+        const std::string first = pre[1];
+        const std::string jump = pre[2];
+        QCOMPARE(first.find("id=\"L1\"") != std::string::npos, links);
+        QCOMPARE(first.find("class=\"n\"") != std::string::npos, numbers);
+        QVERIFY2(first.find(kLoopListing[0]) != std::string::npos, first.c_str());
+        QCOMPARE(jump.find("<a href=\"#L1\">TOP</a>") != std::string::npos, links);
+        QCOMPARE(pre[3], std::string("</pre>"));
+        QVERIFY(boxes().empty());
+    }
+
+    // The whole page and Automatic link a jump to its label from the lines
+    // they make the page of; with the marks off they make the plain page.
+    void wholePagesLinkTheirLabels_data() {
+        QTest::addColumn<QString>("command");
+        QTest::addColumn<QString>("layout");
+        QTest::addColumn<bool>("links");
+        for (const char *command : {"Makewholepage1", "AutomaticOFPS1"}) {
+            const QString name = QString::fromLatin1(command);
+            QTest::newRow(qPrintable(name + " links")) << name << "SxxxxSSPB0L" << true;
+            QTest::newRow(qPrintable(name + " x")) << name << "SxxxxSSPB0x" << false;
+            QTest::newRow(qPrintable(name + " old")) << name << "SxxxxSSPB0" << false;
+        }
+    }
+    void wholePagesLinkTheirLabels() {
+        QFETCH(QString, command);
+        QFETCH(QString, layout);
+        QFETCH(bool, links);
+        loadSetup(layout.toStdString());
+        std::string name = "loop";
+        if (command == "Makewholepage1") {
+            open("loop.tsk");
+        } else {
+            platform.fileAnswers.push_back(work("loop.tsk"));
+            name = "loop.tsk";
+        }
+        trigger(qPrintable(command));
+        const auto page = form().WorkText();
+        QFile::remove(QString::fromStdString(work("loop.HTML")));
+        if (!links) {
+            QCOMPARE(page, Join({{kDocType, kMadeBy, kCredits},
+                                 StandardHeader(name, "<BODY BACKGROUND=\" file:///back.gif\" >"),
+                                 {"<blockquote>", "<pre>"},
+                                 kLoopListing,
+                                 {"</pre>", "</blockquote>"},
+                                 kStandardFooter}));
+            return;
+        }
+        const auto has = [&page](const std::string &text) {
+            return std::any_of(page.begin(), page.end(), [&](const std::string &line) {
+                return line.find(text) != std::string::npos;
+            });
+        };
+        QVERIFY(has("<span id=\"L1\">"));
+        QVERIFY(has("<span id=\"L2\"><B>GOTO</B> <a href=\"#L1\">TOP</a>"));
     }
 
     void unsavedSetupChangesCount() {

@@ -165,6 +165,9 @@ class SetupDialogTest : public QObject {
         row("SpinEdit1", "GroupBox1", {9, 145, 48, 22}, "0");
         row("Edit2", "GroupBox1", {6, 158, 110, 22}, "xxxxxxxxxx");
         row("Edit5", "GroupBox1", {98, 35, 25, 21}, "0");
+        // The listing's marks, in a row of their own below the others.
+        row("CheckBoxNumbers", "ClientArea", {10, 206, 96, 17}, "Line numbers");
+        row("CheckBoxLinks", "ClientArea", {110, 206, 80, 17}, "Line links");
     }
     void controlsSitWhereTheLayoutPutsThem() {
         // A fresh dialog, never applied: the design state.
@@ -181,7 +184,7 @@ class SetupDialogTest : public QObject {
 
     void windowAndControlsStartInTheirDesignState() {
         QCOMPARE(form->windowTitle(), QStringLiteral("HTML Page Setup - "));
-        QCOMPARE(widget("ClientArea")->size(), QSize(407, 209));
+        QCOMPARE(widget("ClientArea")->size(), QSize(407, 230));
         QCOMPARE(form->minimumSize(), form->maximumSize()); // fixed border
         QVERIFY(!(form->windowFlags() & Qt::WindowMinMaxButtonsHint));
         // The dialog face at 8 points, in the face the machine really has.
@@ -227,11 +230,11 @@ class SetupDialogTest : public QObject {
 
     void tabVisitsThePagePropertiesThenTheLayoutSettings() {
         const QStringList expected = {
-            "RBTopS",        "RBTopF",    "Edit7",          "Button3",      "RBBackgrPict",
-            "RBBackgrColor", "Edit9",     "Edit1",          "Button1",      "RBBottomS",
-            "RBBottomF",     "Edit8",     "Button4",        "Edit6",        "Button2",
-            "CheckBox1",     "CheckBox2", "CheckBox4",      "RadioButton1", "RadioButton2",
-            "CheckBox3",     "SpinEdit1", "RadioGroup1Left"};
+            "RBTopS",        "RBTopF",    "Edit7",           "Button3",         "RBBackgrPict",
+            "RBBackgrColor", "Edit9",     "Edit1",           "Button1",         "RBBottomS",
+            "RBBottomF",     "Edit8",     "Button4",         "Edit6",           "Button2",
+            "CheckBox1",     "CheckBox2", "CheckBox4",       "RadioButton1",    "RadioButton2",
+            "CheckBox3",     "SpinEdit1", "RadioGroup1Left", "CheckBoxNumbers", "CheckBoxLinks"};
         QStringList chain;
         QWidget *start = widget("RBTopS");
         QWidget *at = start;
@@ -466,6 +469,59 @@ class SetupDialogTest : public QObject {
         setup().SetText(C::Edit2, "xxxxxxxxxx");
         click("RadioButton2");
         QCOMPARE(layout(), std::string("xxxxxxxxxx"));
+        noErrorBox();
+    }
+
+    // Letter 11 of a setup file ticks the marks' boxes; clicks on them write
+    // it back, and a setup saved with both off is the file it always was.
+    void marksTravelBetweenTheFileAndTheBoxes_data() {
+        QTest::addColumn<QString>("loaded");
+        QTest::addColumn<bool>("numbers"); // ticked after the load
+        QTest::addColumn<bool>("links");
+        QTest::addColumn<QStringList>("clicks");
+        QTest::addColumn<QString>("saved");
+        const QStringList none;
+        const QStringList numbers = {"CheckBoxNumbers"};
+        const QStringList links = {"CheckBoxLinks"};
+        const QStringList both = {"CheckBoxNumbers", "CheckBoxLinks"};
+        QTest::newRow("N") << "SxxxxSSPB0N" << true << false << none << "SxxxxSSPB0N";
+        QTest::newRow("L") << "SxxxxSSPB0L" << false << true << none << "SxxxxSSPB0L";
+        QTest::newRow("A") << "SxxxxSSPB0A" << true << true << none << "SxxxxSSPB0A";
+        QTest::newRow("x") << "SxxxxSSPB0x" << false << false << none << "SxxxxSSPB0x";
+        QTest::newRow("other letter")
+            << "SxxxxSSPB0q" << false << false << QStringList{"CheckBox2"} << "STxxxSSPB0q";
+        QTest::newRow("old ten letters")
+            << "SxxxxSSPB0" << false << false << QStringList{"CheckBox2"} << "STxxxSSPB0x";
+        QTest::newRow("tick numbers")
+            << "SxxxxSSPB0x" << false << false << numbers << "SxxxxSSPB0N";
+        QTest::newRow("tick links") << "SxxxxSSPB0x" << false << false << links << "SxxxxSSPB0L";
+        QTest::newRow("tick both") << "SxxxxSSPB0x" << false << false << both << "SxxxxSSPB0A";
+        QTest::newRow("numbers to links")
+            << "SxxxxSSPB0N" << true << false << both << "SxxxxSSPB0L";
+        QTest::newRow("clear both") << "SxxxxSSPB0A" << true << true << both << "SxxxxSSPB0x";
+    }
+    void marksTravelBetweenTheFileAndTheBoxes() {
+        QFETCH(QString, loaded);
+        QFETCH(bool, numbers);
+        QFETCH(bool, links);
+        QFETCH(QStringList, clicks);
+        QFETCH(QString, saved);
+        const auto file = [](const QString &code) {
+            return "Edit3=Corvanth\r\nEdit4=Brellik\r\nEdit5=0\r\nEdit2=" + code.toStdString() +
+                   "\r\nEdit1=Choose a file...\r\nEdit7=Header\r\nEdit8=Footer\r\n"
+                   "Edit6=../index.html\r\nEdit9=#FFFFFF\r\n";
+        };
+        WriteAll(work("in.THS"), file(loaded));
+        platform.fileAnswers.push_back(work("in.THS"));
+        form->findChild<QAction *>("Open1")->trigger();
+        QCOMPARE(ticked("CheckBoxNumbers"), numbers);
+        QCOMPARE(ticked("CheckBoxLinks"), links);
+        for (const QString &name : clicks)
+            click(qPrintable(name));
+        platform.fileAnswers.push_back(work("out.THS"));
+        form->findChild<QAction *>("Save1")->trigger();
+        QCOMPARE(ReadAll(work("out.THS")), file(saved));
+        QCOMPARE(edit("Edit2")->text(), saved);
         noErrorBox();
     }
 

@@ -14,18 +14,26 @@ namespace {
 
 using C = SetupControl;
 
-constexpr std::size_t kLayoutLength = 11; // ten meaningful letters and one spare 'x'
-constexpr int kRadioGroup1LastItem = 1;   // "Left", "Right"
+constexpr std::size_t kLayoutLength = 11; // ten letters and the listing's marks
+constexpr std::size_t kMarksPosition = 11;
+constexpr int kRadioGroup1LastItem = 1; // "Left", "Right"
 constexpr int kSpinMin = 0;
 constexpr int kSpinMax = 100;
 constexpr Color kWindowColorIndex = 5;
 
+// The letters of position 11 that ask for marks: 'N' numbers, 'L' links, 'A'
+// both. Any other one asks for none, and a collection leaves it standing.
+bool IsMarksLetter(char letter) {
+    return letter == 'N' || letter == 'L' || letter == 'A';
+}
+
 const char *const kControlNames[kSetupControlCount] = {
-    "Edit1",     "Edit2",     "Edit3",        "Edit4",         "Edit5",       "Edit6",
-    "Edit7",     "Edit8",     "Edit9",        "CheckBox1",     "CheckBox2",   "CheckBox3",
-    "CheckBox4", "CheckBox5", "RadioButton1", "RadioButton2",  "RBTopS",      "RBTopF",
-    "RBBottomS", "RBBottomF", "RBBackgrPict", "RBBackgrColor", "RadioGroup1", "SpinEdit1",
-    "Button1",   "Button2",   "Button3",      "Button4",       "BG"};
+    "Edit1",        "Edit2",     "Edit3",        "Edit4",         "Edit5",       "Edit6",
+    "Edit7",        "Edit8",     "Edit9",        "CheckBox1",     "CheckBox2",   "CheckBox3",
+    "CheckBox4",    "CheckBox5", "RadioButton1", "RadioButton2",  "RBTopS",      "RBTopF",
+    "RBBottomS",    "RBBottomF", "RBBackgrPict", "RBBackgrColor", "RadioGroup1", "SpinEdit1",
+    "Button1",      "Button2",   "Button3",      "Button4",       "BG",          "CheckBoxNumbers",
+    "CheckBoxLinks"};
 
 // The other button of a radio pair; the control itself when it has none.
 SetupControl Partner(SetupControl control) {
@@ -391,6 +399,12 @@ void PageSetup::ApplyLayoutCode() {
         Show(C::Edit9, !picture);
     }
 
+    // Before the align below: a changed align collects, and that collection
+    // must find the boxes as this code has them.
+    const char marks = letter(kMarksPosition);
+    Tick(C::CheckBoxNumbers, marks == 'N' || marks == 'A');
+    Tick(C::CheckBoxLinks, marks == 'L' || marks == 'A');
+
     // A colour text that is not a colour (the design text "Background" is
     // one) leaves the box's colour as it is. Stopping here used to leave the
     // setup half applied and greeted a fresh start with an error on the very
@@ -466,6 +480,15 @@ void PageSetup::CollectLayoutCode() {
         set(4, 'B');
 
     set(10, std::to_string(remarkAlignIndex_).front());
+
+    // With both marks off a setup keeps the letter it came with, so one made
+    // before the marks existed is saved as it was.
+    const bool numbers = Checked(C::CheckBoxNumbers);
+    const bool links = Checked(C::CheckBoxLinks);
+    if (numbers || links)
+        set(kMarksPosition, numbers && links ? 'A' : numbers ? 'N' : 'L');
+    else if (IsMarksLetter(code[kMarksPosition - 1]))
+        set(kMarksPosition, 'x');
 
     Put(C::Edit2, code);
     ApplyLayoutCode();

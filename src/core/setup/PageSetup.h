@@ -42,37 +42,39 @@ std::string SlashPath(std::string_view path);
 
 // The controls of the page setup dialog that the record carries.
 enum class SetupControl {
-    Edit1,         // BackgroundPicture
-    Edit2,         // LayoutCode (hidden, disabled, read-only)
-    Edit3,         // Company
-    Edit4,         // Designer
-    Edit5,         // RemarkColumn in the setup file (hidden, disabled)
-    Edit6,         // ExitLink
-    Edit7,         // HeaderFile
-    Edit8,         // FooterFile
-    Edit9,         // BackgroundColor; also shows the colour as its own
-    CheckBox1,     // SpaceAround
-    CheckBox2,     // TabToSpace
-    CheckBox3,     // RemarksFixed
-    CheckBox4,     // DownloadButton
-    CheckBox5,     // BackgroundOn (hidden)
-    RadioButton1,  // download Top
-    RadioButton2,  // download Bottom
-    RBTopS,        // header Standard
-    RBTopF,        // header File
-    RBBottomS,     // footer Standard
-    RBBottomF,     // footer File
-    RBBackgrPict,  // background Picture
-    RBBackgrColor, // background Color
-    RadioGroup1,   // RemarkAlign: item 0 "Left", item 1 "Right"
-    SpinEdit1,     // RemarkColumn, 0 to 100
-    Button1,       // browses for the picture or the colour
-    Button2,       // browses for ExitLink
-    Button3,       // browses for HeaderFile
-    Button4,       // browses for FooterFile
-    BG,            // the label "Background"
+    Edit1,           // BackgroundPicture
+    Edit2,           // LayoutCode (hidden, disabled, read-only)
+    Edit3,           // Company
+    Edit4,           // Designer
+    Edit5,           // RemarkColumn in the setup file (hidden, disabled)
+    Edit6,           // ExitLink
+    Edit7,           // HeaderFile
+    Edit8,           // FooterFile
+    Edit9,           // BackgroundColor; also shows the colour as its own
+    CheckBox1,       // SpaceAround
+    CheckBox2,       // TabToSpace
+    CheckBox3,       // RemarksFixed
+    CheckBox4,       // DownloadButton
+    CheckBox5,       // BackgroundOn (hidden)
+    RadioButton1,    // download Top
+    RadioButton2,    // download Bottom
+    RBTopS,          // header Standard
+    RBTopF,          // header File
+    RBBottomS,       // footer Standard
+    RBBottomF,       // footer File
+    RBBackgrPict,    // background Picture
+    RBBackgrColor,   // background Color
+    RadioGroup1,     // RemarkAlign: item 0 "Left", item 1 "Right"
+    SpinEdit1,       // RemarkColumn, 0 to 100
+    Button1,         // browses for the picture or the colour
+    Button2,         // browses for ExitLink
+    Button3,         // browses for HeaderFile
+    Button4,         // browses for FooterFile
+    BG,              // the label "Background"
+    CheckBoxNumbers, // LineNumbers
+    CheckBoxLinks,   // LineLinks
 };
-inline constexpr int kSetupControlCount = static_cast<int>(SetupControl::BG) + 1;
+inline constexpr int kSetupControlCount = static_cast<int>(SetupControl::CheckBoxLinks) + 1;
 
 // The designer name of a control ("Edit3", "RBTopS", ...).
 const char *ControlName(SetupControl control);
@@ -157,6 +159,10 @@ class PageSetup {
     bool TabToSpace() const { return Checked(SetupControl::CheckBox2); }
     bool RemarksFixed() const { return Checked(SetupControl::CheckBox3); }
     bool DownloadButton() const { return Checked(SetupControl::CheckBox4); }
+    // The listing's marks: a number beside each line, and line anchors with
+    // label links. Letter 11 of LayoutCode carries them ('N', 'L', 'A' both).
+    bool LineNumbers() const { return Checked(SetupControl::CheckBoxNumbers); }
+    bool LineLinks() const { return Checked(SetupControl::CheckBoxLinks); }
     DownloadPlace DownloadButtonPlace() const;
     // Letters 6 and 7 of LayoutCode ('\0' when the text is shorter); 'S' means
     // the standard header or footer, any other letter the file.

@@ -30,6 +30,8 @@ PageSettings PageSettingsFrom(const PageSetup &setup) {
     s.headerFile = setup.HeaderFile();
     s.footerFile = setup.FooterFile();
     s.exitLink = setup.ExitLink();
+    s.lineNumbers = setup.LineNumbers();
+    s.lineLinks = setup.LineLinks();
     return s;
 }
 

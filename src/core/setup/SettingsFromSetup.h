@@ -13,7 +13,8 @@ class PageSetup;
 FormatSettings FormatSettingsFrom(const PageSetup &setup);
 
 // The download button and place, the header and footer letters of
-// LayoutCode, the background radio buttons and the page's texts.
+// LayoutCode, the background radio buttons, the page's texts and the
+// listing's marks.
 PageSettings PageSettingsFrom(const PageSetup &setup);
 
 } // namespace quillon
