@@ -6,18 +6,19 @@
 #include "core/text/TextFile.h"
 
 #include <algorithm>
+#include <array>
 
 namespace quillon {
 
 namespace {
 
-bool IsLetter(char c) {
+constexpr bool IsLetter(char c) {
     return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
 }
-bool IsDigit(char c) {
+constexpr bool IsDigit(char c) {
     return c >= '0' && c <= '9';
 }
-bool IsNameByte(char c) {
+constexpr bool IsNameByte(char c) {
     return IsLetter(c) || IsDigit(c) || c == '_';
 }
 bool IsBlank(char c) {
@@ -50,6 +51,47 @@ bool SameWord(std::string_view word, std::string_view upper) {
     }
     return true;
 }
+
+// The first four bytes of a word, letters in capitals, as one number: the
+// words that lead are told apart by one compare. Other bytes of a word
+// (digits, "_") never become letters this way.
+constexpr std::uint32_t Packed(const char *s) {
+    std::uint32_t value = 0;
+    for (int k = 0; k < 4; ++k)
+        value = value << 8 | (static_cast<unsigned char>(s[k]) & 0xDFu);
+    return value;
+}
+constexpr std::uint32_t kThen = Packed("THEN"), kElse = Packed("ELSE"), kGoto = Packed("GOTO"),
+                        kCall = Packed("CALL"), kGosu = Packed("GOSU");
+
+// What the scan does at a byte.
+enum ByteClass : unsigned char { kOtherByte, kBlankByte, kQuoteByte, kLetterByte, kDigitByte };
+constexpr std::array<unsigned char, 256> kClassOf = [] {
+    std::array<unsigned char, 256> table{};
+    for (unsigned c = 0; c < 256; ++c) {
+        const char ch = static_cast<char>(c);
+        table[c] = IsLetter(ch)               ? kLetterByte
+                   : IsDigit(ch) || ch == '_' ? kDigitByte
+                   : ch == ' ' || ch == '\t'  ? kBlankByte
+                   : ch == '"'                ? kQuoteByte
+                                              : kOtherByte;
+    }
+    return table;
+}();
+inline unsigned char ClassOf(char c) {
+    return kClassOf[static_cast<unsigned char>(c)];
+}
+inline bool InName(char c) {
+    return ClassOf(c) >= kLetterByte;
+}
+
+// Bytes that neither start a word or string nor are blanks.
+constexpr std::array<unsigned char, 256> kOther = [] {
+    std::array<unsigned char, 256> table{};
+    for (unsigned c = 0; c < 256; ++c)
+        table[c] = !IsNameByte(static_cast<char>(c)) && c != ' ' && c != '\t' && c != '"';
+    return table;
+}();
 
 std::size_t SkipBlanks(std::string_view s, std::size_t i) {
     while (i < s.size() && IsBlank(s[i]))
@@ -143,14 +185,15 @@ void ScanXrefLine(std::string_view line, const XrefNames &names, std::vector<Xre
     bool leadsToLabel = false; // the word before was GOTO, GOSUB or CALL, then blanks
     while (i < n) {
         const char c = s[i];
-        if (IsBlank(c)) {
+        const unsigned char kind = ClassOf(c);
+        if (kind == kBlankByte) {
             // Only blanks (not tabs) stand between GOTO and its label, as for the links.
             if (c == '\t')
                 leadsToLabel = false;
             ++i;
             continue;
         }
-        if (c == '"') {
+        if (kind == kQuoteByte) {
             const std::size_t close = s.find('"', i + 1);
             if (close == std::string_view::npos)
                 return; // an unclosed string runs to the remark
@@ -158,24 +201,28 @@ void ScanXrefLine(std::string_view line, const XrefNames &names, std::vector<Xre
             statementStart = leadsToLabel = false;
             continue;
         }
-        if (!IsNameByte(c)) {
-            ++i;
+        if (kind == kOtherByte) {
+            // Operators, brackets and the like: passed over as a run.
+            do
+                ++i;
+            while (i < n && kOther[static_cast<unsigned char>(s[i])]);
             statementStart = leadsToLabel = false;
             continue;
         }
-        std::size_t end = i;
-        while (end < n && IsNameByte(s[end]))
+        std::size_t end = i + 1;
+        while (end < n && InName(s[end]))
             ++end;
         const std::string_view word = s.substr(i, end - i);
         const bool wordEnds = end == n || s[end] == ' ' || s[end] == '(';
-        if (!IsLetter(c)) {
+        if (kind != kLetterByte) {
             // A number (or something starting like one) names nothing.
             statementStart = leadsToLabel = false;
         } else if (leadsToLabel) {
             if (wordEnds)
                 finds.push_back({FoldCase(word), {}, XrefKind::Used});
             statementStart = leadsToLabel = false;
-        } else if (SameWord(word, "THEN") || SameWord(word, "ELSE")) {
+        } else if (word.size() == 4 &&
+                   (Packed(word.data()) == kThen || Packed(word.data()) == kElse)) {
             statementStart = true;
         } else {
             if (names.Contains(word)) {
@@ -206,9 +253,12 @@ void ScanXrefLine(std::string_view line, const XrefNames &names, std::vector<Xre
                 }
             }
             statementStart = false;
-            leadsToLabel =
-                end < n && s[end] == ' ' &&
-                (SameWord(word, "GOTO") || SameWord(word, "GOSUB") || SameWord(word, "CALL"));
+            leadsToLabel = false;
+            if (end < n && s[end] == ' ' && (word.size() == 4 || word.size() == 5)) {
+                const std::uint32_t packed = Packed(word.data());
+                leadsToLabel = word.size() == 4 ? packed == kGoto || packed == kCall
+                                                : packed == kGosu && (word[4] & 0xDF) == 'B';
+            }
         }
         i = end;
     }

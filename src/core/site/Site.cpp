@@ -199,26 +199,23 @@ void MakeFoldersFor(const std::string &file) {
 }
 
 // Writes one of the site's own pages when its content is new; returns
-// whether it did. make writes the page into the sink it is given.
+// whether it did. make writes the page into the sink it is given, once: into
+// the writer's temporary file, which is dropped when the bytes are those on
+// the disk already.
 bool WriteOwnPage(const SiteRequest &request, std::string_view name, std::uint64_t inputs,
                   const std::function<void(LineSink &)> &make, SiteManifest &manifest) {
     const std::string path = OutPath(request, name);
     const ManifestEntry *entry = manifest.Find(std::string(name));
-    HashingSink count(nullptr);
-    make(count);
-    const ManifestEntry made = count.Entry(inputs);
-    const FileOnDisk disk = LookAtFile(path, entry);
-    if (!ContentDiffers(entry, made.content, disk)) {
-        manifest.Set(std::string(name), made);
-        return false;
-    }
     MakeFoldersFor(path);
     AtomicTextWriter writer(path, request.sync);
     HashingSink sink(&writer);
     make(sink);
-    writer.Commit();
-    manifest.Set(std::string(name), sink.Entry(inputs));
-    return true;
+    const ManifestEntry made = sink.Entry(inputs);
+    const bool differs = ContentDiffers(entry, made.content, LookAtFile(path, entry));
+    if (differs)
+        writer.Commit();
+    manifest.Set(std::string(name), made);
+    return differs;
 }
 
 bool Below(const std::string &path, const std::string &folder) {
@@ -328,7 +325,10 @@ SiteReport MakeSite(const SiteRequest &request, const SiteInputs &given, Message
         state.messages.clear();
     };
 
-    // Every task read once for its hash, and its page looked at.
+    // Every task read once for its hash, and its page looked at. A site
+    // without its index yet (the first run) needs every task scanned: the
+    // scan is that read.
+    const bool fresh = !manifest.Find(std::string(kIndexPage));
     progress.Stage(SiteStage::Reading, tasks.size());
     bool stopped = !RunEach(
         tasks.size(), threads, progress,
@@ -339,14 +339,23 @@ SiteReport MakeSite(const SiteRequest &request, const SiteInputs &given, Message
             try {
                 TextLineReader reader(shown(i));
                 std::optional<std::uint64_t> nul;
-                state.hash = HashTaskText(reader, nul);
+                if (fresh) {
+                    state.scan.emplace();
+                    ScanTaskText(reader, request.names, *state.scan);
+                    state.hash = state.scan->hash;
+                    nul = state.scan->nulOffset;
+                } else {
+                    state.hash = HashTaskText(reader, nul);
+                }
                 if (nul) {
+                    state.scan.reset();
                     state.problem = shown(i) + ": holds a NUL byte at offset " +
                                     std::to_string(*nul) + "; no page is made.";
                     return;
                 }
             } catch (const QuillonError &e) {
                 state.problem = TextWithReason(e) + ".";
+                state.scan.reset();
                 return;
             }
             state.readable = true;
@@ -356,8 +365,8 @@ SiteReport MakeSite(const SiteRequest &request, const SiteInputs &given, Message
             inputs.AddField(tasks[i].page);
             state.inputs = inputs.Value();
             const ManifestEntry *entry = manifest.Find(tasks[i].page);
-            state.writePage =
-                MustWrite(entry, state.inputs, LookAtFile(OutPath(request, tasks[i].page), entry));
+            state.writePage = MustWrite(entry, state.inputs,
+                                        LookAtFile(OutPath(request, tasks[i].page), entry, false));
         },
         tell);
 
@@ -388,7 +397,8 @@ SiteReport MakeSite(const SiteRequest &request, const SiteInputs &given, Message
     if (!stopped) {
         std::vector<std::size_t> toScan;
         for (std::size_t i = 0; i < tasks.size(); ++i)
-            if (states[i].readable && (states[i].writePage || indexStale || xrefStale))
+            if (states[i].readable && !states[i].scan &&
+                (states[i].writePage || indexStale || xrefStale))
                 toScan.push_back(i);
         progress.Stage(SiteStage::Scanning, toScan.size());
         stopped = !RunEach(
@@ -527,7 +537,12 @@ SiteReport MakeSite(const SiteRequest &request, const SiteInputs &given, Message
     if (!(manifest == before)) {
         try {
             MakeFoldersFor(manifestPath);
-            WriteTextLines(manifestPath, manifest.Lines());
+            // Synced only with the pages: an fsync here would wait for every
+            // page written before it.
+            AtomicTextWriter writer(manifestPath, request.sync);
+            for (const auto &line : manifest.Lines())
+                writer.AddLine(line);
+            writer.Commit();
         } catch (const QuillonError &e) {
             problem(TextWithReason(e) + ".");
         }

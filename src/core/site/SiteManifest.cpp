@@ -103,7 +103,7 @@ const ManifestEntry *SiteManifest::Find(const std::string &path) const {
     return found == entries_.end() ? nullptr : &found->second;
 }
 
-FileOnDisk LookAtFile(const std::string &path, const ManifestEntry *entry) {
+FileOnDisk LookAtFile(const std::string &path, const ManifestEntry *entry, bool read) {
     FileOnDisk disk;
     if (KindAt(path) != FileKind::Regular)
         return disk;
@@ -114,6 +114,10 @@ FileOnDisk LookAtFile(const std::string &path, const ManifestEntry *entry) {
     const auto size = std::filesystem::file_size(FileSystemPath(path), ec);
     if (ec || size != entry->size)
         return disk;
+    if (!read) {
+        disk.same = true;
+        return disk;
+    }
     try {
         TextLineReader reader(path);
         ContentHash hash;

@@ -55,9 +55,12 @@ struct FileOnDisk {
     bool same = false;    // and holds the bytes the manifest notes (size and content hash)
 };
 
-// Looks at path for the file entry describes: reads it only when its size
-// is the noted one.
-FileOnDisk LookAtFile(const std::string &path, const ManifestEntry *entry);
+// Looks at path for the file entry describes. With read, same means the
+// bytes hash as noted (the file is read only when its size is the noted
+// one); without, that the size is the noted one, which is what a rerun asks
+// of every page, so that a site of a thousand pages is checked without
+// reading them.
+FileOnDisk LookAtFile(const std::string &path, const ManifestEntry *entry, bool read = true);
 
 // Whether a file made from `inputs` must be written: the manifest does not
 // list it, it was made from other inputs, or it no longer holds what the

@@ -5,8 +5,8 @@
 #include "core/text/TextFile.h"
 
 #include <algorithm>
+#include <charconv>
 #include <map>
-#include <tuple>
 
 namespace quillon {
 
@@ -73,13 +73,23 @@ struct Use {
     XrefKind kind;
 };
 
-void AddUses(std::string_view address, const std::vector<const Use *> &uses, XrefKind kind,
-             LineSink &page) {
-    for (const Use *use : uses)
-        if (use->kind == kind) {
-            const std::string line = std::to_string(use->line);
-            page.AddLine("<a href=\"" + std::string(address) + "#L" + line + "\">" + line + "</a>");
-        }
+void AddUses(std::string_view address, const Use *begin, const Use *end, XrefKind kind,
+             std::string &line, LineSink &page) {
+    for (const Use *use = begin; use != end; ++use) {
+        if (use->kind != kind)
+            continue;
+        char number[24];
+        const auto size =
+            static_cast<std::size_t>(std::to_chars(number, number + 24, use->line).ptr - number);
+        line.assign("<a href=\"");
+        line.append(address);
+        line.append("#L");
+        line.append(number, size);
+        line.append("\">");
+        line.append(number, size);
+        line.append("</a>");
+        page.AddLine(line);
+    }
 }
 
 } // namespace
@@ -133,9 +143,18 @@ void WriteSiteXref(std::string_view title, const std::vector<SiteEntry> &entries
         for (const auto &mark : scan.marks)
             uses.push_back({global[mark.key], e, mark.line, mark.kind});
     }
-    std::stable_sort(uses.begin(), uses.end(), [](const Use &a, const Use &b) {
-        return std::tie(a.key, a.entry) < std::tie(b.key, b.entry);
-    });
+    // By key, stably: the uses stand by task and line already.
+    {
+        std::vector<std::size_t> start(keys.size() + 1, 0);
+        for (const Use &use : uses)
+            ++start[use.key + 1];
+        for (std::size_t k = 1; k < start.size(); ++k)
+            start[k] += start[k - 1];
+        std::vector<Use> sorted(uses.size());
+        for (const Use &use : uses)
+            sorted[start[use.key]++] = use;
+        uses.swap(sorted);
+    }
 
     BeginDocument(std::string("Cross-reference of ") + std::string(title), page);
     page.AddLine("<p>Back to the <a href=\"" + std::string(kIndexPage) +
@@ -165,13 +184,13 @@ void WriteSiteXref(std::string_view title, const std::vector<SiteEntry> &entries
         page.AddLine("<tr><th>Name</th><th>Task</th><th>Set</th><th>Read</th></tr>");
         namesBegun = true;
     };
-    std::vector<const Use *> group;
+    std::string line;
     for (std::size_t i = 0; i < uses.size();) {
         std::size_t end = i;
-        group.clear();
         while (end < uses.size() && uses[end].key == uses[i].key &&
                uses[end].entry == uses[i].entry)
-            group.push_back(&uses[end++]);
+            ++end;
+        const Use *const groupBegin = uses.data() + i, *const groupEnd = uses.data() + end;
         const TaskScan::Key &key = *keys[uses[i].key];
         const SiteTask &task = *entries[uses[i].entry].task;
         const std::string address = RelativeAddress(kXrefPage, task.page);
@@ -184,9 +203,10 @@ void WriteSiteXref(std::string_view title, const std::vector<SiteEntry> &entries
             label ? EscapeHtml(key.name) : EscapeHtml(key.name) + "(" + key.index + ")";
         page.AddLine("<tr><td>" + shown + "</td><td>" + TaskLink(task) +
                      "</td><td class=\"uses\">");
-        AddUses(address, group, label ? XrefKind::Defined : XrefKind::Set, page);
+        AddUses(address, groupBegin, groupEnd, label ? XrefKind::Defined : XrefKind::Set, line,
+                page);
         page.AddLine("</td><td class=\"uses\">");
-        AddUses(address, group, label ? XrefKind::Used : XrefKind::Read, page);
+        AddUses(address, groupBegin, groupEnd, label ? XrefKind::Used : XrefKind::Read, line, page);
         page.AddLine("</td></tr>");
         i = end;
     }
