@@ -167,6 +167,11 @@ bool RunEach(std::size_t count, unsigned threads, SiteProgress &progress,
     lock.unlock();
     for (auto &thread : pool)
         thread.join();
+    // Stopped: what was done after the first that was not is told too, so
+    // every page written is noted.
+    for (std::size_t i = told; i < count; ++i)
+        if (finished[i])
+            done(i);
     return !cancelled && told == count;
 }
 
@@ -357,6 +362,10 @@ SiteReport MakeSite(const SiteRequest &request, const SiteInputs &given, Message
                 state.problem = TextWithReason(e) + ".";
                 state.scan.reset();
                 return;
+            } catch (const std::exception &e) {
+                state.problem = shown(i) + ": " + e.what() + ".";
+                state.scan.reset();
+                return;
             }
             state.readable = true;
             ContentHash inputs;
@@ -410,8 +419,10 @@ SiteReport MakeSite(const SiteRequest &request, const SiteInputs &given, Message
                     TextLineReader reader(shown(i));
                     state.scan.emplace();
                     ScanTaskText(reader, request.names, *state.scan);
-                } catch (const QuillonError &e) {
-                    state.problem = TextWithReason(e) + ".";
+                } catch (const std::exception &e) {
+                    const auto *error = dynamic_cast<const QuillonError *>(&e);
+                    state.problem =
+                        error ? TextWithReason(*error) + "." : shown(i) + ": " + e.what() + ".";
                     state.readable = state.writePage = false;
                     state.scan.reset();
                 }
