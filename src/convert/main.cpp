@@ -169,6 +169,11 @@ int main(int argc, char **argv) {
     CLI::App app{"Turns motion-controller task files (.TSK) into HTML listings and web pages.",
                  "quillon-convert"};
     app.footer("TASK may be - (standard input); a folder stands for the .TSK files in it.\n"
+               "--site: in xref.html a use of NAME(N) is set when it begins a statement (at the "
+               "line's start, after a label, THEN or ELSE) and \"=\" follows, or is a statement "
+               "of two or more arguments (OP(8,ON)); read otherwise. OUT/.quillon-site lists "
+               "every file the site wrote with the hashes of its content and inputs: a rerun "
+               "writes only what changed and removes only pages it made that are unchanged.\n"
                "Exit status: 0 all done; 1 a task failed, a write failed or --check found a "
                "change; 2 usage or setup error.");
     app.set_version_flag("--version", std::string("quillon-convert ") + QUILLON_VERSION);
