@@ -212,13 +212,13 @@ TEST(SiteTasks, ClashesAreRefusedWhole) {
     EXPECT_EQ(tasks[0].failure,
               "F/a.tsk and F/A.TSK would both write the page a.html (letter case aside); "
               "neither is made.");
-    EXPECT_FALSE(tasks[1].failure.empty());
+    EXPECT_TRUE(tasks[1].refused && tasks[1].failure.empty()) << "told with the first";
     EXPECT_EQ(tasks[2].failure,
               "F/Index.tsk would write the page Index.html, which is the site's own; not made.");
     EXPECT_NE(tasks[3].failure.find("a folder of other pages"), std::string::npos);
-    EXPECT_TRUE(tasks[4].failure.empty());
+    EXPECT_FALSE(tasks[4].refused);
     EXPECT_NE(tasks[5].failure.find("SUB/c.tsk and F/sub/C.tsk"), std::string::npos);
-    EXPECT_TRUE(tasks[7].failure.empty());
+    EXPECT_FALSE(tasks[7].refused);
 }
 
 TEST(SiteTasks, RunLeadsToTheSameFolderFirst) {

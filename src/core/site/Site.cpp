@@ -310,7 +310,7 @@ SiteReport MakeSite(const SiteRequest &request, const SiteInputs &given, Message
     common.AddField(given.setupText);
     AddKeywords(common, given.keywords);
     for (const auto &task : tasks)
-        if (task.failure.empty())
+        if (!task.refused)
             common.AddField(task.page);
     const std::uint64_t pageCommon = common.Value();
 
@@ -318,9 +318,9 @@ SiteReport MakeSite(const SiteRequest &request, const SiteInputs &given, Message
     const auto shown = [&](std::size_t i) { return JoinPath(request.folder, tasks[i].relative); };
     const auto tell = [&](std::size_t i) {
         TaskState &state = states[i];
-        if (!tasks[i].failure.empty() && tasks[i].failure != " ") {
+        if (!tasks[i].failure.empty()) {
             problem(tasks[i].failure);
-            tasks[i].failure = " ";
+            tasks[i].failure.clear();
         }
         if (!state.problem.empty())
             problem(state.problem);
@@ -339,7 +339,7 @@ SiteReport MakeSite(const SiteRequest &request, const SiteInputs &given, Message
         tasks.size(), threads, progress,
         [&](std::size_t i) {
             TaskState &state = states[i];
-            if (!tasks[i].failure.empty())
+            if (tasks[i].refused)
                 return;
             try {
                 TextLineReader reader(shown(i));

@@ -118,11 +118,13 @@ void RefuseClashes(std::vector<SiteTask> &tasks, const std::string &folder) {
                                                  " (letter case aside); neither is made."
                                            : " would all write the page " + first.page +
                                                  " (letter case aside); none is made.");
+            for (const std::size_t k : group)
+                tasks[k].refused = true; // told with the first
             tasks[group.front()].failure = text;
-            for (std::size_t k = 1; k < group.size(); ++k)
-                tasks[group[k]].failure = " "; // told with the first
             continue;
         }
+        if (page == index || page == xref || pageFolders.count(page) > 0)
+            tasks[group.front()].refused = true;
         if (page == index || page == xref)
             tasks[group.front()].failure = shown(first) + " would write the page " + first.page +
                                            ", which is the site's own; not made.";
@@ -152,7 +154,7 @@ std::string RelativeAddress(std::string_view from, std::string_view to) {
 
 SiteTaskLinks::SiteTaskLinks(const std::vector<SiteTask> &tasks) : tasks_(tasks) {
     for (std::size_t i = 0; i < tasks.size(); ++i)
-        if (tasks[i].failure.empty())
+        if (!tasks[i].refused)
             byStem_[FoldAscii(tasks[i].stem)].push_back(i);
 }
 

@@ -27,8 +27,9 @@ struct SiteTask {
     std::string fileName; // "demo.tsk"
     std::string stem;     // "demo"
     std::string page;     // below OUT: "sub/demo.html"
-    // Why the task has no page in this run (a clash, a read that failed),
-    // a whole sentence; empty while it may have one.
+    // The task may have no page in this run (RefuseClashes), and why, a
+    // whole sentence (empty for those told of with another).
+    bool refused = false;
     std::string failure;
 };
 
@@ -60,7 +61,7 @@ std::string RelativeAddress(std::string_view from, std::string_view to);
 
 // Where RUN NAME leads on the page of one task: the page of the task whose
 // stem is NAME (letter case ignored); of several, the one in the same
-// folder, else the first in the tasks' order. Tasks with a failure are left
+// folder, else the first in the tasks' order. Refused tasks are left
 // out.
 class SiteTaskLinks {
   public:
