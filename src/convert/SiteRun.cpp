@@ -1,9 +1,7 @@
 #include "convert/SiteRun.h"
 
 #include "convert/Output.h"
-#include "core/DataFiles.h"
 #include "core/site/Site.h"
-#include "core/text/TextFile.h"
 #include "system/Errors.h"
 #include "system/System.h"
 
@@ -44,15 +42,7 @@ bool LoadNames(const ConvertOptions &options, XrefNames &names, std::ostream &er
         return true;
     }
     try {
-        const std::string file = XrefNamesFile(options.exeFolder);
-        if (!DataFileThere(file)) {
-            names = XrefNames::Defaults();
-            return true;
-        }
-        if (const auto bad = names.Assign(ReadTextLines(file))) {
-            PrintMessage(err, file + ": '" + *bad + "' is not a name.");
-            return false;
-        }
+        names = LoadXrefNames(options.exeFolder);
         return true;
     } catch (const QuillonError &e) {
         PrintMessage(err, TextWithReason(e) + ".");

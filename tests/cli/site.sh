@@ -205,4 +205,16 @@ check "--xref-names VR,TABLE: those names, in capitals" $?
 site "$t" -o "$work/names" --xref-names VR 2>"$work/err"
 grep -qx 'quillon-convert: site made: 0 pages written of 4, cross-reference written' "$work/err"
 check "other names: the cross-reference alone is written" $?
+# XREF.TXT beside the program names them when --xref-names does not.
+mkdir "$work/bin"
+cp "$convert" "$work/bin/"
+crlf TABLE '' >"$work/bin/XREF.TXT"
+"$work/bin/quillon-convert" "${opts[@]}" --site "$t" -o "$work/custom" -q
+grep -qF '<tr><td>TABLE(2)</td>' "$work/custom/xref.html" && ! grep -qF '<tr><td>VR(' "$work/custom/xref.html"
+check "XREF.TXT beside the program: its names" $?
+crlf VR 'IN(1)' >"$work/bin/XREF.TXT"
+"$work/bin/quillon-convert" "${opts[@]}" --site "$t" -o "$work/custom2" 2>"$work/err"
+[ $? -eq 2 ] && grep -qxF "quillon-convert: $work/bin/XREF.TXT: 'IN(1)' is not a name." "$work/err" &&
+  [ ! -e "$work/custom2" ]
+check "XREF.TXT with an entry that is no name: exit 2, said, nothing written" $?
 exit $fail

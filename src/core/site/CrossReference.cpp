@@ -1,9 +1,11 @@
 #include "core/site/CrossReference.h"
 
+#include "core/DataFiles.h"
 #include "core/keywords/KeywordList.h"
 #include "core/site/ContentHash.h"
 #include "core/text/ByteRuns.h"
 #include "core/text/TextFile.h"
+#include "system/Errors.h"
 
 #include <algorithm>
 #include <array>
@@ -163,6 +165,16 @@ bool XrefNames::Contains(std::string_view word) const {
         return false;
     return std::any_of(names_.begin(), names_.end(),
                        [word](const std::string &name) { return SameWord(word, name); });
+}
+
+XrefNames LoadXrefNames(const std::string &exeFolder) {
+    const std::string file = XrefNamesFile(exeFolder);
+    if (!DataFileThere(file))
+        return XrefNames::Defaults();
+    XrefNames names;
+    if (const auto bad = names.Assign(ReadTextLines(file)))
+        throw QuillonError(file + ": '" + *bad + "' is not a name");
+    return names;
 }
 
 std::optional<std::string_view> RemarkOf(std::string_view line) {

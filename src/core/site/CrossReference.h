@@ -59,6 +59,12 @@ class XrefNames {
     std::size_t longest_ = 0;
 };
 
+// The names of XREF.TXT, from where it is read (XrefNamesFile in
+// DataFiles.h), or VR, IN and OP when there is none. Throws FileOpenError
+// when it cannot be read, and QuillonError "FILE: 'X' is not a name" for an
+// entry that is no name.
+XrefNames LoadXrefNames(const std::string &exeFolder);
+
 enum class XrefKind : unsigned char { Defined, Used, Set, Read };
 
 // One find on a line: a label defined or used (index empty), or an indexed
