@@ -7,9 +7,12 @@
 #
 #   bash bench/compare.sh [ROUNDS] [SIZES...]
 #
-# ROUNDS defaults to 5. A SIZE is a number of lines for a generated task, or
+# ROUNDS defaults to 5. A SIZE is a number of lines for a generated task,
 # longNM for a task of one line of N MB (words, operators, strings and a
-# remark). Default sizes: 10000 100000 1000000 long16M long50M. highlight,
+# remark), or siteN for a folder of N generated tasks of 1000 lines each, made
+# into pages by --auto (each beside its task) and into a site by --site, then
+# by --site again with nothing changed. Default sizes: 10000 100000 1000000
+# long16M long50M site1000. highlight,
 # source-highlight and pygmentize take minutes on one long line, so they are
 # left out of the long-line tasks and show "-" there.
 #
@@ -21,11 +24,12 @@ cd "$(dirname "$0")/.."
 rounds=${1:-5}
 shift || true
 sizes=("$@")
-[ ${#sizes[@]} -gt 0 ] || sizes=(10000 100000 1000000 long16M long50M)
-usage="usage: bash bench/compare.sh [ROUNDS] [SIZES...]   (SIZE: a number of lines, or longNM)"
+[ ${#sizes[@]} -gt 0 ] || sizes=(10000 100000 1000000 long16M long50M site1000)
+usage="usage: bash bench/compare.sh [ROUNDS] [SIZES...]   (SIZE: a number of lines, longNM or siteN)"
 [[ $rounds =~ ^[1-9][0-9]*$ ]] || { echo "$usage" >&2; exit 2; }
 for size in "${sizes[@]}"; do
-  [[ $size =~ ^[1-9][0-9]*$ || $size =~ ^long[1-9][0-9]*M$ ]] || { echo "$usage" >&2; exit 2; }
+  [[ $size =~ ^[1-9][0-9]*$ || $size =~ ^long[1-9][0-9]*M$ || $size =~ ^site[1-9][0-9]*$ ]] ||
+    { echo "$usage" >&2; exit 2; }
 done
 
 work=$(mktemp -d)
@@ -58,7 +62,9 @@ speeds_before=$(core_speeds)
 : >"$results"
 
 tools=(quillon-auto quillon-auto-sync quillon-auto-j1 quillon-auto-j2 quillon-convert quillon-page
-  quillon-format highlight source-highlight pygmentize cp cat)
+  quillon-format highlight source-highlight pygmentize cp cat quillon-site quillon-site-rerun)
+# A folder of tasks: --auto against the site, first made and then made again.
+site_tools=" quillon-auto quillon-site quillon-site-rerun "
 slow_tools=" highlight source-highlight pygmentize "
 command_for() { # tool task out
   local task=$2 out=$3
@@ -70,6 +76,7 @@ command_for() { # tool task out
     quillon-convert) echo "$bin/quillon-convert --convert $task -o $out" ;;
     quillon-page) echo "$bin/quillon-convert --page $task -o $out" ;;
     quillon-format) echo "$bin/quillon-convert --format $task -o $out" ;;
+    quillon-site | quillon-site-rerun) echo "$bin/quillon-convert --site $task -o $out -q" ;;
     highlight) echo "highlight --syntax=vb --out-format=html --input=$task --output=$out" ;;
     source-highlight) echo "source-highlight --src-lang=vbscript --out-format=html --input=$task --output=$out" ;;
     # The Debian package's pygmentize: a pygmentize found first on PATH may be a
@@ -93,26 +100,49 @@ open(sys.argv[2], "wb").write(line.encode() + b"\r\n")
 PY
 }
 
+# Before each run, untimed: the earlier outputs go; the rerun's site is made.
+prepare() { # size tool task out
+  if [[ $1 == site* ]]; then
+    rm -rf "$4"
+    find "$3" -name '*.HTML' -delete
+    # shellcheck disable=SC2046 # the command's words
+    [ "$2" != quillon-site-rerun ] || $(command_for "$2" "$3" "$4")
+  else
+    rm -f "$4" "${3%.TSK}.HTML"
+  fi
+}
+
 for size in "${sizes[@]}"; do
   task=$work/task$size.TSK
-  if [[ $size == long* ]]; then
+  if [[ $size == site* ]]; then
+    task=$work/$size
+    mkdir -p "$task"
+    for ((k = 1; k <= ${size#site}; k++)); do
+      "$bin/quillon-gentask" 1000 "$k" >"$task/task$k.TSK"
+    done
+  elif [[ $size == long* ]]; then
     mb=${size#long}
     make_long_line "${mb%M}" "$task"
   else
     "$bin/quillon-gentask" "$size" 7 >"$task"
   fi
-  bytes=$(stat -c %s "$task")
+  bytes=$(find "$task" -name '*.TSK' -printf '%s\n' | awk '{ s += $1 } END { print s }')
   for ((r = 1; r <= rounds; r++)); do
     for tool in "${tools[@]}"; do
       slow=0
       [[ $slow_tools == *" $tool "* ]] && slow=1
       [[ $size == long* && $slow == 1 ]] && continue
+      if [[ $size == site* ]]; then
+        [[ $site_tools == *" $tool "* ]] || continue
+      else
+        [[ $tool == quillon-site* ]] && continue
+      fi
       out=$work/out.$tool
       cmd=$(command_for "$tool" "$task" "$out")
       # Every run writes a new file: the earlier output goes before, untimed.
       # Peak memory: every round, except once for the slow tools.
       if [ $slow = 0 ] || [ "$r" = 1 ]; then
-        rm -f "$out" "${task%.TSK}.HTML"
+        prepare "$size" "$tool" "$task" "$out"
         # shellcheck disable=SC2086 # split into words, as hyperfine -N does
         /usr/bin/time -f '%M' -o "$work/mem" $cmd >"$(stdout_for "$tool" "$out")" 2>"$work/stderr" || true
         mem=$(tail -n 1 "$work/mem")
@@ -120,7 +150,7 @@ for size in "${sizes[@]}"; do
       fi
       # hyperfine -N runs no shell, so it cannot redirect: --output sends the
       # command's standard output (cat's copy) to a file of the work folder.
-      rm -f "$out" "${task%.TSK}.HTML"
+      prepare "$size" "$tool" "$task" "$out"
       hyperfine -N --runs 1 --style none --output="$(stdout_for "$tool" "$out")" \
         --export-json "$work/h.json" "$cmd" >"$work/hyperfine.log" 2>&1 ||
         { echo "failed: $cmd" >&2; cat "$work/hyperfine.log" >&2; exit 1; }
@@ -128,7 +158,7 @@ for size in "${sizes[@]}"; do
       printf 'time\t%s\t%s\t%s\t%s\n' "$size" "$bytes" "$tool" "$secs" >>"$results"
     done
   done
-  rm -f "$work"/out.* "$work"/task*
+  rm -rf "$work"/out.* "$work"/task* "$work"/site*
 done
 
 speeds_after=$(core_speeds)
@@ -154,6 +184,8 @@ def peak_mb(size, tool):  # KiB from /usr/bin/time, shown as MB (KiB / 1024)
     return mem[(size, tool)] / 1024 if (size, tool) in mem else None
 
 def task_name(size):
+    if size.startswith("site"):
+        return f"{size[4:]} tasks of 1000 lines"
     return f"1 line of {size[4:-1]} MB" if size.startswith("long") else f"{size} lines"
 
 print(f"{rounds} round(s), interleaved; peak MB is the highest of the rounds "
@@ -194,7 +226,7 @@ def ratio(a, b):
 
 print()
 print("Goals, from this run:")
-line_sizes = [s for s in size_bytes if not s.startswith("long")]
+line_sizes = [s for s in size_bytes if not s.startswith(("long", "site"))]
 if line_sizes:
     # Without the 1000000-line task, the largest one gives the figures, unjudged.
     big = "1000000" if "1000000" in line_sizes else max(line_sizes, key=int)
@@ -221,6 +253,11 @@ for size in long_sizes:
     goal(f"peak MB of every mode on {task_name(size)} (3 x line + 8), worst {worst_tool}", worst, limit, True)
     if over:
         print(f"  above {limit} MB: {', '.join(f'{t} {peak_mb(size, t):.0f}' for t in over)}")
+for size in [s for s in size_bytes if s.startswith("site")]:
+    auto = median(size, "quillon-auto")
+    goal(f"--site / --auto on {task_name(size)}", ratio(median(size, "quillon-site"), auto), 1.5, True)
+    goal(f"--site again, nothing changed / --auto on {task_name(size)}",
+         ratio(median(size, "quillon-site-rerun"), auto), 0.2, True)
 if "long50M" not in long_sizes:
     print("- peak MB of every mode on 1 line of 50 MB: not measured (goal <= 158)")
 PY

@@ -1,5 +1,5 @@
 # cmake --install: the programs with the files they keep beside themselves
-# (KEYWORDS.TXT, DefaultSetup.THS, QUILLON.HLP) in one folder,
+# (KEYWORDS.TXT, DefaultSetup.THS, QUILLON.HLP, XREF.TXT) in one folder,
 # <prefix>/lib/quillon, with links to the programs in <prefix>/bin; their
 # manual pages and the converter's bash completion; and the desktop's menu
 # entry, icon, file type and AppStream metadata.
@@ -20,6 +20,7 @@ install(FILES
   ${CMAKE_SOURCE_DIR}/resources/KEYWORDS.TXT
   ${CMAKE_SOURCE_DIR}/resources/DefaultSetup.THS
   ${CMAKE_SOURCE_DIR}/resources/QUILLON.HLP
+  ${CMAKE_SOURCE_DIR}/resources/XREF.TXT
   DESTINATION ${QUILLON_INSTALL_DIR})
 
 # Relative links, so the installed tree can be moved (and DESTDIR works).

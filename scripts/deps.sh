@@ -3,9 +3,9 @@
 QUILLON_PACKAGES=(
   g++ cmake ninja-build pkg-config
   qt6-base-dev qt6-base-dev-tools libgl-dev
-  libcli11-dev libgtest-dev libgmock-dev libbenchmark-dev
+  libcli11-dev libxxhash-dev libgtest-dev libgmock-dev libbenchmark-dev
   fonts-liberation2 fonts-dejavu-core desktop-file-utils shared-mime-info chromium
-  python3 man-db procps attr
+  python3 man-db procps attr tidy
   xvfb openbox
 )
 

@@ -20,7 +20,7 @@ source=$PWD
 started=$SECONDS
 source scripts/deps.sh
 quillon_install_packages g++ cmake ninja-build g++-mingw-w64-x86-64-posix wine64 \
-  googletest libgtest-dev libcli11-dev zip unzip icoutils
+  googletest libgtest-dev libcli11-dev libxxhash-dev zip unzip icoutils
 
 build=${QUILLON_WINDOWS_BUILD:-$source/build-windows}
 mkdir -p "$build"
@@ -29,7 +29,7 @@ deps=$build/deps
 toolchain=$source/cmake/mingw-w64.cmake
 version=$(sed -n 's/^project(Quillon VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)
 
-echo "== GoogleTest and CLI11 for the cross build"
+echo "== GoogleTest, CLI11 and xxHash for the cross build"
 if [ ! -f "$deps/lib/cmake/GTest/GTestConfig.cmake" ]; then
   cmake -S /usr/src/googletest -B "$build/googletest" -G Ninja -DCMAKE_BUILD_TYPE=Release \
     -DCMAKE_TOOLCHAIN_FILE="$toolchain" -DCMAKE_INSTALL_PREFIX="$deps" >"$build/googletest.log"
@@ -42,6 +42,12 @@ if [ ! -f "$deps/share/cmake/CLI11/CLI11Config.cmake" ]; then
   mkdir -p "$deps/include" "$deps/share/cmake"
   cp -r /usr/include/CLI "$deps/include/"
   cp -r /usr/share/cmake/CLI11 "$deps/share/cmake/"
+fi
+
+# xxHash likewise: one header, used inline.
+if [ ! -f "$deps/include/xxhash.h" ]; then
+  mkdir -p "$deps/include"
+  cp /usr/include/xxhash.h "$deps/include/"
 fi
 
 echo "== cross build: quillon-convert.exe and core_tests.exe"
@@ -92,7 +98,7 @@ echo "== the zip"
 zip_name=quillon-convert-$version-windows-x64
 rm -rf "$build/$zip_name" "$build/$zip_name.zip"
 mkdir "$build/$zip_name"
-cp "$exe" resources/KEYWORDS.TXT resources/DefaultSetup.THS resources/windows/README.txt "$build/$zip_name/"
+cp "$exe" resources/KEYWORDS.TXT resources/DefaultSetup.THS resources/XREF.TXT resources/windows/README.txt "$build/$zip_name/"
 # README.txt with CR LF, for Notepad of any age.
 sed -i 's/\r*$/\r/' "$build/$zip_name/README.txt"
 (cd "$build" && zip -q -X -r "$zip_name.zip" "$zip_name")

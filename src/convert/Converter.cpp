@@ -2,6 +2,7 @@
 
 #include "convert/Output.h"
 #include "convert/RunTasks.h"
+#include "convert/SiteRun.h"
 #include "core/DataFiles.h"
 #include "core/setup/SettingsFromSetup.h"
 #include "core/text/TextFile.h"
@@ -164,6 +165,8 @@ int RunConverter(const ConvertOptions &given, std::ostream &out, std::ostream &e
     inputs.page.lineLinks = inputs.page.lineLinks || options.links;
     if (!LoadKeywords(options, inputs.keywords, err))
         return kExitUsage;
+    if (!options.site.empty())
+        return RunSite(options, *setup, inputs, err);
     // A progress line on the terminal, unless the pages are printed there too.
     const bool progress =
         &err == &std::cerr && IsTerminal(StandardStream::Error) &&

@@ -31,6 +31,8 @@ struct ConvertOptions {
     bool lineNumbers = false; // --line-numbers
     bool links = false;       // --links
     std::vector<std::string> tasks;
+    std::string site;      // --site FOLDER: a site of FOLDER's tasks in the folder -o names
+    std::string xrefNames; // --xref-names: the names the site's cross-reference indexes
     std::string exeFolder; // where KEYWORDS.TXT and DefaultSetup.THS are looked for
 };
 

@@ -1,6 +1,7 @@
 // quillon-convert: the command line's entry.
 #include "convert/Converter.h"
 #include "convert/Output.h"
+#include "convert/SiteRun.h"
 #include "system/Paths.h"
 #include "system/System.h"
 
@@ -43,8 +44,9 @@ struct ValuedOption {
     char shortName; // 0: none
     std::string_view longName;
 };
-constexpr ValuedOption kValuedOptions[] = {
-    {0, "--setup"}, {0, "--keywords"}, {0, "--name"}, {'o', "--output"}, {'j', "--jobs"}};
+constexpr ValuedOption kValuedOptions[] = {{0, "--setup"},     {0, "--keywords"}, {0, "--name"},
+                                           {'o', "--output"},  {'j', "--jobs"},   {0, "--site"},
+                                           {0, "--xref-names"}};
 // The short options that take none, as they may stand before a valued one ("-qo").
 constexpr std::string_view kShortFlags = "hiq";
 
@@ -167,6 +169,11 @@ int main(int argc, char **argv) {
     CLI::App app{"Turns motion-controller task files (.TSK) into HTML listings and web pages.",
                  "quillon-convert"};
     app.footer("TASK may be - (standard input); a folder stands for the .TSK files in it.\n"
+               "--site: in xref.html a use of NAME(N) is set when it begins a statement (at the "
+               "line's start, after a label, THEN or ELSE) and \"=\" follows, or is a statement "
+               "of two or more arguments (OP(8,ON)); read otherwise. OUT/.quillon-site lists "
+               "every file the site wrote with the hashes of its content and inputs: a rerun "
+               "writes only what changed and removes only pages it made that are unchanged.\n"
                "Exit status: 0 all done; 1 a task failed, a write failed or --check found a "
                "change; 2 usage or setup error.");
     app.set_version_flag("--version", std::string("quillon-convert ") + QUILLON_VERSION);
@@ -181,6 +188,12 @@ int main(int argc, char **argv) {
     modes->add_flag("--page", pageMode, "whole page, no formatting (to standard output)");
     modes->add_flag("--print-setup", printSetup,
                     "print the nine setup-file lines of the effective setup; no TASK");
+    auto *siteOpt =
+        modes
+            ->add_option("--site", options.site,
+                         "a site of every task under FOLDER in the folder -o names: a page per "
+                         "task, index.html and xref.html, written again only where they change")
+            ->type_name("FOLDER");
     modes->require_option(0, 1);
 
     auto *setupOpt = app.add_option("--setup", options.setupFile,
@@ -199,7 +212,8 @@ int main(int argc, char **argv) {
                        "and download link (default: empty)")
             ->type_name("NAME");
     auto *outputOpt = app.add_option("-o,--output", options.output,
-                                     "output file for one TASK; - is standard output")
+                                     "output file for one TASK, or the site's folder with --site; "
+                                     "- is standard output")
                           ->type_name("PATH");
     app.add_flag("-i,--in-place", options.inPlace, "with --format: rewrite each TASK");
     app.add_flag("--check", options.check,
@@ -229,6 +243,11 @@ int main(int argc, char **argv) {
     app.add_flag("--sync", options.sync,
                  "wait until each output is on the disk before it replaces the earlier file");
     app.add_flag("-q,--quiet", options.quiet, "no progress or summary on standard error");
+    auto *xrefOpt =
+        app.add_option("--xref-names", options.xrefNames,
+                       "with --site: the names the cross-reference indexes, comma-separated "
+                       "(default: XREF.TXT beside the program, else VR,IN,OP)")
+            ->type_name("LIST");
     app.add_option("TASK", options.tasks, "task files, folders or - for standard input");
 
     try {
@@ -257,13 +276,16 @@ int main(int argc, char **argv) {
     // An empty value names no file; taking it for "not given" would hide a
     // script's empty variable.
     const std::pair<const CLI::Option *, const std::string *> valued[] = {
-        {setupOpt, &options.setupFile},
-        {keywordsOpt, &options.keywordsFile},
-        {nameOpt, &options.name},
-        {outputOpt, &options.output}};
+        {setupOpt, &options.setupFile}, {keywordsOpt, &options.keywordsFile},
+        {nameOpt, &options.name},       {outputOpt, &options.output},
+        {siteOpt, &options.site},       {xrefOpt, &options.xrefNames}};
     for (const auto &[opt, value] : valued) {
         if (opt->count() > 0 && value->empty())
             return Finish(standardOutput, UsageError(opt->get_name() + ": the value is empty"));
+    }
+    if (siteOpt->count() > 0 || xrefOpt->count() > 0) {
+        if (const std::string why = quillon::SiteUsageProblem(options); !why.empty())
+            return Finish(standardOutput, UsageError(why));
     }
     if ((options.inPlace || options.check) && options.mode != ConvertMode::Format)
         return Finish(standardOutput, UsageError("-i and --check go with --format only"));
@@ -276,7 +298,7 @@ int main(int argc, char **argv) {
         return Finish(standardOutput, UsageError("-i and --check cannot be used together"));
     if (options.mode == ConvertMode::PrintSetup && !options.tasks.empty())
         return Finish(standardOutput, UsageError("--print-setup takes no TASK"));
-    if (options.mode != ConvertMode::PrintSetup && options.tasks.empty())
+    if (options.mode != ConvertMode::PrintSetup && options.tasks.empty() && options.site.empty())
         return Finish(standardOutput, UsageError("no TASK given"));
     if (!options.output.empty() && (options.inPlace || options.check))
         return Finish(standardOutput, UsageError("-o goes with neither -i nor --check"));

@@ -75,6 +75,10 @@ std::string DefaultSetupFile(const std::string &exeFolder) {
     return DataFileForReading(exeFolder, "DefaultSetup.THS");
 }
 
+std::string XrefNamesFile(const std::string &exeFolder) {
+    return DataFileForReading(exeFolder, "XREF.TXT");
+}
+
 bool DataFileThere(const std::string &path) {
     std::string reason;
     switch (KindAt(path, &reason)) {

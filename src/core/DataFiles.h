@@ -32,6 +32,10 @@ std::string DataFileForWriting(const std::string &exeFolder, const std::string &
 // read from.
 std::string DefaultSetupFile(const std::string &exeFolder);
 
+// The names the site's cross-reference indexes, one a line: XREF.TXT, where
+// it is read from.
+std::string XrefNamesFile(const std::string &exeFolder);
+
 // Whether a data file is there to be read: true for a regular file, false
 // when nothing is there. Throws FileOpenError with the system's reason when
 // what is there cannot be looked at (a loop of symbolic links, a folder that

@@ -12,7 +12,7 @@ fail() { echo "FAIL: $*" >&2; exit 1; }
 cmake --install "$build" --prefix "$prefix" >/dev/null
 
 for f in bin/quillon bin/quillon-convert lib/quillon/quillon lib/quillon/quillon-convert \
-         lib/quillon/KEYWORDS.TXT lib/quillon/DefaultSetup.THS lib/quillon/QUILLON.HLP \
+         lib/quillon/KEYWORDS.TXT lib/quillon/DefaultSetup.THS lib/quillon/QUILLON.HLP lib/quillon/XREF.TXT \
          share/applications/quillon.desktop share/mime/packages/quillon.xml \
          share/icons/hicolor/48x48/apps/quillon.png share/icons/hicolor/128x128/apps/quillon.png \
          share/man/man1/quillon.1.gz share/man/man1/quillon-convert.1.gz \

@@ -64,6 +64,25 @@ for mode in --format --convert --page; do
     differ=1
   fi
 done
+# A site of the tasks, a subfolder too: the same files with the same bytes,
+# the manifest's included, and a second run that finds it up to date.
+cp -r tasks site.tasks
+mkdir site.tasks/sub
+cp tasks/demo.tsk site.tasks/sub/Inner.TSK
+for side in win linux; do
+  rm -rf "site.$side"
+  if [ $side = win ]; then run=run_exe; else run=$linux; fi
+  "$run" --setup S.THS --keywords KEYWORDS.TXT -q --site site.tasks -o "site.$side" >/dev/null 2>&1
+  "$run" --setup S.THS --keywords KEYWORDS.TXT --site site.tasks -o "site.$side" 2>"site.$side.err" >/dev/null
+done
+compared=$((compared + 1))
+if ! diff -r site.win site.linux >/dev/null || [ ! -s site.linux/sub/Inner.html ] ||
+  ! tr -d '\r' <site.win.err | grep -qx 'quillon-convert: site up to date: 5 pages'; then
+  echo "FAIL --site: the sites differ, or the second run was not up to date"
+  diff -rq site.win site.linux | head -5
+  cat site.win.err
+  differ=1
+fi
 check "the same bytes as the Linux build in $compared runs (every mode, $(ls tasks | wc -l) tasks, two setups)" \
   test $differ -eq 0
 check "the long task has 100 000 lines and makes a page of more than 1 MB" \

@@ -1,0 +1,330 @@
+#include "core/site/CrossReference.h"
+
+#include "core/DataFiles.h"
+#include "core/keywords/KeywordList.h"
+#include "core/site/ContentHash.h"
+#include "core/text/ByteRuns.h"
+#include "core/text/TextFile.h"
+#include "system/Errors.h"
+
+#include <algorithm>
+#include <array>
+
+namespace quillon {
+
+namespace {
+
+constexpr bool IsLetter(char c) {
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+}
+constexpr bool IsDigit(char c) {
+    return c >= '0' && c <= '9';
+}
+constexpr bool IsNameByte(char c) {
+    return IsLetter(c) || IsDigit(c) || c == '_';
+}
+bool IsBlank(char c) {
+    return c == ' ' || c == '\t';
+}
+
+bool IsName(std::string_view text) {
+    return !text.empty() && IsLetter(text.front()) &&
+           std::all_of(text.begin(), text.end(), IsNameByte);
+}
+
+std::string_view Trimmed(std::string_view text) {
+    while (!text.empty() && IsBlank(text.front()))
+        text.remove_prefix(1);
+    while (!text.empty() && IsBlank(text.back()))
+        text.remove_suffix(1);
+    return text;
+}
+
+// Whether word, of any letter case, is upper, which is in capitals.
+bool SameWord(std::string_view word, std::string_view upper) {
+    if (word.size() != upper.size())
+        return false;
+    for (std::size_t i = 0; i < word.size(); ++i) {
+        char c = word[i];
+        if (c >= 'a' && c <= 'z')
+            c = static_cast<char>(c - 'a' + 'A');
+        if (c != upper[i])
+            return false;
+    }
+    return true;
+}
+
+// The first four bytes of a word, letters in capitals, as one number: the
+// words that lead are told apart by one compare. Other bytes of a word
+// (digits, "_") never become letters this way.
+constexpr std::uint32_t Packed(const char *s) {
+    std::uint32_t value = 0;
+    for (int k = 0; k < 4; ++k)
+        value = value << 8 | (static_cast<unsigned char>(s[k]) & 0xDFu);
+    return value;
+}
+constexpr std::uint32_t kThen = Packed("THEN"), kElse = Packed("ELSE"), kGoto = Packed("GOTO"),
+                        kCall = Packed("CALL"), kGosu = Packed("GOSU");
+
+// What the scan does at a byte.
+enum ByteClass : unsigned char { kOtherByte, kBlankByte, kQuoteByte, kLetterByte, kDigitByte };
+constexpr std::array<unsigned char, 256> kClassOf = [] {
+    std::array<unsigned char, 256> table{};
+    for (unsigned c = 0; c < 256; ++c) {
+        const char ch = static_cast<char>(c);
+        table[c] = IsLetter(ch)               ? kLetterByte
+                   : IsDigit(ch) || ch == '_' ? kDigitByte
+                   : ch == ' ' || ch == '\t'  ? kBlankByte
+                   : ch == '"'                ? kQuoteByte
+                                              : kOtherByte;
+    }
+    return table;
+}();
+inline unsigned char ClassOf(char c) {
+    return kClassOf[static_cast<unsigned char>(c)];
+}
+inline bool InName(char c) {
+    return ClassOf(c) >= kLetterByte;
+}
+
+// Bytes that neither start a word or string nor are blanks.
+constexpr std::array<unsigned char, 256> kOther = [] {
+    std::array<unsigned char, 256> table{};
+    for (unsigned c = 0; c < 256; ++c)
+        table[c] = !IsNameByte(static_cast<char>(c)) && c != ' ' && c != '\t' && c != '"';
+    return table;
+}();
+
+std::size_t SkipBlanks(std::string_view s, std::size_t i) {
+    while (i < s.size() && IsBlank(s[i]))
+        ++i;
+    return i;
+}
+
+// Splits a block of whole lines as the reader does and calls f for each.
+template <typename F> void ForEachLineOf(std::string_view block, F f) {
+    const char *const s = block.data();
+    const std::size_t n = block.size();
+    std::size_t i = 0;
+    while (i < n) {
+        const std::size_t end = i + runs::FindEither(s + i, n - i, '\r', '\n');
+        f(std::string_view(s + i, end - i));
+        if (end == n)
+            return;
+        i = end + 1;
+        if (s[end] == '\r' && i < n && s[i] == '\n')
+            ++i;
+    }
+}
+
+constexpr std::size_t kBlockBytes = 256 * 1024;
+
+} // namespace
+
+std::optional<std::string> XrefNames::Assign(const std::vector<std::string> &entries) {
+    std::vector<std::string> names;
+    for (const auto &entry : entries) {
+        const std::string_view name = Trimmed(entry);
+        if (name.empty())
+            continue;
+        if (!IsName(name))
+            return std::string(name);
+        std::string folded = FoldCase(name);
+        if (std::find(names.begin(), names.end(), folded) == names.end())
+            names.push_back(std::move(folded));
+    }
+    names_ = std::move(names);
+    shortest_ = longest_ = 0;
+    for (const auto &name : names_) {
+        shortest_ = shortest_ == 0 ? name.size() : std::min(shortest_, name.size());
+        longest_ = std::max(longest_, name.size());
+    }
+    return std::nullopt;
+}
+
+XrefNames XrefNames::Defaults() {
+    XrefNames names;
+    names.Assign({"VR", "IN", "OP"});
+    return names;
+}
+
+std::vector<std::string> XrefNames::SplitList(std::string_view list) {
+    std::vector<std::string> entries;
+    std::size_t start = 0;
+    for (;;) {
+        const std::size_t comma = list.find(',', start);
+        entries.emplace_back(list.substr(start, comma - start));
+        if (comma == std::string_view::npos)
+            return entries;
+        start = comma + 1;
+    }
+}
+
+bool XrefNames::Contains(std::string_view word) const {
+    if (word.size() < shortest_ || word.size() > longest_)
+        return false;
+    return std::any_of(names_.begin(), names_.end(),
+                       [word](const std::string &name) { return SameWord(word, name); });
+}
+
+XrefNames LoadXrefNames(const std::string &exeFolder) {
+    const std::string file = XrefNamesFile(exeFolder);
+    if (!DataFileThere(file))
+        return XrefNames::Defaults();
+    XrefNames names;
+    if (const auto bad = names.Assign(ReadTextLines(file)))
+        throw QuillonError(file + ": '" + *bad + "' is not a name");
+    return names;
+}
+
+std::optional<std::string_view> RemarkOf(std::string_view line) {
+    const std::size_t apostrophe = line.find('\'');
+    if (apostrophe == std::string_view::npos)
+        return std::nullopt;
+    return Trimmed(line.substr(apostrophe + 1));
+}
+
+void ScanXrefLine(std::string_view line, const XrefNames &names, std::vector<XrefFind> &finds) {
+    // The code part: the remark runs from the first apostrophe on.
+    const std::string_view s = line.substr(0, line.find('\''));
+    const std::size_t n = s.size();
+    std::size_t i = 0;
+    bool statementStart = true;
+    if (const std::string_view label = LabelDefinedBy(s); !label.empty()) {
+        finds.push_back({FoldCase(label), {}, XrefKind::Defined});
+        i = static_cast<std::size_t>(label.data() - s.data()) + label.size() + 1;
+    }
+    bool leadsToLabel = false; // the word before was GOTO, GOSUB or CALL, then blanks
+    while (i < n) {
+        const char c = s[i];
+        const unsigned char kind = ClassOf(c);
+        if (kind == kBlankByte) {
+            // Only blanks (not tabs) stand between GOTO and its label, as for the links.
+            if (c == '\t')
+                leadsToLabel = false;
+            ++i;
+            continue;
+        }
+        if (kind == kQuoteByte) {
+            const std::size_t close = s.find('"', i + 1);
+            if (close == std::string_view::npos)
+                return; // an unclosed string runs to the remark
+            i = close + 1;
+            statementStart = leadsToLabel = false;
+            continue;
+        }
+        if (kind == kOtherByte) {
+            // Operators, brackets and the like: passed over as a run.
+            do
+                ++i;
+            while (i < n && kOther[static_cast<unsigned char>(s[i])]);
+            statementStart = leadsToLabel = false;
+            continue;
+        }
+        std::size_t end = i + 1;
+        while (end < n && InName(s[end]))
+            ++end;
+        const std::string_view word = s.substr(i, end - i);
+        const bool wordEnds = end == n || s[end] == ' ' || s[end] == '(';
+        if (kind != kLetterByte) {
+            // A number (or something starting like one) names nothing.
+            statementStart = leadsToLabel = false;
+        } else if (leadsToLabel) {
+            if (wordEnds)
+                finds.push_back({FoldCase(word), {}, XrefKind::Used});
+            statementStart = leadsToLabel = false;
+        } else if (word.size() == 4 &&
+                   (Packed(word.data()) == kThen || Packed(word.data()) == kElse)) {
+            statementStart = true;
+        } else {
+            if (names.Contains(word)) {
+                // NAME ( digits ) or NAME ( digits , ...
+                std::size_t k = SkipBlanks(s, end);
+                if (k < n && s[k] == '(') {
+                    k = SkipBlanks(s, k + 1);
+                    const std::size_t digits = k;
+                    while (k < n && IsDigit(s[k]))
+                        ++k;
+                    std::string_view number = s.substr(digits, k - digits);
+                    k = SkipBlanks(s, k);
+                    if (!number.empty() && k < n && (s[k] == ')' || s[k] == ',')) {
+                        bool set = false;
+                        if (statementStart) {
+                            if (s[k] == ',') {
+                                set = true; // a statement of two or more arguments
+                            } else {
+                                const std::size_t after = SkipBlanks(s, k + 1);
+                                set = after < n && s[after] == '=';
+                            }
+                        }
+                        while (number.size() > 1 && number.front() == '0')
+                            number.remove_prefix(1);
+                        finds.push_back({FoldCase(word), std::string(number),
+                                         set ? XrefKind::Set : XrefKind::Read});
+                    }
+                }
+            }
+            statementStart = false;
+            leadsToLabel = false;
+            if (end < n && s[end] == ' ' && (word.size() == 4 || word.size() == 5)) {
+                const std::uint32_t packed = Packed(word.data());
+                leadsToLabel = word.size() == 4 ? packed == kGoto || packed == kCall
+                                                : packed == kGosu && (word[4] & 0xDF) == 'B';
+            }
+        }
+        i = end;
+    }
+}
+
+void ScanTaskText(TextLineReader &reader, const XrefNames &names, TaskScan &scan) {
+    ContentHash hash;
+    TextBlock block;
+    std::vector<XrefFind> finds;
+    std::unordered_map<std::string, std::uint32_t> keyIds;
+    std::string keyText;
+    bool remarkFound = false;
+    while (reader.NextBlock(block, kBlockBytes)) {
+        hash.Add(block.View());
+        ForEachLineOf(block.View(), [&](std::string_view line) {
+            ++scan.lines;
+            if (!remarkFound) {
+                if (const auto remark = RemarkOf(line); remark && !remark->empty()) {
+                    scan.firstRemark.assign(*remark);
+                    remarkFound = true;
+                }
+            }
+            finds.clear();
+            ScanXrefLine(line, names, finds);
+            for (auto &find : finds) {
+                if (find.kind == XrefKind::Defined)
+                    scan.labels.Add(find.name, scan.lines);
+                keyText.assign(find.name);
+                keyText += '\0';
+                keyText += find.index;
+                const auto [it, added] =
+                    keyIds.try_emplace(keyText, static_cast<std::uint32_t>(scan.keys.size()));
+                if (added)
+                    scan.keys.push_back({std::move(find.name), std::move(find.index)});
+                scan.marks.push_back({it->second, find.kind, scan.lines});
+            }
+        });
+        if (block.Size() > 2 * kBlockBytes)
+            block.Release(2 * kBlockBytes); // a long line's memory goes back
+    }
+    scan.hash = hash.Value();
+    scan.nulOffset = reader.NulOffset();
+}
+
+std::uint64_t HashTaskText(TextLineReader &reader, std::optional<std::uint64_t> &nulOffset) {
+    ContentHash hash;
+    TextBlock block;
+    while (reader.NextBlock(block, kBlockBytes)) {
+        hash.Add(block.View());
+        if (block.Size() > 2 * kBlockBytes)
+            block.Release(2 * kBlockBytes);
+    }
+    nulOffset = reader.NulOffset();
+    return hash.Value();
+}
+
+} // namespace quillon

@@ -1,0 +1,226 @@
+#include "core/site/SitePages.h"
+
+#include "core/page/PageBuilder.h"
+#include "core/text/Cp1252.h"
+#include "core/text/TextFile.h"
+
+#include <algorithm>
+#include <charconv>
+#include <map>
+
+namespace quillon {
+
+namespace {
+
+constexpr std::string_view kStyle[] = {
+    "<style>",
+    "body { font-family: sans-serif; margin: 1em 2em }",
+    "table { border-collapse: collapse; margin-bottom: 1em }",
+    "th, td { border: 1px solid #C0C0C0; padding: 0.2em 0.6em; text-align: left;"
+    " vertical-align: top }",
+    "td.count { text-align: right }",
+    "td.uses a { margin-right: 0.6em }",
+    "</style>",
+};
+
+// A name of the file system (UTF-8) in the page.
+std::string ShownName(std::string_view name) {
+    return InPageEncoding(EscapeHtml(name));
+}
+
+void BeginDocument(std::string_view heading, LineSink &page) {
+    page.AddLine("<!DOCTYPE html>");
+    page.AddLine("<html>");
+    page.AddLine("<head>");
+    page.AddLine("<meta charset=\"windows-1252\">");
+    page.AddLine("<title>" + ShownName(heading) + "</title>");
+    for (const auto line : kStyle)
+        page.AddLine(line);
+    page.AddLine("</head>");
+    page.AddLine("<body>");
+    page.AddLine("<h1>" + ShownName(heading) + "</h1>");
+}
+
+void EndDocument(LineSink &page) {
+    page.AddLine("</body>");
+    page.AddLine("</html>");
+}
+
+std::string TaskLink(const SiteTask &task) {
+    return "<a href=\"" + RelativeAddress(kIndexPage, task.page) + "\">" +
+           ShownName(task.fileName) + "</a>";
+}
+
+// Numbers in their order: fewer digits first (none lead with a zero).
+bool IndexLess(const std::string &a, const std::string &b) {
+    return a.size() != b.size() ? a.size() < b.size() : a < b;
+}
+
+struct KeyLess {
+    bool operator()(const TaskScan::Key *a, const TaskScan::Key *b) const {
+        if (a->index.empty() != b->index.empty())
+            return a->index.empty(); // labels first
+        if (a->name != b->name)
+            return a->name < b->name;
+        return IndexLess(a->index, b->index);
+    }
+};
+
+struct Use {
+    std::uint32_t key; // in the order of KeyLess
+    std::uint32_t entry;
+    std::uint64_t line;
+    XrefKind kind;
+};
+
+void AddUses(std::string_view address, const Use *begin, const Use *end, XrefKind kind,
+             std::string &line, LineSink &page) {
+    for (const Use *use = begin; use != end; ++use) {
+        if (use->kind != kind)
+            continue;
+        char number[24];
+        const auto size =
+            static_cast<std::size_t>(std::to_chars(number, number + 24, use->line).ptr - number);
+        line.assign("<a href=\"");
+        line.append(address);
+        line.append("#L");
+        line.append(number, size);
+        line.append("\">");
+        line.append(number, size);
+        line.append("</a>");
+        page.AddLine(line);
+    }
+}
+
+} // namespace
+
+void WriteSiteIndex(std::string_view title, const std::vector<SiteEntry> &entries, LineSink &page) {
+    BeginDocument(std::string("Tasks of ") + std::string(title), page);
+    page.AddLine("<p>" + std::to_string(entries.size()) +
+                 (entries.size() == 1 ? " task" : " tasks") + "; the <a href=\"" +
+                 std::string(kXrefPage) +
+                 "\">cross-reference</a> lists their labels and names.</p>");
+    std::size_t i = 0;
+    while (i < entries.size()) {
+        const std::string &folder = entries[i].task->folder;
+        std::string heading(title);
+        heading += '/';
+        if (!folder.empty())
+            heading += folder + "/";
+        page.AddLine("<h2>" + ShownName(heading) + "</h2>");
+        page.AddLine("<table>");
+        page.AddLine("<tr><th>Task</th><th>Description</th><th>Lines</th></tr>");
+        for (; i < entries.size() && entries[i].task->folder == folder; ++i) {
+            const SiteEntry &entry = entries[i];
+            page.AddLine("<tr><td>" + TaskLink(*entry.task) + "</td><td>" +
+                         EscapeHtml(entry.scan->firstRemark) + "</td><td class=\"count\">" +
+                         std::to_string(entry.scan->lines) + "</td></tr>");
+        }
+        page.AddLine("</table>");
+    }
+    EndDocument(page);
+}
+
+void WriteSiteXref(std::string_view title, const std::vector<SiteEntry> &entries, LineSink &page) {
+    // Every key of every task once, in order; then every use by key, task
+    // and line.
+    std::map<const TaskScan::Key *, std::uint32_t, KeyLess> order;
+    for (const auto &entry : entries)
+        for (const auto &key : entry.scan->keys)
+            order.try_emplace(&key, 0);
+    std::vector<const TaskScan::Key *> keys;
+    keys.reserve(order.size());
+    for (auto &[key, number] : order) {
+        number = static_cast<std::uint32_t>(keys.size());
+        keys.push_back(key);
+    }
+    std::vector<Use> uses;
+    for (std::uint32_t e = 0; e < entries.size(); ++e) {
+        const TaskScan &scan = *entries[e].scan;
+        std::vector<std::uint32_t> global(scan.keys.size());
+        for (std::size_t k = 0; k < scan.keys.size(); ++k)
+            global[k] = order.find(&scan.keys[k])->second;
+        for (const auto &mark : scan.marks)
+            uses.push_back({global[mark.key], e, mark.line, mark.kind});
+    }
+    // By key, stably: the uses stand by task and line already.
+    {
+        std::vector<std::size_t> start(keys.size() + 1, 0);
+        for (const Use &use : uses)
+            ++start[use.key + 1];
+        for (std::size_t k = 1; k < start.size(); ++k)
+            start[k] += start[k - 1];
+        std::vector<Use> sorted(uses.size());
+        for (const Use &use : uses)
+            sorted[start[use.key]++] = use;
+        uses.swap(sorted);
+    }
+
+    BeginDocument(std::string("Cross-reference of ") + std::string(title), page);
+    page.AddLine("<p>Back to the <a href=\"" + std::string(kIndexPage) +
+                 "\">index of the tasks</a>.</p>");
+    bool labelsBegun = false, namesBegun = false;
+    const auto beginLabels = [&] {
+        page.AddLine("<h2 id=\"labels\">Labels</h2>");
+        page.AddLine("<p>Where each label is defined, and where GOTO, GOSUB and CALL use it.</p>");
+        page.AddLine("<table>");
+        page.AddLine("<tr><th>Label</th><th>Task</th><th>Defined</th><th>Used</th></tr>");
+        labelsBegun = true;
+    };
+    const auto noLabels = [&] {
+        page.AddLine("<h2 id=\"labels\">Labels</h2>");
+        page.AddLine("<p>No labels.</p>");
+    };
+    const auto beginNames = [&] {
+        if (labelsBegun)
+            page.AddLine("</table>");
+        else
+            noLabels();
+        page.AddLine("<h2 id=\"names\">Names</h2>");
+        page.AddLine("<p>Each use of an indexed name with a number for its first argument: set "
+                     "where it is assigned to or used as a statement of two or more arguments, "
+                     "read everywhere else.</p>");
+        page.AddLine("<table>");
+        page.AddLine("<tr><th>Name</th><th>Task</th><th>Set</th><th>Read</th></tr>");
+        namesBegun = true;
+    };
+    std::string line;
+    for (std::size_t i = 0; i < uses.size();) {
+        std::size_t end = i;
+        while (end < uses.size() && uses[end].key == uses[i].key &&
+               uses[end].entry == uses[i].entry)
+            ++end;
+        const Use *const groupBegin = uses.data() + i, *const groupEnd = uses.data() + end;
+        const TaskScan::Key &key = *keys[uses[i].key];
+        const SiteTask &task = *entries[uses[i].entry].task;
+        const std::string address = RelativeAddress(kXrefPage, task.page);
+        const bool label = key.index.empty();
+        if (label && !labelsBegun)
+            beginLabels();
+        if (!label && !namesBegun)
+            beginNames();
+        const std::string shown =
+            label ? EscapeHtml(key.name) : EscapeHtml(key.name) + "(" + key.index + ")";
+        page.AddLine("<tr><td>" + shown + "</td><td>" + TaskLink(task) +
+                     "</td><td class=\"uses\">");
+        AddUses(address, groupBegin, groupEnd, label ? XrefKind::Defined : XrefKind::Set, line,
+                page);
+        page.AddLine("</td><td class=\"uses\">");
+        AddUses(address, groupBegin, groupEnd, label ? XrefKind::Used : XrefKind::Read, line, page);
+        page.AddLine("</td></tr>");
+        i = end;
+    }
+    if (!namesBegun) {
+        if (labelsBegun)
+            page.AddLine("</table>");
+        else
+            noLabels();
+        page.AddLine("<h2 id=\"names\">Names</h2>");
+        page.AddLine("<p>No indexed names.</p>");
+    } else {
+        page.AddLine("</table>");
+    }
+    EndDocument(page);
+}
+
+} // namespace quillon
