@@ -159,6 +159,9 @@ void MainWindow::BuildMenu() {
     addSeparator(process, "N3");
     AddItem(process, "AutomaticOFPS1", "&Automatic (O,F,P,S)", 110,
             &MainWindow::ConvertAutomatically);
+    // Appended, so every earlier item keeps its place and its key.
+    addSeparator(process, "N6");
+    AddItem(process, "Makesite1", "Make si&te...", 140, &MainWindow::MakeSite);
 
     QMenu *setup = addMenu("Pagesetup1", "&Setup", 120);
     AddItem(setup, "Pagesetup2", "&Page setup", 120, &MainWindow::ShowPageSetup);
@@ -578,6 +581,13 @@ void MainWindow::ConvertAutomatically() {
         this, "Conversion is ready",
         "The conversion from TASK to HTML is done. \r\nThe file is saved as : \r\n" + output,
         MessageIcon::Information, MessageButtons::Ok);
+}
+
+void MainWindow::MakeSite() {
+    // The task folder proposed first is the one the user works in.
+    if (siteFolders_.tasks.empty())
+        siteFolders_.tasks = taskFolder_;
+    MakeSiteFromDesktop(this, platform_, setup_, keywords, startup_.exeFolder, siteFolders_);
 }
 
 void MainWindow::ShowPageSetup() {

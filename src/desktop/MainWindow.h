@@ -5,6 +5,7 @@
 #include "core/AboutTexts.h"
 #include "core/keywords/KeywordList.h"
 #include "core/page/PageChoices.h"
+#include "desktop/SiteCommand.h"
 #include "desktop/platform/Platform.h"
 
 #include <QMainWindow>
@@ -74,6 +75,8 @@ class MainWindow : public QMainWindow {
     void ConvertToHtml();
     void MakeWholePage();
     void ConvertAutomatically();
+    // A site of a folder of tasks, with its index and cross-reference.
+    void MakeSite();
     void ShowPageSetup();
     void EditKeywords();
     void ShowHelpContents();
@@ -159,7 +162,8 @@ class MainWindow : public QMainWindow {
     bool shown_ = false;
     int commandsRunning_ = 0;
     QStatusBar *statusBar_ = nullptr;
-    std::string taskFolder_; // folder of the task last opened or converted
+    std::string taskFolder_;  // folder of the task last opened or converted
+    SiteFolders siteFolders_; // the folders Make site chose last
 };
 
 } // namespace quillon

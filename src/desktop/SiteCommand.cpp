@@ -71,7 +71,8 @@ std::string Plural(std::size_t n, const char *one, const char *many) {
 } // namespace
 
 void MakeSiteFromDesktop(QWidget *parent, Platform &platform, const PageSetup &setup,
-                         const KeywordList &keywords, SiteFolders &folders) {
+                         const KeywordList &keywords, const std::string &exeFolder,
+                         SiteFolders &folders) {
     const auto tasks = platform.FolderDialog(parent, "Folder of the tasks", folders.tasks);
     if (!tasks)
         return;
@@ -85,6 +86,7 @@ void MakeSiteFromDesktop(QWidget *parent, Platform &platform, const PageSetup &s
     request.folder = *tasks;
     request.output = *site;
     request.threads = std::max(1u, std::thread::hardware_concurrency());
+    request.names = LoadXrefNames(exeFolder);
     if (const std::string problem = SiteRequestProblem(request); !problem.empty()) {
         platform.MessageBox(parent, kTitle, problem, MessageIcon::Error, MessageButtons::Ok);
         return;

@@ -20,10 +20,11 @@ struct SiteFolders {
     std::string site;
 };
 
-// Runs the command under setup (as the page builder reads it) and keywords.
-// Every question and message goes through platform; folders are updated to
-// the user's choices.
+// Runs the command under setup (as the page builder reads it) and keywords,
+// indexing the names of XREF.TXT in exeFolder. Every question and message
+// goes through platform; folders are updated to the user's choices.
 void MakeSiteFromDesktop(QWidget *parent, Platform &platform, const PageSetup &setup,
-                         const KeywordList &keywords, SiteFolders &folders);
+                         const KeywordList &keywords, const std::string &exeFolder,
+                         SiteFolders &folders);
 
 } // namespace quillon

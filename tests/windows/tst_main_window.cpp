@@ -63,6 +63,7 @@ class MainWindowTest : public QObject {
             {"ConverttoRTF1", "Convert to &RTF ", 0, false},
             {"Makewholepage1", "&Make whole page", 110, true},
             {"AutomaticOFPS1", "&Automatic (O,F,P,S)", 110, true},
+            {"Makesite1", "Make si&te...", 140, true},
             {"Pagesetup1", "&Setup", 120, true},
             {"Pagesetup2", "&Page setup", 120, true},
             {"Keywordedit1", "&Edit keywords", 120, true},
@@ -91,7 +92,7 @@ class MainWindowTest : public QObject {
         QCOMPARE(order.join(' '),
                  QStringLiteral("File1 New1 Open1 N2(-) SaveTSK1 HTMLsave1 N1(-) Exit1 "
                                 "Process1 Formattask1 Convert1 ConverttoRTF1 Makewholepage1 N3(-) "
-                                "AutomaticOFPS1 Pagesetup1 Pagesetup2 Keywordedit1 Help1 Contents1 "
+                                "AutomaticOFPS1 N6(-) Makesite1 Pagesetup1 Pagesetup2 Keywordedit1 Help1 Contents1 "
                                 "Help2 ProgramHistory1 N4(-) MyHomepage1 N5(-) About1"));
     }
 
