@@ -89,11 +89,13 @@ class MainWindowTest : public QObject {
             for (QAction *entry : top->menu()->actions())
                 order << entry->objectName() + (entry->isSeparator() ? "(-)" : "");
         }
-        QCOMPARE(order.join(' '),
-                 QStringLiteral("File1 New1 Open1 N2(-) SaveTSK1 HTMLsave1 N1(-) Exit1 "
-                                "Process1 Formattask1 Convert1 ConverttoRTF1 Makewholepage1 N3(-) "
-                                "AutomaticOFPS1 N6(-) Makesite1 Pagesetup1 Pagesetup2 Keywordedit1 Help1 Contents1 "
-                                "Help2 ProgramHistory1 N4(-) MyHomepage1 N5(-) About1"));
+        QCOMPARE(
+            order.join(' '),
+            QStringLiteral(
+                "File1 New1 Open1 N2(-) SaveTSK1 HTMLsave1 N1(-) Exit1 "
+                "Process1 Formattask1 Convert1 ConverttoRTF1 Makewholepage1 N3(-) "
+                "AutomaticOFPS1 N6(-) Makesite1 Pagesetup1 Pagesetup2 Keywordedit1 Help1 Contents1 "
+                "Help2 ProgramHistory1 N4(-) MyHomepage1 N5(-) About1"));
     }
 
     void designStateAtStart() {
