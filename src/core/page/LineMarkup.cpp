@@ -339,13 +339,25 @@ struct LinkSpan {
 // The word that makes the next word or string a link.
 enum class Lead { kNone, kLabel, kTask };
 
+// Compares word with an upper-case ASCII name, letter case ignored, without
+// folding a copy: every word of a linked line comes by here.
+bool IsName(std::string_view word, std::string_view name) {
+    if (word.size() != name.size())
+        return false;
+    for (std::size_t i = 0; i < word.size(); ++i) {
+        const char c = word[i];
+        if (c != name[i] && c != static_cast<char>(name[i] + ('a' - 'A')))
+            return false;
+    }
+    return true;
+}
+
 Lead LeadOf(std::string_view word) {
     if (word.size() < 3 || word.size() > 5)
         return Lead::kNone;
-    const std::string folded = FoldCase(word);
-    if (folded == "GOTO" || folded == "GOSUB" || folded == "CALL")
+    if (IsName(word, "GOTO") || IsName(word, "GOSUB") || IsName(word, "CALL"))
         return Lead::kLabel;
-    if (folded == "RUN")
+    if (IsName(word, "RUN"))
         return Lead::kTask;
     return Lead::kNone;
 }
