@@ -512,7 +512,8 @@ SiteReport MakeSite(const SiteRequest &request, const SiteInputs &given, Message
             pages.push_back(task.page);
         std::sort(pages.begin(), pages.end());
         std::vector<std::string> gone;
-        for (const auto &[path, entry] : manifest.Entries()) {
+        for (const auto &listed : manifest.Entries()) {
+            const std::string &path = listed.first;
             if (path == kIndexPage || path == kXrefPage ||
                 std::binary_search(pages.begin(), pages.end(), path))
                 continue;

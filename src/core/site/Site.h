@@ -19,7 +19,9 @@
 // page's path and the set of the tasks' pages (for the RUN links); the
 // index's and the cross-reference's are those of every task and the names
 // indexed. A file is written only when its inputs changed or it no longer
-// holds what the site wrote, and the index and the cross-reference only
+// holds what the site wrote (a page: it is missing or its size is not the
+// noted one, so a rerun reads no page; the index and the cross-reference
+// are read and hashed), and the index and the cross-reference only
 // when their content changes. A page whose task is gone is removed only
 // when the manifest lists it and it still holds what the site wrote;
 // nothing else in OUT is touched. Every file is written atomically
@@ -27,7 +29,17 @@
 //
 // Use: check the request (SiteRequestProblem) before anything else, then
 //
+//   SiteRequest request;               // folder, output, threads
+//   request.names = LoadXrefNames(exeFolder);   // or XrefNames::Assign
+//   if (std::string why = SiteRequestProblem(request); !why.empty()) ...
+//   SiteInputs inputs;                 // PageSettingsFrom, the keywords,
+//                                      // SetupLines, the version
 //   SiteReport report = MakeSite(request, inputs, messages, progress);
+//
+// The stages come in order (Reading, then Scanning and Writing when there
+// is anything to make), each with its number of steps; Step counts them.
+// Stopping (SiteProgress::Cancelled) leaves every file whole: a page is
+// written whole or not at all.
 //
 // MakeSite calls messages and progress on the calling thread only, so a
 // window may update itself from them; the work runs on request.threads
@@ -66,7 +78,8 @@ struct SiteInputs {
 };
 
 enum class SiteStage {
-    Reading,  // every task is read for its hash; steps: tasks
+    Reading,  // every task is read for its hash (on a first run, also
+              // scanned); steps: tasks
     Scanning, // tasks read for labels, index and cross-reference; steps: tasks
     Writing,  // pages written; steps: pages
 };
