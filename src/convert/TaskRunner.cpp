@@ -75,21 +75,6 @@ struct FormatScan {
 // which copies itself as it grows and for a moment holds the line twice).
 constexpr std::size_t kScanBlock = 64 * 1024;
 
-// Calls f for each line of a block of whole lines, until f returns false.
-template <typename F> void ForEachLineOf(std::string_view block, F f) {
-    const char *const s = block.data();
-    const std::size_t n = block.size();
-    std::size_t i = 0;
-    while (i < n) {
-        const std::size_t end = i + runs::FindEither(s + i, n - i, '\r', '\n');
-        if (!f(std::string_view(s + i, end - i)) || end == n)
-            return;
-        i = end + 1;
-        if (s[end] == '\r' && i < n && s[i] == '\n')
-            ++i;
-    }
-}
-
 FormatScan ScanTask(TextLineReader &reader, const FormatSettings &settings) {
     TextBlock block;
     ByteBuffer scratch;
@@ -97,7 +82,7 @@ FormatScan ScanTask(TextLineReader &reader, const FormatSettings &settings) {
     while (reader.NextBlock(block, kScanBlock)) {
         if (!scan.changed) {
             // The formatted line goes by in pieces, each compared and let go.
-            ForEachLineOf(block.View(), [&](std::string_view line) {
+            runs::ForEachLine(block.View(), [&](std::string_view line) {
                 SameAs same(line);
                 FormatLineTo(scratch, line, settings, same);
                 scan.changed = !same.Same();

@@ -176,6 +176,30 @@ char *MarkCode(char *p, const char *s, std::size_t i, std::size_t n, const Keywo
     return p;
 }
 
+// What follows the code part's HTML, which runs from start to p: the blank
+// that ends it, the remark (n bytes at s) in italics and colour, and the fill
+// that brings the two to the fill width. tagBytes of the code part's HTML
+// are links, left out of the fill's count. Returns the end of the line.
+inline char *EndLine(char *start, char *p, const char *s, std::size_t n, std::size_t tagBytes) {
+    *p++ = ' ';
+    char *const codeEnd = p;
+    if (n > 0) {
+        std::memcpy(p, kRemarkOpening.data(), kRemarkOpening.size());
+        p = PutListingText(p + kRemarkOpening.size(), s, n);
+        std::memcpy(p, kRemarkClosing.data(), kRemarkClosing.size());
+        p += kRemarkClosing.size();
+    }
+    const auto codeSize = static_cast<std::size_t>(codeEnd - start) - tagBytes;
+    const auto remarkSize = static_cast<std::size_t>(p - codeEnd);
+    if (codeSize > 2 && codeSize + remarkSize < kFillWidth) {
+        const std::size_t fill = kFillWidth - codeSize - remarkSize;
+        std::memmove(codeEnd + fill, codeEnd, remarkSize);
+        std::memset(codeEnd, ' ', fill);
+        p += fill;
+    }
+    return p;
+}
+
 } // namespace
 
 void AppendListingText(std::string &out, std::string_view text) {
@@ -458,23 +482,7 @@ std::string_view MarkupLinkedLineInto(ByteBuffer &out, std::string_view line,
         i = link.end;
     }
     p = MarkCode<true>(p, s, i, n, keywords, open, wordStart);
-    *p++ = ' ';
-    char *const codeEnd = p;
-    if (remark > 0) {
-        std::memcpy(p, kRemarkOpening.data(), kRemarkOpening.size());
-        p = PutListingText(p + kRemarkOpening.size(), s + n, remark);
-        std::memcpy(p, kRemarkClosing.data(), kRemarkClosing.size());
-        p += kRemarkClosing.size();
-    }
-    const auto codeSize = static_cast<std::size_t>(codeEnd - start) - linkBytes;
-    const auto remarkSize = static_cast<std::size_t>(p - codeEnd);
-    if (codeSize > 2 && codeSize + remarkSize < kFillWidth) {
-        const std::size_t fill = kFillWidth - codeSize - remarkSize;
-        std::memmove(codeEnd + fill, codeEnd, remarkSize);
-        std::memset(codeEnd, ' ', fill);
-        p += fill;
-    }
-    writer.Advance(p);
+    writer.Advance(EndLine(start, p, s + n, remark, linkBytes));
     const std::size_t begin = static_cast<std::size_t>(start - out.bytes.data());
     writer.Commit();
     return out.View().substr(begin);
@@ -523,24 +531,8 @@ std::string_view MarkupLineInto(ByteBuffer &out, std::string_view line,
     char *const start = writer.Cursor();
     OpenEnd open = OpenEnd::kNone;
     std::size_t wordStart = 0;
-    char *p = MarkCode<true>(start, s, 0, n, keywords, open, wordStart);
-    *p++ = ' ';
-    char *const codeEnd = p;
-    if (remark > 0) {
-        std::memcpy(p, kRemarkOpening.data(), kRemarkOpening.size());
-        p = PutListingText(p + kRemarkOpening.size(), s + n, remark);
-        std::memcpy(p, kRemarkClosing.data(), kRemarkClosing.size());
-        p += kRemarkClosing.size();
-    }
-    const auto codeSize = static_cast<std::size_t>(codeEnd - start);
-    const auto remarkSize = static_cast<std::size_t>(p - codeEnd);
-    if (codeSize > 2 && codeSize + remarkSize < kFillWidth) {
-        const std::size_t fill = kFillWidth - codeSize - remarkSize;
-        std::memmove(codeEnd + fill, codeEnd, remarkSize);
-        std::memset(codeEnd, ' ', fill);
-        p += fill;
-    }
-    writer.Advance(p);
+    char *const p = MarkCode<true>(start, s, 0, n, keywords, open, wordStart);
+    writer.Advance(EndLine(start, p, s + n, remark, 0));
     const std::size_t begin = static_cast<std::size_t>(start - out.bytes.data());
     writer.Commit();
     return out.View().substr(begin);

@@ -101,22 +101,6 @@ std::size_t SkipBlanks(std::string_view s, std::size_t i) {
     return i;
 }
 
-// Splits a block of whole lines as the reader does and calls f for each.
-template <typename F> void ForEachLineOf(std::string_view block, F f) {
-    const char *const s = block.data();
-    const std::size_t n = block.size();
-    std::size_t i = 0;
-    while (i < n) {
-        const std::size_t end = i + runs::FindEither(s + i, n - i, '\r', '\n');
-        f(std::string_view(s + i, end - i));
-        if (end == n)
-            return;
-        i = end + 1;
-        if (s[end] == '\r' && i < n && s[i] == '\n')
-            ++i;
-    }
-}
-
 constexpr std::size_t kBlockBytes = 256 * 1024;
 
 } // namespace
@@ -285,7 +269,7 @@ void ScanTaskText(TextLineReader &reader, const XrefNames &names, TaskScan &scan
     bool remarkFound = false;
     while (reader.NextBlock(block, kBlockBytes)) {
         hash.Add(block.View());
-        ForEachLineOf(block.View(), [&](std::string_view line) {
+        runs::ForEachLine(block.View(), [&](std::string_view line) {
             ++scan.lines;
             if (!remarkFound) {
                 if (const auto remark = RemarkOf(line); remark && !remark->empty()) {

@@ -6,6 +6,8 @@
 #include <array>
 #include <bit>
 #include <cstddef>
+#include <string_view>
+#include <type_traits>
 
 #ifdef __SSE2__
 #include <emmintrin.h>
@@ -71,6 +73,29 @@ inline std::size_t CopyRun(char *&p, const char *s, std::size_t i, std::size_t n
     while (i < n && !special[static_cast<unsigned char>(s[i])])
         *p++ = s[i++];
     return i;
+}
+
+// Calls f for each line of a block of whole lines, split as the reader
+// splits them (CR, LF or CR LF end a line). An f that returns bool stops the
+// walk by returning false.
+template <typename F> void ForEachLine(std::string_view block, F f) {
+    const char *const s = block.data();
+    const std::size_t n = block.size();
+    std::size_t i = 0;
+    while (i < n) {
+        const std::size_t end = i + FindEither(s + i, n - i, '\r', '\n');
+        if constexpr (std::is_same_v<std::invoke_result_t<F, std::string_view>, bool>) {
+            if (!f(std::string_view(s + i, end - i)))
+                return;
+        } else {
+            f(std::string_view(s + i, end - i));
+        }
+        if (end == n)
+            return;
+        i = end + 1;
+        if (s[end] == '\r' && i < n && s[i] == '\n')
+            ++i;
+    }
 }
 
 } // namespace quillon::runs

@@ -22,27 +22,6 @@ constexpr std::size_t kChunkBytes = 32 * 1024;
 // sink, and its memory is given back afterwards.
 constexpr std::size_t kLongChunk = 256 * 1024;
 
-// Where the line that starts at i ends: the next CR or LF, or n.
-std::size_t LineEnd(const char *s, std::size_t i, std::size_t n) {
-    return i + runs::FindEither(s + i, n - i, '\r', '\n');
-}
-
-// Calls f for every line of a block of whole lines.
-template <typename F> void ForEachLine(std::string_view block, F f) {
-    const char *const s = block.data();
-    const std::size_t n = block.size();
-    std::size_t i = 0;
-    while (i < n) {
-        const std::size_t end = LineEnd(s, i, n);
-        f(std::string_view(s + i, end - i));
-        if (end == n)
-            break;
-        i = end + 1;
-        if (s[end] == '\r' && i < n && s[i] == '\n')
-            ++i;
-    }
-}
-
 // Hands a long line's pieces to the sink as they are made.
 class PartSink : public PieceSink {
   public:
@@ -56,7 +35,7 @@ class PartSink : public PieceSink {
 // How many lines ForEachLine finds in a block.
 std::size_t CountLines(std::string_view block) {
     std::size_t count = 0;
-    ForEachLine(block, [&count](std::string_view) { ++count; });
+    runs::ForEachLine(block, [&count](std::string_view) { ++count; });
     return count;
 }
 
@@ -173,7 +152,7 @@ class Run {
         lock.unlock();
         chunk.out.Clear();
         scratch.lineNumber = chunk.firstLine;
-        ForEachLine(chunk.in.View(), [&](std::string_view line) {
+        runs::ForEachLine(chunk.in.View(), [&](std::string_view line) {
             turn_.Into(scratch, line, chunk.out);
             ++scratch.lineNumber;
             ByteWriter w(chunk.out, 2);
@@ -201,7 +180,7 @@ class Run {
         lock.unlock();
         PartSink parts(sink_);
         scratch.lineNumber = chunk.firstLine;
-        ForEachLine(chunk.in.View(), [&](std::string_view line) {
+        runs::ForEachLine(chunk.in.View(), [&](std::string_view line) {
             turn_.To(scratch, line, parts);
             ++scratch.lineNumber;
             sink_.AddPart("\r\n");
