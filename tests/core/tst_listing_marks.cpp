@@ -10,7 +10,6 @@
 
 #include <gtest/gtest.h>
 
-#include <regex>
 #include <string>
 #include <vector>
 
@@ -85,10 +84,25 @@ class TwoTasks : public TaskLinks {
 };
 
 // Takes the links out of a marked-up line: what is left is the line as the
-// plain listing shows it, fill and all.
-std::string WithoutLinks(const std::string &html) {
-    static const std::regex link("<a href=\"[^\"]*\">|</a>");
-    return std::regex_replace(html, link, "");
+// plain listing shows it, fill and all. Their addresses go to addresses.
+std::string WithoutLinks(const std::string &html, std::vector<std::string> *addresses = nullptr) {
+    std::string out;
+    std::size_t i = 0;
+    while (i < html.size()) {
+        if (html.compare(i, 9, "<a href=\"") == 0) {
+            const std::size_t close = html.find("\">", i + 9);
+            if (close == std::string::npos)
+                return "unclosed link in " + html;
+            if (addresses)
+                addresses->push_back(html.substr(i + 9, close - i - 9));
+            i = close + 2;
+        } else if (html.compare(i, 4, "</a>") == 0) {
+            i += 4;
+        } else {
+            out += html[i++];
+        }
+    }
+    return out;
 }
 
 struct LinkCase {
@@ -116,12 +130,8 @@ TEST_P(LabelLinks, LinkTheWordAfterAJumpAndKeepTheFill) {
     const std::string html(MarkupLinkedLineInto(out, c.line, keywords, marks));
 
     std::vector<std::string> found;
-    static const std::regex href("<a href=\"([^\"]*)\">");
-    for (auto it = std::sregex_iterator(html.begin(), html.end(), href);
-         it != std::sregex_iterator(); ++it)
-        found.push_back((*it)[1]);
+    EXPECT_EQ(WithoutLinks(html, &found), MarkupLine(c.line, keywords)) << html;
     EXPECT_EQ(found, c.links) << html;
-    EXPECT_EQ(WithoutLinks(html), MarkupLine(c.line, keywords)) << html;
 }
 
 INSTANTIATE_TEST_SUITE_P(
