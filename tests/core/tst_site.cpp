@@ -142,6 +142,16 @@ TEST(SiteManifest, ReadsWhatItWrites) {
                             "0000000000000001 0000000000000002 3 ok.html"}));
     EXPECT_EQ(read.Entries().size(), 1u) << "unreadable lines are skipped";
     EXPECT_TRUE(read.Find("ok.html"));
+
+    // A manifest may have been edited by anyone: no path that leads out of
+    // the site's folder, or to a file no site makes, is taken from it.
+    std::vector<std::string> lines = {"quillon-site 1"};
+    for (const char *path : {"../up.html", "/abs.html", "a/../../up.html", "a//b.html", "./a.html",
+                             "a\\..\\up.html", "c:up.html", "notes.txt", "sub/ok.html"})
+        lines.push_back(std::string("0000000000000001 0000000000000002 3 ") + path);
+    ASSERT_TRUE(read.Parse(lines));
+    EXPECT_EQ(read.Entries().size(), 1u);
+    EXPECT_TRUE(read.Find("sub/ok.html"));
 }
 
 TEST(SiteManifest, Decisions) {

@@ -66,6 +66,26 @@ std::string_view NextWord(std::string_view &line) {
     return word;
 }
 
+// A path the site may have written: a page below OUT. A manifest is a file
+// anyone may have edited, and a path that leads out of OUT ("../", "/", a
+// drive) or to a file no site makes must never be removed through it.
+bool PathOfAPage(const std::string &path) {
+    if (!path.ends_with(".html") || path.front() == '/' ||
+        path.find_first_of("\\:") != std::string::npos)
+        return false;
+    std::size_t start = 0;
+    for (;;) {
+        const std::size_t slash = path.find('/', start);
+        const std::string_view part = std::string_view(path).substr(
+            start, slash == std::string::npos ? slash : slash - start);
+        if (part.empty() || part == "." || part == "..")
+            return false;
+        if (slash == std::string::npos)
+            return true;
+        start = slash + 1;
+    }
+}
+
 } // namespace
 
 bool SiteManifest::Parse(const std::vector<std::string> &lines) {
@@ -81,7 +101,7 @@ bool SiteManifest::Parse(const std::vector<std::string> &lines) {
         const auto sizeEnd = size.data() + size.size();
         if (!ParseHash(content, entry.content) || !ParseHash(inputs, entry.inputs) ||
             size.empty() || std::from_chars(size.data(), sizeEnd, entry.size).ptr != sizeEnd ||
-            !UnescapedPath(rest, path))
+            !UnescapedPath(rest, path) || !PathOfAPage(path))
             continue;
         entries_[path] = entry;
     }
