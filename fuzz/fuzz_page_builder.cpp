@@ -8,6 +8,7 @@
 // the listing, no double quote: no task or setup text changes the structure
 // of the page. The header and footer files are copied into the page as they
 // are, so their brackets and quotes are taken out before they are written.
+// A setup that asks for line numbers or links gets them, labels and all.
 #include "FuzzSupport.h"
 #include "core/keywords/KeywordList.h"
 #include "core/page/LineMarkup.h"
@@ -62,7 +63,16 @@ const std::vector<std::string_view> &OwnPieces() {
         "</BODY>",
         "</HTML>",
         "<pre>",
+        "<pre class=\"listing\">",
         "</pre>",
+        "<style type=\"text/css\">",
+        "</style>",
+        "<span id=\"L",
+        "\" class=\"n\">",
+        "<span class=\"n\">",
+        "</span>",
+        "<a href=\"#L",
+        "</a>",
         "<p><a href= ",
         "><img SRC=\"download.JPG\" ALT=\"Download Button\" border=0  height=37 ",
         " width=83 align=LEFT></a> Download this Task : <br>",
@@ -113,7 +123,7 @@ class CheckingSink : public LineSink {
             Check(line[i] != '"', "a quote of a setup text reached the page");
             Fail("a bracket of a task or setup text reached the page");
         }
-        if (line == "<pre>")
+        if (line == "<pre>" || line == "<pre class=\"listing\">")
             inListing_ = true;
         ++lines;
     }
@@ -160,9 +170,12 @@ extern "C" int LLVMFuzzerTestOneInput(const unsigned char *data, std::size_t siz
         if (c == '\r' || c == '\n')
             c = ' ';
     NoMessages messages;
+    // Letter 11 of the setup may ask for line numbers and links.
+    const LabelTable labels = CollectLabels(task);
     for (const PageMode mode : {PageMode::Listing, PageMode::WholePage}) {
         CheckingSink page;
-        BuildPage(mode, LinesOf(task), keywords, name, name, settings, messages, page);
+        BuildPage(mode, LinesOf(task), keywords, name, name, settings, messages, page,
+                  MarksOf(settings, &labels));
         Check(page.lines >= task.size() + 5, "a page is shorter than its listing");
     }
     return 0;
