@@ -184,8 +184,12 @@ else
   rm "$b/a.tsk" "$b/A.TSK" "$b/nul.tsk" "$b/index.tsk"
   crlf 'SECRET' >"$b/closed.tsk"; chmod 000 "$b/closed.tsk" "$b/locked"
   chmod -R a+rX "$work/K.TXT" "$work/S.THS"
-  "${as_user[@]}" "$convert" "${opts[@]}" --site "$b" -o "$work/bout" >/dev/null 2>"$work/err"
+  # The other user may not reach the build's folder (root's home): a copy of
+  # the program where it can.
+  mkdir -p "$work/nobody-bin" && cp "$convert" "$work/nobody-bin/" && chmod -R a+rX "$work/nobody-bin"
+  "${as_user[@]}" "$work/nobody-bin/quillon-convert" "${opts[@]}" --site "$b" -o "$work/bout" >/dev/null 2>"$work/err"
   check "an unreadable task and folder: exit 1" "$(status_is $? 1)"
+  [ -s "$work/err" ] || echo "     (nothing on standard error)"
   grep -qxF "quillon-convert: Cannot open file $b/closed.tsk: Permission denied." "$work/err" &&
     grep -qxF "quillon-convert: Cannot open folder $b/locked: Permission denied." "$work/err"
   check "an unreadable task and folder: one message each" $?
