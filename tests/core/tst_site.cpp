@@ -12,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -219,15 +221,20 @@ TEST(SiteTasks, ClashesAreRefusedWhole) {
         Task("", "a.tsk"),       Task("", "A.TSK"),    Task("", "Index.tsk"), Task("", "x.tsk"),
         Task("x.html", "b.tsk"), Task("SUB", "c.tsk"), Task("sub", "C.tsk"),  Task("sub", "d.tsk")};
     RefuseClashes(tasks, "F");
-    EXPECT_EQ(tasks[0].failure,
-              "F/a.tsk and F/A.TSK would both write the page a.html (letter case aside); "
-              "neither is made.");
+    // The messages name the tasks with the system's separator.
+    const auto told = [&](std::size_t i) {
+        std::string text = tasks[i].failure;
+        std::replace(text.begin(), text.end(), '\\', '/');
+        return text;
+    };
+    EXPECT_EQ(told(0), "F/a.tsk and F/A.TSK would both write the page a.html (letter case aside); "
+                       "neither is made.");
     EXPECT_TRUE(tasks[1].refused && tasks[1].failure.empty()) << "told with the first";
-    EXPECT_EQ(tasks[2].failure,
+    EXPECT_EQ(told(2),
               "F/Index.tsk would write the page Index.html, which is the site's own; not made.");
-    EXPECT_NE(tasks[3].failure.find("a folder of other pages"), std::string::npos);
+    EXPECT_NE(told(3).find("a folder of other pages"), std::string::npos);
     EXPECT_FALSE(tasks[4].refused);
-    EXPECT_NE(tasks[5].failure.find("SUB/c.tsk and F/sub/C.tsk"), std::string::npos);
+    EXPECT_NE(told(5).find("SUB/c.tsk and F/sub/C.tsk"), std::string::npos);
     EXPECT_FALSE(tasks[7].refused);
 }
 
