@@ -99,6 +99,19 @@ MessageResult QtPlatform::MessageBox(QWidget *parent, const std::string &title,
 }
 
 namespace {
+// What a file or folder dialog answered, once it has run: nothing when it was
+// cancelled. The desktop's own dialog answers with an address, which keeps
+// the bytes of any name; Qt's dialog with a name it could show.
+std::optional<std::string> Answer(QFileDialog &dialog) {
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return std::nullopt;
+    const QList<QUrl> urls = dialog.selectedUrls();
+    if (!urls.isEmpty())
+        if (std::string path = PathFromUrl(urls.first()); !path.empty())
+            return path;
+    return PathFromQt(dialog.selectedFiles().first());
+}
+
 std::optional<std::string> RunFileDialog(QWidget *parent, const FileDialogSettings &settings,
                                          QFileDialog::AcceptMode mode) {
     QFileDialog dialog(parent, FromUtf8(settings.title));
@@ -114,15 +127,7 @@ std::optional<std::string> RunFileDialog(QWidget *parent, const FileDialogSettin
         dialog.setDirectory(PathToQt(settings.folder));
     if (!settings.fileName.empty())
         dialog.selectFile(PathToQt(settings.fileName));
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
-        return std::nullopt;
-    // The desktop's own dialog answers with an address, which keeps the
-    // bytes of any name; Qt's dialog with a name it could show.
-    const QList<QUrl> urls = dialog.selectedUrls();
-    if (!urls.isEmpty())
-        if (std::string path = PathFromUrl(urls.first()); !path.empty())
-            return path;
-    return PathFromQt(dialog.selectedFiles().first());
+    return Answer(dialog);
 }
 } // namespace
 
@@ -143,13 +148,7 @@ std::optional<std::string> QtPlatform::FolderDialog(QWidget *parent, const std::
     dialog.setOption(QFileDialog::ShowDirsOnly);
     if (!start.empty())
         dialog.setDirectory(PathToQt(start));
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
-        return std::nullopt;
-    const QList<QUrl> urls = dialog.selectedUrls();
-    if (!urls.isEmpty())
-        if (std::string path = PathFromUrl(urls.first()); !path.empty())
-            return path;
-    return PathFromQt(dialog.selectedFiles().first());
+    return Answer(dialog);
 }
 
 std::optional<std::uint32_t> QtPlatform::ColorDialog(QWidget *parent, std::uint32_t initial) {
