@@ -8,6 +8,7 @@
 #include <array>
 #include <charconv>
 #include <cstring>
+#include <type_traits>
 #include <vector>
 
 namespace quillon {
@@ -103,24 +104,110 @@ inline char *PutKeyword(char *p, const char *s, std::size_t n) {
     return p + kKeywordClosing.size();
 }
 
+// The word that makes the next word or string a link.
+enum class Lead { kNone, kLabel, kTask };
+
+// The first four bytes of a word with ASCII letters in capitals, as one
+// number: the leading words are told apart by one compare.
+inline std::uint32_t Packed4(const char *s) {
+    std::uint32_t value;
+    std::memcpy(&value, s, 4);
+    return value & 0xDFDFDFDFu;
+}
+constexpr std::uint32_t PackedName(const char (&name)[5]) {
+    return static_cast<std::uint32_t>(static_cast<unsigned char>(name[0])) |
+           static_cast<std::uint32_t>(static_cast<unsigned char>(name[1])) << 8 |
+           static_cast<std::uint32_t>(static_cast<unsigned char>(name[2])) << 16 |
+           static_cast<std::uint32_t>(static_cast<unsigned char>(name[3])) << 24;
+}
+
+// GOTO, GOSUB and CALL lead to a label, RUN to a task, in any letter case.
+// Every word of a linked line comes by here: no copy is folded. A byte that
+// is no letter never turns into one under the mask, as no byte of a leading
+// word is anything but a letter.
+inline Lead LeadOf(const char *s, std::size_t n) {
+    if (n == 4) {
+        const std::uint32_t word = Packed4(s);
+        return word == PackedName("GOTO") || word == PackedName("CALL") ? Lead::kLabel
+                                                                        : Lead::kNone;
+    }
+    if (n == 5)
+        return Packed4(s) == PackedName("GOSU") && (s[4] & 0xDF) == 'B' ? Lead::kLabel
+                                                                        : Lead::kNone;
+    if (n == 3)
+        return (s[0] & 0xDF) == 'R' && (s[1] & 0xDF) == 'U' && (s[2] & 0xDF) == 'N' ? Lead::kTask
+                                                                                    : Lead::kNone;
+    return Lead::kNone;
+}
+
+// The links of a line, found as the markup walks it: a word from a letter,
+// "#" or "$" to a blank or "(" after a leading word, or a string after RUN,
+// with only blanks between. The walk stops before each link so that its
+// caller can make room for the link's tags.
+struct LinkWalk {
+    explicit LinkWalk(const ListingMarks &m) : marks(m) {}
+    const ListingMarks &marks;
+    Lead lead = Lead::kNone;
+    std::size_t start = 0; // the link found: the bytes [start, end) of the line
+    std::size_t end = 0;
+    bool found = false;
+    std::string address;
+
+    // Whether the word or string s[from, to), whose name is name, leads
+    // somewhere; notes the link when it does.
+    bool Leads(std::size_t from, std::size_t to, std::string_view name, bool string) {
+        address.clear();
+        if (lead == Lead::kLabel && !string && marks.labels) {
+            if (const std::size_t target = marks.labels->LineOf(name)) {
+                address = "#L";
+                address += std::to_string(target);
+            }
+        } else if (lead == Lead::kTask && marks.tasks) {
+            address = marks.tasks->AddressOf(name);
+        }
+        if (address.empty())
+            return false;
+        start = from;
+        end = to;
+        found = true;
+        return true;
+    }
+};
+
+// Stands in for a link walk in the markup that has none.
+struct NoLinks {};
+
 // What runs over the end of a part of the code part.
 enum class OpenEnd { kNone, kString, kWord, kLongWord };
 
 // The HTML of the code part s[i, n). Unless Last, a string or word that
 // reaches n is left open: a word that may be a keyword is not written (it
-// starts at wordStart), a longer one is.
-template <bool Last>
+// starts at wordStart), a longer one is. Given a LinkWalk, the walk stops
+// before the first link it finds (links.found), which is left unwritten.
+template <bool Last, typename Links = NoLinks>
 char *MarkCode(char *p, const char *s, std::size_t i, std::size_t n, const KeywordList &keywords,
-               OpenEnd &open, std::size_t &wordStart) {
+               OpenEnd &open, std::size_t &wordStart, Links *links = nullptr) {
+    constexpr bool kLinking = std::is_same_v<Links, LinkWalk>;
     while (i < n) {
         const char c = s[i];
         switch (kClass[static_cast<unsigned char>(c)]) {
-        case kPlain:
+        case kPlain: {
             // Blanks, digits and brackets come in short runs: copied as they
             // are scanned.
+            [[maybe_unused]] const std::size_t from = i;
             i = runs::CopyRun(p, s, i, n, kSpecial);
+            if constexpr (kLinking) {
+                // Only blanks may stand between a leading word and its link.
+                if (links->lead != Lead::kNone &&
+                    std::string_view(s + from, i - from).find_first_not_of(' ') !=
+                        std::string_view::npos)
+                    links->lead = Lead::kNone;
+            }
             break;
+        }
         case kEntity:
+            if constexpr (kLinking)
+                links->lead = Lead::kNone;
             p = PutEntity(p, c);
             ++i;
             break;
@@ -128,6 +215,14 @@ char *MarkCode(char *p, const char *s, std::size_t i, std::size_t n, const Keywo
             // A string is passed over whole; an unclosed one ends the scan.
             const std::size_t close = i + 1 + runs::Find(s + i + 1, n - i - 1, '"');
             const std::size_t end = std::min(close + 1, n);
+            if constexpr (kLinking) {
+                if (links->lead != Lead::kNone && close < n &&
+                    links->Leads(i, end, std::string_view(s + i + 1, close - i - 1), true)) {
+                    links->lead = Lead::kNone;
+                    return p;
+                }
+                links->lead = Lead::kNone;
+            }
             p = PutListingText(p, s + i, end - i);
             if (!Last && close == n)
                 open = OpenEnd::kString;
@@ -135,6 +230,17 @@ char *MarkCode(char *p, const char *s, std::size_t i, std::size_t n, const Keywo
             break;
         }
         default: {
+            if constexpr (kLinking) {
+                if (links->lead != Lead::kNone) {
+                    const std::size_t end = WordEnd(s, i, n);
+                    if (links->Leads(i, end, std::string_view(s + i, end - i), false)) {
+                        links->lead = LeadOf(s + i, end - i);
+                        if (end < n && s[end] == '(')
+                            links->lead = Lead::kNone;
+                        return p;
+                    }
+                }
+            }
             // The word is copied while its end is looked for; only a keyword
             // moves it on to make room for its opening tag.
             char *w = p;
@@ -165,6 +271,10 @@ char *MarkCode(char *p, const char *s, std::size_t i, std::size_t n, const Keywo
                 p = PutKeyword(p, s + i, end - i);
             else
                 p = entities ? PutListingText(p, s + i, end - i) : w;
+            if constexpr (kLinking) {
+                // An opening bracket ends the word and any lead.
+                links->lead = end < n && s[end] == '(' ? Lead::kNone : LeadOf(s + i, end - i);
+            }
             // The terminator (or the appended blank) is passed over with the word.
             if (end < n)
                 *p++ = s[end];
@@ -350,119 +460,38 @@ std::string_view LineMarking::Finish() {
     return {};
 }
 
-namespace {
-
-// A word that leads to a label or a task: the bytes [start, end) of the
-// code part, and where the link goes.
-struct LinkSpan {
-    std::size_t start;
-    std::size_t end;
-    std::string address;
-};
-
-// The word that makes the next word or string a link.
-enum class Lead { kNone, kLabel, kTask };
-
-// Compares word with an upper-case ASCII name, letter case ignored, without
-// folding a copy: every word of a linked line comes by here.
-bool IsName(std::string_view word, std::string_view name) {
-    if (word.size() != name.size())
-        return false;
-    for (std::size_t i = 0; i < word.size(); ++i) {
-        const char c = word[i];
-        if (c != name[i] && c != static_cast<char>(name[i] + ('a' - 'A')))
-            return false;
-    }
-    return true;
-}
-
-Lead LeadOf(std::string_view word) {
-    if (word.size() < 3 || word.size() > 5)
-        return Lead::kNone;
-    if (IsName(word, "GOTO") || IsName(word, "GOSUB") || IsName(word, "CALL"))
-        return Lead::kLabel;
-    if (IsName(word, "RUN"))
-        return Lead::kTask;
-    return Lead::kNone;
-}
-
-// Finds the links of the code part s[0, n) the way MarkCode walks it: strings
-// passed over whole, words from a letter, "#" or "$" to a blank or "(".
-// Only blanks may stand between a leading word and what it leads to.
-void FindLinks(const char *s, std::size_t n, const ListingMarks &marks,
-               std::vector<LinkSpan> &links) {
-    Lead lead = Lead::kNone;
-    std::size_t i = 0;
-    while (i < n) {
-        const char c = s[i];
-        const auto kind = kClass[static_cast<unsigned char>(c)];
-        if (kind == kQuote) {
-            const std::size_t close = i + 1 + runs::Find(s + i + 1, n - i - 1, '"');
-            const std::size_t end = std::min(close + 1, n);
-            if (lead == Lead::kTask && marks.tasks && close < n) {
-                std::string address =
-                    marks.tasks->AddressOf(std::string_view(s + i + 1, close - i - 1));
-                if (!address.empty())
-                    links.push_back({i, end, std::move(address)});
-            }
-            lead = Lead::kNone;
-            i = end;
-        } else if (kind == kWordStart) {
-            const std::size_t end = WordEnd(s, i, n);
-            const std::string_view word(s + i, end - i);
-            std::string address;
-            if (lead == Lead::kLabel && marks.labels) {
-                if (const std::size_t target = marks.labels->LineOf(word)) {
-                    address = "#L" + std::to_string(target);
-                }
-            } else if (lead == Lead::kTask && marks.tasks) {
-                address = marks.tasks->AddressOf(word);
-            }
-            if (!address.empty())
-                links.push_back({i, end, std::move(address)});
-            lead = LeadOf(word);
-            // An opening bracket ends the word and any lead.
-            if (end < n && s[end] == '(')
-                lead = Lead::kNone;
-            i = end < n ? end + 1 : n;
-        } else {
-            if (c != ' ')
-                lead = Lead::kNone;
-            ++i;
-        }
-    }
-}
-
-} // namespace
+namespace {} // namespace
 
 std::string_view MarkupLinkedLineInto(ByteBuffer &out, std::string_view line,
                                       const KeywordList &keywords, const ListingMarks &marks) {
+    if (!marks.anchors || (!marks.labels && !marks.tasks))
+        return MarkupLineInto(out, line, keywords);
     const char *const s = line.data();
     const std::size_t n = runs::Find(s, line.size(), '\'');
-    std::vector<LinkSpan> links;
-    if (marks.anchors && (marks.labels || marks.tasks))
-        FindLinks(s, n, marks, links);
-    if (links.empty())
-        return MarkupLineInto(out, line, keywords);
-
-    std::size_t tagBytes = 0;
-    for (const auto &link : links)
-        tagBytes += link.address.size() * 5 + 15;
     const std::size_t remark = line.size() - n;
-    ByteWriter writer(out, RoomFor(n) + tagBytes + remark * 5 + kRemarkOpening.size() +
-                               kRemarkClosing.size() + kFillWidth + 1);
-    char *const start = writer.Cursor();
-    char *p = start;
+    const std::size_t rest =
+        remark * 5 + kRemarkOpening.size() + kRemarkClosing.size() + kFillWidth + 1;
+    ByteWriter writer(out, RoomFor(n) + rest);
+    const std::size_t begin = writer.Offset();
+    char *p = writer.Cursor();
     std::size_t linkBytes = 0; // the links' tags, left out of the fill
     std::size_t i = 0;
     OpenEnd open = OpenEnd::kNone;
     std::size_t wordStart = 0;
-    for (const auto &link : links) {
-        p = MarkCode<true>(p, s, i, link.start, keywords, open, wordStart);
+    LinkWalk links(marks);
+    for (;;) {
+        links.found = false;
+        p = MarkCode<true>(p, s, i, n, keywords, open, wordStart, &links);
+        if (!links.found)
+            break;
+        // Room for the tags, every byte of the address an entity at worst.
+        writer.Advance(p);
+        writer.Reserve(links.address.size() * 6 + 15 + RoomFor(n - links.start) + rest);
+        p = writer.Cursor();
         char *const tagStart = p;
         std::memcpy(p, "<a href=\"", 9);
         p += 9;
-        for (const char c : link.address) {
+        for (const char c : links.address) {
             if (c == '"') {
                 std::memcpy(p, "&quot;", 6);
                 p += 6;
@@ -475,15 +504,13 @@ std::string_view MarkupLinkedLineInto(ByteBuffer &out, std::string_view line,
         std::memcpy(p, "\">", 2);
         p += 2;
         linkBytes += static_cast<std::size_t>(p - tagStart);
-        p = MarkCode<true>(p, s, link.start, link.end, keywords, open, wordStart);
+        p = MarkCode<true>(p, s, links.start, links.end, keywords, open, wordStart);
         std::memcpy(p, "</a>", 4);
         p += 4;
         linkBytes += 4;
-        i = link.end;
+        i = links.end;
     }
-    p = MarkCode<true>(p, s, i, n, keywords, open, wordStart);
-    writer.Advance(EndLine(start, p, s + n, remark, linkBytes));
-    const std::size_t begin = static_cast<std::size_t>(start - out.bytes.data());
+    writer.Advance(EndLine(writer.At(begin), p, s + n, remark, linkBytes));
     writer.Commit();
     return out.View().substr(begin);
 }
