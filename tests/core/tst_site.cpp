@@ -266,36 +266,58 @@ class NoBoxes : public MessageSink {
 };
 
 TEST(Site, StopsWhenAskedAndNotesWhatItWrote) {
-    TempDir dir;
-    std::filesystem::create_directories(dir.Path() / "tasks");
-    for (const char *name : {"a.tsk", "b.tsk", "c.tsk"})
-        ASSERT_TRUE(quillon::test::WriteBytes(dir.File(std::string("tasks/") + name), "A=1\r\n"));
-    SiteRequest request;
-    request.folder = dir.File("tasks");
-    request.output = dir.File("out");
-    ASSERT_EQ(SiteRequestProblem(request), "");
-    SiteInputs inputs;
-    inputs.page.backgroundPicture = "back.gif";
-    inputs.page.headerLetter = inputs.page.footerLetter = 'S';
-    StopAfterOne progress;
-    NoBoxes boxes;
-    const SiteReport report = MakeSite(request, inputs, boxes, progress);
-    EXPECT_TRUE(report.cancelled);
-    EXPECT_EQ(report.written, 1u);
-    EXPECT_TRUE(progress.problems.empty());
-    EXPECT_FALSE(std::filesystem::exists(dir.File("out/index.html")));
-    EXPECT_NE(ReadBytes(dir.File("out/.quillon-site")).find(" a.html\r\n"), std::string::npos);
-    EXPECT_TRUE(std::filesystem::exists(dir.File("out/a.html")));
-    EXPECT_FALSE(std::filesystem::exists(dir.File("out/b.html")));
+    // With threads, the index and the cross-reference are made while the
+    // pages are written: a stop must leave neither, nor their temporary files.
+    for (const unsigned threads : {1u, 2u}) {
+        SCOPED_TRACE("threads " + std::to_string(threads));
+        TempDir dir;
+        std::filesystem::create_directories(dir.Path() / "tasks");
+        for (const char *name : {"a.tsk", "b.tsk", "c.tsk", "d.tsk"})
+            ASSERT_TRUE(
+                quillon::test::WriteBytes(dir.File(std::string("tasks/") + name), "A=1\r\n"));
+        SiteRequest request;
+        request.folder = dir.File("tasks");
+        request.output = dir.File("out");
+        request.threads = threads;
+        ASSERT_EQ(SiteRequestProblem(request), "");
+        SiteInputs inputs;
+        inputs.page.backgroundPicture = "back.gif";
+        inputs.page.headerLetter = inputs.page.footerLetter = 'S';
+        StopAfterOne progress;
+        NoBoxes boxes;
+        const SiteReport report = MakeSite(request, inputs, boxes, progress);
+        EXPECT_TRUE(report.cancelled);
+        EXPECT_TRUE(progress.problems.empty());
+        const std::string manifest = ReadBytes(dir.File("out/.quillon-site"));
+        EXPECT_NE(manifest.find(" a.html\r\n"), std::string::npos);
+        EXPECT_TRUE(std::filesystem::exists(dir.File("out/a.html")));
+        if (threads == 1) {
+            EXPECT_EQ(report.written, 1u);
+            EXPECT_FALSE(std::filesystem::exists(dir.File("out/b.html")));
+        }
+        // Nothing but the pages written and noted, and the manifest.
+        std::size_t pages = 0;
+        for (const auto &entry : std::filesystem::directory_iterator(dir.Path() / "out")) {
+            const std::string name = entry.path().filename().string();
+            if (name == ".quillon-site")
+                continue;
+            EXPECT_NE(manifest.find(" " + name + "\r\n"), std::string::npos) << name;
+            EXPECT_NE(name, "index.html");
+            EXPECT_NE(name, "xref.html");
+            ++pages;
+        }
+        EXPECT_EQ(pages, report.written);
 
-    // Run again to the end: the page made stays, the others come.
-    class Whole : public SiteProgress {
-      public:
-        void Problem(const std::string &) override {}
-    } whole;
-    const SiteReport rest = MakeSite(request, inputs, boxes, whole);
-    EXPECT_EQ(rest.written, 2u);
-    EXPECT_TRUE(rest.indexWritten && rest.xrefWritten);
+        // Run again to the end: the pages made stay, the others come.
+        class Whole : public SiteProgress {
+          public:
+            void Problem(const std::string &) override {}
+        } whole;
+        const SiteReport rest = MakeSite(request, inputs, boxes, whole);
+        EXPECT_EQ(rest.written, 4u - report.written);
+        EXPECT_TRUE(rest.indexWritten && rest.xrefWritten);
+        EXPECT_TRUE(std::filesystem::exists(dir.File("out/xref.html")));
+    }
 }
 
 TEST(Site, RequestsThatCannotRun) {

@@ -203,25 +203,58 @@ void MakeFoldersFor(const std::string &file) {
         throw FileCreateError(file, ec.message());
 }
 
-// Writes one of the site's own pages when its content is new; returns
-// whether it did. make writes the page into the sink it is given, once: into
-// the writer's temporary file, which is dropped when the bytes are those on
-// the disk already.
-bool WriteOwnPage(const SiteRequest &request, std::string_view name, std::uint64_t inputs,
-                  const std::function<void(LineSink &)> &make, SiteManifest &manifest) {
-    const std::string path = OutPath(request, name);
-    const ManifestEntry *entry = manifest.Find(std::string(name));
-    MakeFoldersFor(path);
-    AtomicTextWriter writer(path, request.sync);
-    HashingSink sink(&writer);
-    make(sink);
-    const ManifestEntry made = sink.Entry(inputs);
-    const bool differs = ContentDiffers(entry, made.content, LookAtFile(path, entry));
-    if (differs)
-        writer.Commit();
-    manifest.Set(std::string(name), made);
-    return differs;
-}
+// One of the site's own pages (the index, the cross-reference), made into
+// the writer's temporary file, which takes the place of the page on the disk
+// only when its bytes are new. Made apart from the run's other state, so it
+// may be made on a thread of its own while the tasks' pages are written.
+struct OwnPage {
+    std::string name;
+    std::uint64_t inputs = 0;
+    std::function<void(LineSink &)> make;
+    std::optional<ManifestEntry> before; // what the manifest held for it
+    std::unique_ptr<AtomicTextWriter> writer;
+    ManifestEntry made{};
+    bool differs = false;
+    std::string problem;
+
+    void Make(const SiteRequest &request) {
+        try {
+            const std::string path = OutPath(request, name);
+            const ManifestEntry *entry = before ? &*before : nullptr;
+            MakeFoldersFor(path);
+            writer = std::make_unique<AtomicTextWriter>(path, request.sync);
+            HashingSink sink(writer.get());
+            make(sink);
+            made = sink.Entry(inputs);
+            differs = ContentDiffers(entry, made.content, LookAtFile(path, entry));
+        } catch (const QuillonError &e) {
+            problem = TextWithReason(e) + ".";
+            writer.reset();
+        } catch (const std::exception &e) {
+            problem = OutPath(request, name) + ": " + e.what() + ".";
+            writer.reset();
+        }
+    }
+
+    // Puts the page in place when it was made and is new; returns whether it did.
+    bool Finish(SiteManifest &manifest, const std::function<void(const std::string &)> &tell) {
+        if (!problem.empty()) {
+            tell(problem);
+            return false;
+        }
+        if (!writer)
+            return false;
+        try {
+            if (differs)
+                writer->Commit();
+        } catch (const QuillonError &e) {
+            tell(TextWithReason(e) + ".");
+            return false;
+        }
+        manifest.Set(name, made);
+        return differs;
+    }
+};
 
 bool Below(const std::string &path, const std::string &folder) {
     return folder.empty() ||
@@ -430,6 +463,43 @@ SiteReport MakeSite(const SiteRequest &request, const SiteInputs &given, Message
             [&](std::size_t k) { tell(toScan[k]); });
     }
 
+    // The index and the cross-reference, made from the scans alone: on a
+    // thread of their own while the tasks' pages are written, when the run
+    // has threads to spare.
+    std::vector<SiteEntry> entries;
+    for (std::size_t i = 0; i < tasks.size(); ++i)
+        if (states[i].readable && states[i].scan)
+            entries.push_back({&tasks[i], &*states[i].scan});
+    std::vector<OwnPage> ownPages;
+    const auto addOwn = [&](std::string_view name, std::uint64_t inputs,
+                            std::function<void(LineSink &)> make) {
+        OwnPage page;
+        page.name = std::string(name);
+        page.inputs = inputs;
+        page.make = std::move(make);
+        if (const ManifestEntry *entry = manifest.Find(page.name))
+            page.before = *entry;
+        ownPages.push_back(std::move(page));
+    };
+    if (!stopped && indexStale)
+        addOwn(kIndexPage, indexInputs,
+               [&](LineSink &sink) { WriteSiteIndex(title, entries, sink); });
+    if (!stopped && xrefStale)
+        addOwn(kXrefPage, xrefInputs, [&](LineSink &sink) { WriteSiteXref(title, entries, sink); });
+    const auto makeOwn = [&] {
+        for (auto &page : ownPages)
+            page.Make(request);
+    };
+    std::optional<std::jthread> ownMaker;
+    if (threads > 1 && !ownPages.empty()) {
+        try {
+            ownMaker.emplace(makeOwn);
+        } catch (const std::system_error &) {
+            // No thread to be had: made after the pages.
+        }
+    }
+    const bool ownAlongside = ownMaker.has_value();
+
     // The pages.
     if (!stopped) {
         std::vector<std::size_t> toWrite;
@@ -481,28 +551,16 @@ SiteReport MakeSite(const SiteRequest &request, const SiteInputs &given, Message
         if (states[i].readable && (!states[i].writePage || states[i].written))
             ++report.pages;
     report.cancelled = stopped;
+    ownMaker.reset(); // joined
+    if (!ownAlongside && !stopped)
+        makeOwn();
 
     if (!stopped) {
-        std::vector<SiteEntry> entries;
-        for (std::size_t i = 0; i < tasks.size(); ++i)
-            if (states[i].readable && states[i].scan)
-                entries.push_back({&tasks[i], &*states[i].scan});
-        try {
-            if (indexStale)
-                report.indexWritten = WriteOwnPage(
-                    request, kIndexPage, indexInputs,
-                    [&](LineSink &sink) { WriteSiteIndex(title, entries, sink); }, manifest);
-        } catch (const QuillonError &e) {
-            problem(TextWithReason(e) + ".");
+        for (auto &page : ownPages) {
+            const bool written = page.Finish(manifest, problem);
+            (page.name == kIndexPage ? report.indexWritten : report.xrefWritten) = written;
         }
-        try {
-            if (xrefStale)
-                report.xrefWritten = WriteOwnPage(
-                    request, kXrefPage, xrefInputs,
-                    [&](LineSink &sink) { WriteSiteXref(title, entries, sink); }, manifest);
-        } catch (const QuillonError &e) {
-            problem(TextWithReason(e) + ".");
-        }
+        ownPages.clear(); // a page not put in place is dropped here
 
         // Pages of tasks that are gone: removed when the site made them and
         // they are still as it made them. A folder that could not be listed
