@@ -168,14 +168,19 @@ std::optional<std::string_view> RemarkOf(std::string_view line) {
     return Trimmed(line.substr(apostrophe + 1));
 }
 
-void ScanXrefLine(std::string_view line, const XrefNames &names, std::vector<XrefFind> &finds) {
+namespace {
+
+// Calls emit(name, index, kind) for what line holds, in the order it stands:
+// name as it stands in the line (not folded), index the digits without
+// leading zeros (empty for a label).
+template <typename Emit> void ScanLine(std::string_view line, const XrefNames &names, Emit &&emit) {
     // The code part: the remark runs from the first apostrophe on.
     const std::string_view s = line.substr(0, line.find('\''));
     const std::size_t n = s.size();
     std::size_t i = 0;
     bool statementStart = true;
     if (const std::string_view label = LabelDefinedBy(s); !label.empty()) {
-        finds.push_back({FoldCase(label), {}, XrefKind::Defined});
+        emit(label, std::string_view(), XrefKind::Defined);
         i = static_cast<std::size_t>(label.data() - s.data()) + label.size() + 1;
     }
     bool leadsToLabel = false; // the word before was GOTO, GOSUB or CALL, then blanks
@@ -215,7 +220,7 @@ void ScanXrefLine(std::string_view line, const XrefNames &names, std::vector<Xre
             statementStart = leadsToLabel = false;
         } else if (leadsToLabel) {
             if (wordEnds)
-                finds.push_back({FoldCase(word), {}, XrefKind::Used});
+                emit(word, std::string_view(), XrefKind::Used);
             statementStart = leadsToLabel = false;
         } else if (word.size() == 4 &&
                    (Packed(word.data()) == kThen || Packed(word.data()) == kElse)) {
@@ -243,8 +248,7 @@ void ScanXrefLine(std::string_view line, const XrefNames &names, std::vector<Xre
                         }
                         while (number.size() > 1 && number.front() == '0')
                             number.remove_prefix(1);
-                        finds.push_back({FoldCase(word), std::string(number),
-                                         set ? XrefKind::Set : XrefKind::Read});
+                        emit(word, number, set ? XrefKind::Set : XrefKind::Read);
                     }
                 }
             }
@@ -260,12 +264,69 @@ void ScanXrefLine(std::string_view line, const XrefNames &names, std::vector<Xre
     }
 }
 
+// The keys of one task's finds, each a number from 0 in the order first
+// met: an open table of the keys' numbers by hash, as every find of a task
+// comes by here.
+class KeyNumbers {
+  public:
+    explicit KeyNumbers(std::vector<TaskScan::Key> &keys) : keys_(keys) {}
+
+    // The number of the key (folded name, index), added when new.
+    std::uint32_t NumberOf(std::string_view folded, std::string_view index) {
+        text_.assign(folded);
+        text_ += '\0';
+        text_ += index;
+        const std::uint64_t hash = HashOf(text_);
+        if (2 * (keys_.size() + 1) > slots_.size())
+            Grow();
+        for (std::size_t i = hash & mask_;; i = (i + 1) & mask_) {
+            const std::uint32_t slot = slots_[i];
+            if (slot == 0) {
+                const auto number = static_cast<std::uint32_t>(keys_.size());
+                keys_.push_back({std::string(folded), std::string(index)});
+                hashes_.push_back(hash);
+                slots_[i] = number + 1;
+                return number;
+            }
+            const TaskScan::Key &key = keys_[slot - 1];
+            if (hashes_[slot - 1] == hash && key.name == folded && key.index == index)
+                return slot - 1;
+        }
+    }
+
+  private:
+    void Grow() {
+        const std::size_t size = slots_.empty() ? 64 : slots_.size() * 2;
+        slots_.assign(size, 0);
+        mask_ = size - 1;
+        for (std::uint32_t number = 0; number < hashes_.size(); ++number)
+            for (std::size_t i = hashes_[number] & mask_;; i = (i + 1) & mask_)
+                if (slots_[i] == 0) {
+                    slots_[i] = number + 1;
+                    break;
+                }
+    }
+
+    std::vector<TaskScan::Key> &keys_;
+    std::vector<std::uint64_t> hashes_; // by key number
+    std::vector<std::uint32_t> slots_;  // key number + 1, or 0 for none
+    std::size_t mask_ = 0;
+    std::string text_;
+};
+
+} // namespace
+
+void ScanXrefLine(std::string_view line, const XrefNames &names, std::vector<XrefFind> &finds) {
+    ScanLine(line, names, [&](std::string_view name, std::string_view index, XrefKind kind) {
+        finds.push_back({FoldCase(name), std::string(index), kind});
+    });
+}
+
 void ScanTaskText(TextLineReader &reader, const XrefNames &names, TaskScan &scan) {
     ContentHash hash;
     TextBlock block;
-    std::vector<XrefFind> finds;
-    std::unordered_map<std::string, std::uint32_t> keyIds;
-    std::string keyText;
+    KeyNumbers numbers(scan.keys);
+    std::string folded;
     bool remarkFound = false;
     while (reader.NextBlock(block, kBlockBytes)) {
         hash.Add(block.View());
@@ -277,20 +338,15 @@ void ScanTaskText(TextLineReader &reader, const XrefNames &names, TaskScan &scan
                     remarkFound = true;
                 }
             }
-            finds.clear();
-            ScanXrefLine(line, names, finds);
-            for (auto &find : finds) {
-                if (find.kind == XrefKind::Defined)
-                    scan.labels.Add(find.name, scan.lines);
-                keyText.assign(find.name);
-                keyText += '\0';
-                keyText += find.index;
-                const auto [it, added] =
-                    keyIds.try_emplace(keyText, static_cast<std::uint32_t>(scan.keys.size()));
-                if (added)
-                    scan.keys.push_back({std::move(find.name), std::move(find.index)});
-                scan.marks.push_back({it->second, find.kind, scan.lines});
-            }
+            ScanLine(line, names,
+                     [&](std::string_view name, std::string_view index, XrefKind kind) {
+                         folded.assign(name);
+                         for (auto &c : folded)
+                             c = static_cast<char>(FoldCase(static_cast<unsigned char>(c)));
+                         if (kind == XrefKind::Defined)
+                             scan.labels.Add(folded, scan.lines);
+                         scan.marks.push_back({numbers.NumberOf(folded, index), kind, scan.lines});
+                     });
         });
         if (block.Size() > 2 * kBlockBytes)
             block.Release(2 * kBlockBytes); // a long line's memory goes back
