@@ -257,7 +257,7 @@ int main(int argc, char **argv) {
     app.add_option("--annotate", options.annotate,
                    "with --format (or --format --check): print a mark for each changed part of "
                    "a TASK, as GitHub Actions (github) or GitLab code quality (gitlab) reads it")
-        ->type_name("github|gitlab")
+        ->type_name("FORMAT")
         ->check(CLI::IsMember({"github", "gitlab"}));
     app.add_option("-j,--jobs", options.jobs,
                    "threads: tasks converted at once, or the parts of a single task "
