@@ -169,23 +169,23 @@ std::string JsonString(std::string_view text) {
     return json;
 }
 
-std::string GitLabIssue(std::string_view path, const DiffHunk &hunk) {
+std::string GitLabFinding(std::string_view path, const DiffHunk &hunk) {
     ContentHash fingerprint;
     fingerprint.AddField(path);
     fingerprint.AddNumber(hunk.firstChanged);
     fingerprint.AddNumber(hunk.lastChanged);
-    std::string issue = "{\"description\": ";
-    issue += JsonString(Message(hunk));
-    issue += ", \"check_name\": \"quillon-format\", \"fingerprint\": \"";
-    issue += HashText(fingerprint.Value());
-    issue += "\", \"severity\": \"minor\", \"location\": {\"path\": ";
-    issue += JsonString(path);
-    issue += ", \"lines\": {\"begin\": ";
-    issue += std::to_string(hunk.firstChanged);
-    issue += ", \"end\": ";
-    issue += std::to_string(hunk.lastChanged);
-    issue += "}}}\n";
-    return issue;
+    std::string finding = "{\"description\": ";
+    finding += JsonString(Message(hunk));
+    finding += ", \"check_name\": \"quillon-format\", \"fingerprint\": \"";
+    finding += HashText(fingerprint.Value());
+    finding += "\", \"severity\": \"minor\", \"location\": {\"path\": ";
+    finding += JsonString(path);
+    finding += ", \"lines\": {\"begin\": ";
+    finding += std::to_string(hunk.firstChanged);
+    finding += ", \"end\": ";
+    finding += std::to_string(hunk.lastChanged);
+    finding += "}}}\n";
+    return finding;
 }
 
 JsonArray::JsonArray(std::ostream &out)

@@ -21,11 +21,11 @@ AnnotationFormat AnnotationFormatNamed(std::string_view name);
 // "::error file=PATH,line=N,endLine=M,title=...::MESSAGE" and a line break.
 std::string GitHubAnnotation(std::string_view path, const DiffHunk &hunk);
 
-// One issue of GitLab's code-quality report, on a line of its own with no
+// One finding of GitLab's code-quality report, on a line of its own with no
 // line break inside: {"description": ..., "check_name": ..., "fingerprint":
 // ..., "severity": ..., "location": {"path": ..., "lines": {"begin": N,
 // "end": M}}}. JsonArray joins these lines into the report.
-std::string GitLabIssue(std::string_view path, const DiffHunk &hunk);
+std::string GitLabFinding(std::string_view path, const DiffHunk &hunk);
 
 // The text as a JSON string, quotes included. Bytes that are no UTF-8 become
 // U+FFFD, so the report stays valid JSON whatever the file names hold.

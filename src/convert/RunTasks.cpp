@@ -149,7 +149,7 @@ int RunTasks(const ConvertOptions &options, const TaskInputs &inputs, std::ostre
              std::ostream &err, bool progress) {
     if (AnnotationFormatNamed(options.annotate) != AnnotationFormat::GitLab)
         return RunTasksTo(options, inputs, out, err, progress);
-    // GitLab's report is one JSON array of the issues of every task.
+    // GitLab's report is one JSON array of the findings of every task.
     JsonArray report(out);
     const int code = RunTasksTo(options, inputs, report, err, progress);
     if (!report.Close())

@@ -286,7 +286,7 @@ void TaskRunner::ShowChanges(const std::string &task, std::ostream &out, std::os
         done = [&](const DiffHunk &hunk) { put(GitHubAnnotation(path, hunk)); };
         break;
     case AnnotationFormat::GitLab:
-        done = [&](const DiffHunk &hunk) { put(GitLabIssue(path, hunk)); };
+        done = [&](const DiffHunk &hunk) { put(GitLabFinding(path, hunk)); };
         break;
     case AnnotationFormat::None:
         break;

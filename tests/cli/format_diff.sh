@@ -152,13 +152,13 @@ for j in 1 2; do
 done
 python3 - gitlab1.json "$name" <<'PY'
 import json, sys
-issues = json.load(open(sys.argv[1]))
-assert [(i["location"]["path"], i["location"]["lines"]["begin"], i["location"]["lines"]["end"]) for i in issues] == \
+findings = json.load(open(sys.argv[1]))
+assert [(i["location"]["path"], i["location"]["lines"]["begin"], i["location"]["lines"]["end"]) for i in findings] == \
     [("tasks/lf.TSK", 1, 5), ("tasks/lf.TSK", 14, 14), ("tasks/lf.TSK", 22, 22),
-     (sys.argv[2], 1, 5), (sys.argv[2], 14, 14), (sys.argv[2], 22, 22)], issues
-assert all(i["severity"] == "minor" and i["check_name"] and i["description"] for i in issues)
-assert len({i["fingerprint"] for i in issues}) == len(issues)
+     (sys.argv[2], 1, 5), (sys.argv[2], 14, 14), (sys.argv[2], 22, 22)], findings
+assert all(i["severity"] == "minor" and i["check_name"] and i["description"] for i in findings)
+assert len({i["fingerprint"] for i in findings}) == len(findings)
 PY
-check "--annotate gitlab: an issue per hunk with path, lines and a fingerprint of its own" $?
+check "--annotate gitlab: a finding per hunk with path, lines and a fingerprint of its own" $?
 cmp -s gitlab1.json gitlab2.json; check "--annotate gitlab with -j 2: the same report" $?
 exit $fail
