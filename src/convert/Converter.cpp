@@ -80,6 +80,14 @@ const char *ModeName(ConvertMode mode) {
     return "";
 }
 
+int FailureCode(const ConvertOptions &options) {
+    return options.check ? kExitNotChecked : kExitFailed;
+}
+
+bool ShowsChanges(const ConvertOptions &options) {
+    return options.mode == ConvertMode::Format && (options.diff || !options.annotate.empty());
+}
+
 void PrintMessage(std::ostream &err, std::string_view text) {
     err << "quillon-convert: " << ShownText(text) << '\n';
 }

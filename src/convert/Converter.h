@@ -25,6 +25,8 @@ struct ConvertOptions {
     std::string output;       // -o; empty: the mode's default
     bool inPlace = false;     // -i with --format
     bool check = false;       // --check with --format
+    bool diff = false;        // --diff with --format: a unified diff of each task
+    std::string annotate;     // --annotate github|gitlab with --format: CI marks
     int jobs = 0;             // -j; 0: one per core
     bool sync = false;        // --sync: wait for the disk before each rename
     bool quiet = false;       // -q
@@ -37,10 +39,20 @@ struct ConvertOptions {
 };
 
 // Exit codes: 0 all done; 1 a task failed or --check found a change; 2 usage
-// or setup error.
+// or setup error. Under --check a task that cannot be checked (unread, a NUL
+// byte, a failed write of the diff) is 2 as well, and wins over a change.
 inline constexpr int kExitOk = 0;
 inline constexpr int kExitFailed = 1;
 inline constexpr int kExitUsage = 2;
+inline constexpr int kExitNotChecked = 2;
+
+// What the run ends with when something failed: kExitNotChecked under
+// --check, else kExitFailed.
+int FailureCode(const ConvertOptions &options);
+
+// True with --diff or --annotate: the changes formatting would make are
+// printed instead of the formatted tasks.
+bool ShowsChanges(const ConvertOptions &options);
 
 const char *ModeName(ConvertMode mode);
 

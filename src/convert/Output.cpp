@@ -53,6 +53,8 @@ std::optional<std::string> OutputOf(const ConvertOptions &options, const std::st
 bool PrintsTasksToStandardOutput(const ConvertOptions &options) {
     switch (options.mode) {
     case ConvertMode::Format:
+        if (ShowsChanges(options))
+            return true;
         if (options.inPlace || options.check)
             return false;
         [[fallthrough]];

@@ -1,5 +1,6 @@
 #include "convert/RunTasks.h"
 
+#include "convert/Annotations.h"
 #include "convert/Output.h"
 #include "convert/Progress.h"
 #include "convert/Scheduler.h"
@@ -76,7 +77,7 @@ void PrintSummary(const ConvertOptions &options, const std::vector<TaskResult> &
         changed += r.changed ? 1 : 0;
     }
     std::string summary = std::to_string(count) + " tasks";
-    if (options.mode == ConvertMode::Format && options.check)
+    if (options.mode == ConvertMode::Format && (options.check || ShowsChanges(options)))
         summary += ", " + std::to_string(changed) + " would change";
     else if (options.mode == ConvertMode::Format && options.inPlace)
         summary += ", " + std::to_string(changed) + " rewritten";
@@ -90,20 +91,18 @@ int ExitCode(const ConvertOptions &options, const std::vector<TaskResult> &resul
     const auto failed = [](const TaskResult &r) { return r.failed; };
     const auto changed = [](const TaskResult &r) { return r.changed; };
     if (std::any_of(results.begin(), results.end(), failed))
-        return kExitFailed;
+        return FailureCode(options);
     if (options.check && std::any_of(results.begin(), results.end(), changed))
         return kExitFailed;
     return kExitOk;
 }
 
-} // namespace
-
-int RunTasks(const ConvertOptions &given, const TaskInputs &inputs, std::ostream &out,
-             std::ostream &err, bool progress) {
+int RunTasksTo(const ConvertOptions &given, const TaskInputs &inputs, std::ostream &out,
+               std::ostream &err, bool progress) {
     const std::vector<TaskItem> items = ExpandTasks(given.tasks);
     if (items.empty()) {
         PrintMessage(err, "no task found in the folders given");
-        return kExitFailed;
+        return FailureCode(given);
     }
     if (!given.output.empty() && !IsStandardStream(given.output) && items.size() > 1)
         return PrintUsageError(err, "-o names one output file, but there are " +
@@ -139,9 +138,23 @@ int RunTasks(const ConvertOptions &given, const TaskInputs &inputs, std::ostream
     line.Clear();
     out.flush();
     if (outputFailed || !out)
-        return kExitFailed; // the caller tells why when it closes standard output
+        return FailureCode(options); // the caller tells why when it closes standard output
     PrintSummary(options, results, err);
     return ExitCode(options, results);
+}
+
+} // namespace
+
+int RunTasks(const ConvertOptions &options, const TaskInputs &inputs, std::ostream &out,
+             std::ostream &err, bool progress) {
+    if (AnnotationFormatNamed(options.annotate) != AnnotationFormat::GitLab)
+        return RunTasksTo(options, inputs, out, err, progress);
+    // GitLab's report is one JSON array of the findings of every task.
+    JsonArray report(out);
+    const int code = RunTasksTo(options, inputs, report, err, progress);
+    if (!report.Close())
+        return FailureCode(options);
+    return code;
 }
 
 } // namespace quillon

@@ -1,10 +1,12 @@
 #include "convert/TaskRunner.h"
 
+#include "convert/Annotations.h"
 #include "convert/Output.h"
 #include "core/page/Automatic.h"
 #include "core/page/LineTurns.h"
 #include "core/text/ByteRuns.h"
 #include "core/text/ChunkedLines.h"
+#include "core/text/LineDiff.h"
 #include "core/text/TextFile.h"
 #include "system/Errors.h"
 #include "system/Paths.h"
@@ -147,6 +149,28 @@ LinkedTask OpenLinkedTask(const std::string &task, bool links) {
     return linked;
 }
 
+// The path a diff names a task by, after "a/" and "b/": the path as given,
+// so that patch -p1 and git apply, run where the converter ran, find it. An
+// absolute path loses its leading slashes: its diff applies from the root
+// folder ("patch -d / -p1").
+std::string DiffPath(const std::string &path) {
+    const std::size_t start = path.find_first_not_of('/');
+    return start == std::string::npos ? path : path.substr(start);
+}
+
+// The bytes of a task that can be read only once (standard input, a pipe),
+// held so it can be read twice.
+std::unique_ptr<std::string> HeldTask(const std::string &task) {
+    if (IsStandardStream(task))
+        return std::make_unique<std::string>(ReadAllBytes(stdin, task));
+    std::string reason;
+    std::FILE *file = OpenForReading(task, reason);
+    if (!file)
+        throw FileOpenError(task, reason);
+    std::unique_ptr<std::FILE, int (*)(std::FILE *)> closer(file, &std::fclose);
+    return std::make_unique<std::string>(ReadAllBytes(file, task));
+}
+
 } // namespace
 
 TaskResult TaskRunner::Run(const std::string &task, std::ostream &out, std::ostream &err) const {
@@ -194,6 +218,10 @@ void TaskRunner::Format(const std::string &task, std::ostream &out, std::ostream
         Rewrite(task, err, result);
         return;
     }
+    if (ShowsChanges(options_)) {
+        ShowChanges(task, out, err, result);
+        return;
+    }
     if (options_.check) {
         auto reader = OpenTask(task);
         const FormatScan scan = ScanTask(*reader, inputs_.format);
@@ -212,6 +240,96 @@ void TaskRunner::Format(const std::string &task, std::ostream &out, std::ostream
     TurnLines(*reader, Formatted(inputs_.format), output.Open(), threads_);
     output.Finish();
     WarnOfNul(*reader, task, err);
+}
+
+// A file is read twice: once for a NUL byte, which stops the task before
+// anything is printed, and for whether anything changes at all, then for the
+// changes, line by line.
+void TaskRunner::ShowChanges(const std::string &task, std::ostream &out, std::ostream &err,
+                             TaskResult &result) const {
+    std::unique_ptr<std::string> held;
+    if (IsStandardStream(task) || KindAt(task) != FileKind::Regular)
+        held = HeldTask(task);
+    const auto open = [&] {
+        return held ? std::make_unique<TextLineReader>(*held, task)
+                    : std::make_unique<TextLineReader>(task);
+    };
+    FormatScan scan;
+    {
+        const auto reader = open();
+        scan = ScanTask(*reader, inputs_.format);
+    }
+    if (scan.nulOffset) {
+        PrintMessage(err, NulText(task, *scan.nulOffset) + "; not checked");
+        result.failed = true;
+        return;
+    }
+    result.changed = scan.changed;
+    if (!scan.changed)
+        return;
+    if (options_.check)
+        PrintMessage(err, task + " would change");
+
+    const std::string path =
+        IsStandardStream(task) ? (options_.name.empty() ? task : options_.name) : task;
+    const auto put = [&out](std::string_view bytes) {
+        out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+        if (!out)
+            throw OutputFailed{};
+    };
+    LineDiff::Write write;
+    if (options_.diff)
+        write = put;
+    LineDiff::HunkDone done;
+    switch (AnnotationFormatNamed(options_.annotate)) {
+    case AnnotationFormat::GitHub:
+        done = [&](const DiffHunk &hunk) { put(GitHubAnnotation(path, hunk)); };
+        break;
+    case AnnotationFormat::GitLab:
+        done = [&](const DiffHunk &hunk) { put(GitLabFinding(path, hunk)); };
+        break;
+    case AnnotationFormat::None:
+        break;
+    }
+    LineDiff diff(DiffHeaderName("a/", DiffPath(path)), DiffHeaderName("b/", DiffPath(path)), write,
+                  done);
+    const auto reader = open();
+    TextBlock block;
+    ByteBuffer formatted;
+    bool loneCr = false;
+    while (reader->NextBlock(block, kScanBlock)) {
+        const std::string_view text = block.View();
+        std::size_t i = 0;
+        while (i < text.size()) {
+            const std::size_t end =
+                i + runs::FindEither(text.data() + i, text.size() - i, '\r', '\n');
+            std::string_view lineEnd;
+            std::size_t next = end + 1;
+            if (end == text.size()) {
+                next = end;
+            } else if (text[end] == '\n') {
+                lineEnd = "\n";
+            } else if (next < text.size() && text[next] == '\n') {
+                lineEnd = "\r\n";
+                ++next;
+            } else {
+                // patch reads no line in a text whose lines end in CR alone.
+                lineEnd = "\n";
+                if (!loneCr && options_.diff)
+                    PrintMessage(err, Shown(task) +
+                                          ": its lines end in a lone CR, which patch does not "
+                                          "take for a line end; the diff shows them ending in LF");
+                loneCr = true;
+            }
+            const std::string_view line = text.substr(i, end - i);
+            formatted.Clear();
+            diff.Add(line, FormatLineInto(formatted, line, inputs_.format), lineEnd);
+            i = next;
+        }
+        if (block.Size() > 2 * kScanBlock)
+            block.Release(2 * kScanBlock);
+    }
+    diff.Finish();
 }
 
 // The task is held (TaskLock) from its first read to the end of its

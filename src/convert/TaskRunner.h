@@ -46,6 +46,9 @@ class TaskRunner {
 
     void Format(const std::string &task, std::ostream &out, std::ostream &err,
                 TaskResult &result) const;
+    // --diff and --annotate: what formatting would change, to out.
+    void ShowChanges(const std::string &task, std::ostream &out, std::ostream &err,
+                     TaskResult &result) const;
     // -i: the task rewritten when formatting changes it.
     void Rewrite(const std::string &task, std::ostream &err, TaskResult &result) const;
     // --convert and --page: the page of the task as it is, unformatted.

@@ -28,13 +28,13 @@ int UsageError(const std::string &text) {
 
 // Standard output is closed and checked; a failure is the run's failure. A
 // reader that went away ends the program quietly, as it ends a filter.
-int Finish(quillon::StandardOutput &out, int code) {
+int Finish(quillon::StandardOutput &out, int code, int failed = quillon::kExitFailed) {
     const int error = out.Close();
     if (error == EPIPE)
         quillon::EndByBrokenPipe();
     if (error != 0) {
         quillon::PrintMessage(std::cerr, std::string("write error: ") + std::strerror(error));
-        return quillon::kExitFailed;
+        return failed;
     }
     return code;
 }
@@ -44,25 +44,30 @@ struct ValuedOption {
     char shortName; // 0: none
     std::string_view longName;
 };
-constexpr ValuedOption kValuedOptions[] = {{0, "--setup"},     {0, "--keywords"}, {0, "--name"},
-                                           {'o', "--output"},  {'j', "--jobs"},   {0, "--site"},
-                                           {0, "--xref-names"}};
+constexpr ValuedOption kValuedOptions[] = {{0, "--setup"},      {0, "--keywords"}, {0, "--name"},
+                                           {'o', "--output"},   {'j', "--jobs"},   {0, "--site"},
+                                           {0, "--xref-names"}, {0, "--annotate"}};
 // The short options that take none, as they may stand before a valued one ("-qo").
 constexpr std::string_view kShortFlags = "hiq";
 
-// Which arguments name a TASK (not an option, nor the value of one): those
-// alone may be patterns for ExpandWildcards, so "--name a*" stays a name.
-std::vector<bool> TaskPositions(const std::vector<std::string> &arguments) {
-    std::vector<bool> tasks(arguments.size(), false);
+// What each argument is: the program's name, an option, the value of one,
+// or a TASK.
+enum class ArgumentKind : char { Program, Option, Value, Task };
+
+std::vector<ArgumentKind> ArgumentKinds(const std::vector<std::string> &arguments) {
+    std::vector<ArgumentKind> kinds(arguments.size(), ArgumentKind::Option);
+    if (!kinds.empty())
+        kinds[0] = ArgumentKind::Program;
     bool optionsEnded = false, valueNext = false;
     for (std::size_t i = 1; i < arguments.size(); ++i) {
         const std::string &argument = arguments[i];
         if (valueNext) {
             valueNext = false;
+            kinds[i] = ArgumentKind::Value;
             continue;
         }
         if (optionsEnded || argument.size() < 2 || argument[0] != '-') {
-            tasks[i] = true;
+            kinds[i] = ArgumentKind::Task;
             continue;
         }
         if (argument == "--") {
@@ -85,7 +90,25 @@ std::vector<bool> TaskPositions(const std::vector<std::string> &arguments) {
             }
         }
     }
+    return kinds;
+}
+
+// Which arguments name a TASK (not an option, nor the value of one): those
+// alone may be patterns for ExpandWildcards, so "--name a*" stays a name.
+std::vector<bool> TaskPositions(const std::vector<ArgumentKind> &kinds) {
+    std::vector<bool> tasks(kinds.size(), false);
+    for (std::size_t i = 0; i < kinds.size(); ++i)
+        tasks[i] = kinds[i] == ArgumentKind::Task;
     return tasks;
+}
+
+// True when the option stands among the arguments as an option.
+bool OptionGiven(const std::vector<std::string> &arguments, const std::vector<ArgumentKind> &kinds,
+                 std::string_view option) {
+    for (std::size_t i = 0; i < arguments.size(); ++i)
+        if (kinds[i] == ArgumentKind::Option && arguments[i] == option)
+            return true;
+    return false;
 }
 
 // An empty value after "=" is refused before the parser sees it, which would
@@ -149,7 +172,11 @@ int main(int argc, char **argv) {
     std::vector<std::string> arguments = quillon::ProgramArguments(argc, argv);
     // Before the options are spelled out, while each argument is still the
     // one the command line holds.
-    const std::string unmatched = quillon::ExpandWildcards(arguments, TaskPositions(arguments));
+    const std::vector<ArgumentKind> kinds = ArgumentKinds(arguments);
+    // A run of --check that cannot start could not check the tasks.
+    const int failed =
+        OptionGiven(arguments, kinds, "--check") ? quillon::kExitNotChecked : quillon::kExitFailed;
+    const std::string unmatched = quillon::ExpandWildcards(arguments, TaskPositions(kinds));
     const std::string emptyValue = SpellValuesOut(arguments);
     std::vector<char *> argumentPointers;
     for (auto &argument : arguments)
@@ -161,7 +188,7 @@ int main(int argc, char **argv) {
     if (!unmatched.empty()) {
         // As a task that is not there: the run fails, and nothing is done.
         quillon::PrintMessage(std::cerr, unmatched);
-        return Finish(standardOutput, quillon::kExitFailed);
+        return Finish(standardOutput, failed, failed);
     }
     quillon::ConvertOptions options;
     options.exeFolder = quillon::ExecutableFolder();
@@ -174,8 +201,13 @@ int main(int argc, char **argv) {
                "of two or more arguments (OP(8,ON)); read otherwise. OUT/.quillon-site lists "
                "every file the site wrote with the hashes of its content and inputs: a rerun "
                "writes only what changed and removes only pages it made that are unchanged.\n"
-               "Exit status: 0 all done; 1 a task failed, a write failed or --check found a "
-               "change; 2 usage or setup error.");
+               "--diff: a unified diff per task that would change, its lines ending as in the "
+               "task (a task ending lines in CR alone is shown with LF); patch -p1 or git apply "
+               "applies it where the converter ran (an absolute path from /).\n"
+               "Exit status: 0 all done; 1 a task failed or a write failed; 2 usage or setup "
+               "error. With --check: 0 every task is formatted; 1 a task would change; 2 the "
+               "check could not be made (usage, setup, a task unread or holding a NUL byte), "
+               "which wins over a change.");
     app.set_version_flag("--version", std::string("quillon-convert ") + QUILLON_VERSION);
 
     auto *modes = app.add_option_group("Modes", "one of these; --auto when none is given");
@@ -217,7 +249,16 @@ int main(int argc, char **argv) {
                           ->type_name("PATH");
     app.add_flag("-i,--in-place", options.inPlace, "with --format: rewrite each TASK");
     app.add_flag("--check", options.check,
-                 "with --format: write nothing, exit 1 if a TASK would change");
+                 "with --format: write nothing, exit 1 if a TASK would change, 2 if one "
+                 "could not be checked");
+    app.add_flag("--diff", options.diff,
+                 "with --format (or --format --check): print a unified diff of each TASK that "
+                 "would change, instead of the formatted text");
+    app.add_option("--annotate", options.annotate,
+                   "with --format (or --format --check): print a mark for each changed part of "
+                   "a TASK, as GitHub Actions (github) or GitLab code quality (gitlab) reads it")
+        ->type_name("FORMAT")
+        ->check(CLI::IsMember({"github", "gitlab"}));
     app.add_option("-j,--jobs", options.jobs,
                    "threads: tasks converted at once, or the parts of a single task "
                    "(default: one per core)")
@@ -300,6 +341,15 @@ int main(int argc, char **argv) {
         return Finish(standardOutput, UsageError("--print-setup takes no TASK"));
     if (options.mode != ConvertMode::PrintSetup && options.tasks.empty() && options.site.empty())
         return Finish(standardOutput, UsageError("no TASK given"));
+    if ((options.diff || !options.annotate.empty()) && options.mode != ConvertMode::Format)
+        return Finish(standardOutput, UsageError("--diff and --annotate go with --format only"));
+    if ((options.diff || !options.annotate.empty()) && (options.inPlace || !options.output.empty()))
+        return Finish(standardOutput,
+                      UsageError("--diff and --annotate go with neither -i nor -o"));
+    if (options.diff && options.annotate == "gitlab")
+        return Finish(
+            standardOutput,
+            UsageError("--annotate gitlab prints a JSON report alone; it goes without --diff"));
     if (!options.output.empty() && (options.inPlace || options.check))
         return Finish(standardOutput, UsageError("-o goes with neither -i nor --check"));
     if (options.inPlace &&
@@ -315,5 +365,6 @@ int main(int argc, char **argv) {
     // The names of the pages written, never a page or a task itself: text.
     if (options.mode != ConvertMode::PrintSetup && !quillon::PrintsTasksToStandardOutput(options))
         quillon::StandardOutputToConsoleAsText();
-    return Finish(standardOutput, quillon::RunConverter(options, out, std::cerr));
+    return Finish(standardOutput, quillon::RunConverter(options, out, std::cerr),
+                  quillon::FailureCode(options));
 }

@@ -35,7 +35,7 @@ cases=(
   "                ;--s    ;--setup|--site|--sync"
   "                ;--p    ;--page|--print-setup"
   "                ;--in   ;--in-place"
-  "                ;-      ;--auto|--check|--convert|--format|--help|--in-place|--jobs|--keywords|--line-numbers|--links|--name|--no-setup|--output|--page|--print-setup|--quiet|--setup|--site|--sync|--version|--xref-names|-h|-i|-j|-o|-q"
+  "                ;-      ;--annotate|--auto|--check|--convert|--diff|--format|--help|--in-place|--jobs|--keywords|--line-numbers|--links|--name|--no-setup|--output|--page|--print-setup|--quiet|--setup|--site|--sync|--version|--xref-names|-h|-i|-j|-o|-q"
   "--setup         ;       ;other.ths|site.THS|sub folder|tasks"
   "--setup =       ;s      ;site.THS|sub folder"
   "--setup         ;=      ;other.ths|site.THS|sub folder|tasks"
@@ -50,6 +50,8 @@ cases=(
   "--site          ;       ;sub folder|tasks"
   "--site          ;t      ;tasks"
   "--xref-names    ;V      ;"
+  "--annotate      ;       ;github|gitlab"
+  "--annotate      ;gitl   ;gitlab"
   "--page --       ;-      ;-dash.tsk"
   "--page -- a.tsk ;       ;-dash.tsk|DEMO2.TSK|Mixed.Tsk|demo.tsk|my task.tsk|sub folder|tasks"
 )

@@ -292,7 +292,8 @@ row - "a folder without tasks: no task found" 1 'mkdir empty' '$C empty' \
 nul='printf "A=1\r\nB\0=2\r\nC=3\r\n" >n.tsk'
 row - "--format -i on a task with a NUL: kept, fails" 1 "$nul" '$C --format -i n.tsk' \
   'err:quillon-convert: n.tsk: holds a NUL byte at offset 6; not rewritten' n.tsk=kept
-row - "--check on a task with a NUL: fails the same way" 1 "$nul" '$C --format --check a.tsk n.tsk' \
+row - "--check on a task with a NUL: it cannot be checked, exit 2 over a change" 2 "$nul" \
+  '$C --format --check a.tsk n.tsk' \
   'err:quillon-convert: a.tsk would change' \
   'err:quillon-convert: n.tsk: holds a NUL byte at offset 6; not rewritten' \
   'err:quillon-convert: 2 tasks, 1 would change, 1 failed'
