@@ -59,14 +59,22 @@ sanitized_suite() {
   export ASAN_OPTIONS=detect_leaks=1:abort_on_error=0:strict_string_checks=1
   export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
   export LSAN_OPTIONS=suppressions=$PWD/tests/lsan.supp:print_suppressions=0
-  quillon_configure_and_build build-asan -DQUILLON_TESTS=ON -DQUILLON_WERROR=ON -DQUILLON_SANITIZE=address,undefined
+  # clang builds the sanitized suite in about a third of GCC's time, and
+  # checks the code with clang's warnings as errors, GCC's being the plain
+  # suite's.
+  CC=clang CXX=clang++ quillon_configure_and_build build-asan -DQUILLON_TESTS=ON -DQUILLON_WERROR=ON \
+    -DQUILLON_SANITIZE=address,undefined -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -gline-tables-only -DNDEBUG"
   (cd build-asan && ctest --output-on-failure -j 2)
 }
 
 fuzz_runs() {
-  CC=clang CXX=clang++ quillon_configure_and_build build-fuzz -DQUILLON_TESTS=ON -DQUILLON_WERROR=ON \
-    -DQUILLON_DESKTOP=OFF -DQUILLON_FUZZ=ON -DQUILLON_SANITIZE=address,undefined \
-    -DQUILLON_FUZZ_SECONDS="${QUILLON_FUZZ_SECONDS:-60}"
+  # Only the fuzz targets are built: the converter and the tests are the
+  # other stages' work.
+  CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+    -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -gline-tables-only -DNDEBUG" \
+    -DQUILLON_TESTS=ON -DQUILLON_WERROR=ON -DQUILLON_DESKTOP=OFF -DQUILLON_FUZZ=ON \
+    -DQUILLON_SANITIZE=address,undefined -DQUILLON_FUZZ_SECONDS="${QUILLON_FUZZ_SECONDS:-60}"
+  cmake --build build-fuzz -j "$(nproc)" --target quillon_fuzz_targets
   (cd build-fuzz && ctest --output-on-failure -j 2 -L fuzz)
 }
 
