@@ -5,7 +5,7 @@ QUILLON_PACKAGES=(
   qt6-base-dev qt6-base-dev-tools libgl-dev
   libcli11-dev libxxhash-dev libgtest-dev libgmock-dev libbenchmark-dev
   fonts-liberation2 fonts-dejavu-core desktop-file-utils shared-mime-info chromium
-  python3 man-db procps attr tidy patch git
+  python3 man-db procps attr tidy patch git pre-commit python3-yaml
   xvfb openbox
 )
 
