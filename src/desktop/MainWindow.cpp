@@ -15,15 +15,20 @@
 #include "desktop/platform/QtText.h"
 #include "desktop/platform/WindowFonts.h"
 #include "desktop/platform/WindowPlacement.h"
+#include "system/Errors.h"
 #include "system/Paths.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QDialog>
+#include <QDialogButtonBox>
 #include <QDropEvent>
 #include <QFontMetricsF>
+#include <QFormLayout>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMimeData>
@@ -57,8 +62,10 @@ MainWindow::MainWindow(Platform &platform, Startup startup, AboutTexts &aboutTex
         move(area.center() - QPoint(590 / 2, 375 / 2));
     }
 
-    workEditor = new QPlainTextEdit(this);
+    workEditor = new TaskEditor(this);
     workEditor->setObjectName(QStringLiteral("Memo1"));
+    // Marked as the listing will be, with the list the commands use.
+    workEditor->SetKeywords(&keywords);
     // Courier New at 9 points.
     const QFont memoFont = MonoFont(12);
     workEditor->setFont(memoFont);
@@ -83,6 +90,12 @@ MainWindow::MainWindow(Platform &platform, Startup startup, AboutTexts &aboutTex
     cutNotice = new QLabel(statusBar_);
     cutNotice->setObjectName(QStringLiteral("StatusText1"));
     statusBar_->addWidget(cutNotice, 1);
+    positionNotice = new QLabel(statusBar_);
+    positionNotice->setObjectName(QStringLiteral("StatusPosition1"));
+    statusBar_->addWidget(positionNotice, 1);
+    connect(workEditor, &QPlainTextEdit::cursorPositionChanged, this,
+            [this] { ShowCursorPosition(); });
+    ShowCursorPosition();
 
     openTaskDialog.filter = "Task Files (*.TSK)|*.TSK";
     saveHtmlDialog.filter = "HTLM File (*.HTML)|*.HTML|Text File (*.TXT)|*.TXT";
@@ -162,6 +175,8 @@ void MainWindow::BuildMenu() {
     // Appended, so every earlier item keeps its place and its key.
     addSeparator(process, "N6");
     AddItem(process, "Makesite1", "Make si&te...", 140, &MainWindow::MakeSite);
+    AddItem(process, "Preview1", "Pre&view", 150, &MainWindow::ShowPreview)
+        ->setShortcut(QKeySequence(Qt::Key_F5));
 
     QMenu *setup = addMenu("Pagesetup1", "&Setup", 120);
     AddItem(setup, "Pagesetup2", "&Page setup", 120, &MainWindow::ShowPageSetup);
@@ -175,6 +190,116 @@ void MainWindow::BuildMenu() {
     AddItem(help, "MyHomepage1", "&My Home Page", 0, &MainWindow::OpenHomePage);
     addSeparator(help, "N5");
     AddItem(help, "About1", "&About", 130, &MainWindow::ShowAbout);
+
+    // Appended after the spec's menus, so none of theirs moves.
+    QMenu *search = addMenu("Search1", "Sea&rch", 150);
+    AddItem(search, "Gotoline1", "&Go to line...", 150, &MainWindow::GoToLine)
+        ->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_G));
+    AddItem(search, "Find1", "&Find...", 150, &MainWindow::Find)
+        ->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_F));
+    AddItem(search, "Findnext1", "Find &next", 150, &MainWindow::FindNext)
+        ->setShortcut(QKeySequence(Qt::Key_F3));
+    AddItem(search, "Replace1", "&Replace...", 150, &MainWindow::Replace)
+        ->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_H));
+}
+
+namespace {
+
+// The preview's messages: gathered into its note, never a box while typing.
+class NoteMessages : public MessageSink {
+  public:
+    void ShowMessage(const std::string &, const std::string &text, MessageIcon) override {
+        if (!note.empty())
+            note += ' ';
+        note += text;
+    }
+    std::string note;
+};
+
+} // namespace
+
+PreviewWindow::Page MainWindow::PreviewPage() {
+    const std::vector<std::string> work = WorkText();
+    const PageSettings settings = PageSettingsFrom(setup_);
+    const LabelTable labels = settings.lineLinks ? CollectLabels(work) : LabelTable();
+    std::vector<std::string> lines;
+    VectorLineSink sink(lines);
+    NoteMessages messages;
+    PreviewWindow::Page page;
+    try {
+        quillon::BuildPage(PageMode::WholePage, LinesOf(work), keywords, taskFileName, currentName,
+                           settings, messages, sink, MarksOf(settings, &labels));
+    } catch (const QuillonError &e) {
+        messages.ShowMessage({}, e.what(), MessageIcon::Error);
+    }
+    for (const std::string &line : lines) {
+        page.html += line;
+        page.html += '\n';
+    }
+    page.note = std::move(messages.note);
+    return page;
+}
+
+void MainWindow::ShowPreview() {
+    if (!preview_) {
+        preview_ = new PreviewWindow([this] { return PreviewPage(); },
+                                     [this](int line) { workEditor->GoToLine(line); }, this);
+        connect(workEditor, &QPlainTextEdit::textChanged, preview_,
+                [this] { preview_->TextChanged(workEditor->blockCount()); });
+    }
+    preview_->show();
+    preview_->raise();
+    preview_->Refresh();
+}
+
+void MainWindow::Find() {
+    FindDialog dialog(*workEditor, lastFind, false, this);
+    platform_.RunModal(&dialog);
+    workEditor->setFocus();
+}
+
+void MainWindow::FindNext() {
+    if (lastFind.text.isEmpty()) {
+        Find();
+        return;
+    }
+    if (!FindInEditor(*workEditor, lastFind))
+        platform_.MessageBox(this, "Find", "Cannot find \"" + ToUtf8(lastFind.text) + "\".",
+                             MessageIcon::Information, MessageButtons::Ok);
+}
+
+void MainWindow::Replace() {
+    FindDialog dialog(*workEditor, lastFind, true, this);
+    platform_.RunModal(&dialog);
+    workEditor->setFocus();
+}
+
+void MainWindow::GoToLine() {
+    QDialog dialog(this);
+    dialog.setObjectName(QStringLiteral("GotoLineDialog"));
+    dialog.setWindowTitle(QStringLiteral("Go to line"));
+    dialog.setFont(DialogFont());
+    auto *layout = new QFormLayout(&dialog);
+    auto *line = new QLineEdit(&dialog);
+    line->setObjectName(QStringLiteral("GotoLineEdit1"));
+    line->setText(QString::number(workEditor->CursorLine()));
+    line->selectAll();
+    layout->addRow(QStringLiteral("Line (1-%1):").arg(workEditor->blockCount()), line);
+    auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dialog);
+    layout->addRow(buttons);
+    connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
+    connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
+    if (platform_.RunModal(&dialog) != QDialog::Accepted)
+        return;
+    bool number = false;
+    const int wanted = line->text().trimmed().toInt(&number);
+    if (!number || !workEditor->GoToLine(wanted))
+        platform_.MessageBox(this, "Go to line",
+                             "There is no line " + ToUtf8(line->text().trimmed()) +
+                                 ": the text has lines 1 to " +
+                                 std::to_string(workEditor->blockCount()) + ".",
+                             MessageIcon::Warning, MessageButtons::Ok);
+    workEditor->setFocus();
 }
 
 QAction *MainWindow::MenuItem(const QString &name) const {
@@ -217,6 +342,7 @@ bool MainWindow::eventFilter(QObject *watched, QEvent *event) {
 void MainWindow::LoadStartupFiles() {
     keywords.Clear();
     LoadKeywordFile(startup_.exeFolder, keywords, platform_);
+    workEditor->KeywordsChanged();
     aboutTexts_.captionPrefix = "Quillon Conversion - ";
     if (!startup_.args.empty()) {
         currentName = startup_.args.front();
@@ -362,7 +488,15 @@ void MainWindow::SetCaption(const std::string &prefix, const std::string &path) 
     setWindowTitle(FromUtf8(prefix) + PathToQt(path));
 }
 
+void MainWindow::ShowCursorPosition() {
+    positionNotice->setText(QStringLiteral("Line %1, column %2")
+                                .arg(workEditor->CursorLine())
+                                .arg(workEditor->CursorColumn()));
+}
+
 void MainWindow::NoteCutText(std::optional<std::uint64_t> nulOffset) {
+    // The NUL notice goes before the cursor's place while it stands.
+    positionNotice->setVisible(!nulOffset);
     if (!nulOffset) {
         cutNotice->clear();
         return;
@@ -409,6 +543,9 @@ void MainWindow::ReloadKeywords(const std::string &fileName) {
     quillon::KeywordList fresh;
     fresh.LoadFromFile(fileName);
     keywords = std::move(fresh);
+    workEditor->KeywordsChanged();
+    if (preview_ && preview_->isVisible())
+        preview_->Refresh();
 }
 
 void MainWindow::NewText() {
@@ -593,6 +730,8 @@ void MainWindow::MakeSite() {
 void MainWindow::ShowPageSetup() {
     if (setupDialog_)
         platform_.RunModal(setupDialog_);
+    if (preview_ && preview_->isVisible())
+        preview_->Refresh();
 }
 
 void MainWindow::EditKeywords() {

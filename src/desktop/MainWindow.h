@@ -5,7 +5,10 @@
 #include "core/AboutTexts.h"
 #include "core/keywords/KeywordList.h"
 #include "core/page/PageChoices.h"
+#include "desktop/FindDialog.h"
+#include "desktop/PreviewWindow.h"
 #include "desktop/SiteCommand.h"
+#include "desktop/TaskEditor.h"
 #include "desktop/platform/Platform.h"
 
 #include <QMainWindow>
@@ -84,16 +87,30 @@ class MainWindow : public QMainWindow {
     void ShowProgramHistory();
     void OpenHomePage();
     void ShowAbout();
+    // Asks for a line and moves the cursor there (Ctrl+G).
+    void GoToLine();
+    // Find (Ctrl+F), Find next (F3: what was looked for last, or Find when
+    // nothing was) and Replace (Ctrl+H).
+    void Find();
+    void FindNext();
+    void Replace();
+    // The page as it will be saved, in a window of its own (F5).
+    void ShowPreview();
+    // The preview, once it has been opened; null before.
+    PreviewWindow *Preview() const { return preview_; }
 
     std::string currentName;
     std::string taskFileName;
     PageMode pageMode = PageMode::Listing;
     quillon::KeywordList keywords;
 
-    QPlainTextEdit *workEditor = nullptr;
-    // The status bar's one text: where a NUL byte cut the task last loaded,
-    // empty otherwise.
+    TaskEditor *workEditor = nullptr;
+    // The status bar's text: where a NUL byte cut the task last loaded, or
+    // else, in its own label, the cursor's line and column.
     QLabel *cutNotice = nullptr;
+    QLabel *positionNotice = nullptr;
+    // What Find or Replace looked for last.
+    FindRequest lastFind;
 
     FileDialogSettings openTaskDialog;
     FileDialogSettings saveHtmlDialog;
@@ -116,6 +133,10 @@ class MainWindow : public QMainWindow {
     void dropEvent(QDropEvent *event) override;
 
   private:
+    // The whole page of the work text and setup, made in memory for the preview.
+    PreviewWindow::Page PreviewPage();
+    PreviewWindow *preview_ = nullptr;
+
     void BuildMenu();
     void LoadStartupFiles();
     void LoadDefaultSetup();
@@ -124,6 +145,8 @@ class MainWindow : public QMainWindow {
     // Tells in the status bar where a NUL byte cut the text just loaded, or
     // clears it.
     void NoteCutText(std::optional<std::uint64_t> nulOffset);
+    // The cursor's line and column, unless the NUL notice stands there.
+    void ShowCursorPosition();
     // Asks before typed changes would be lost; false when the command must stop.
     bool MayDiscardTypedWork();
     // TSK save; false when its dialog was cancelled.

@@ -57,6 +57,6 @@ TEST(HelpFile, ShippedFileHasEveryContext) {
         EXPECT_FALSE(topic.title.empty()) << topic.context;
         EXPECT_GT(PlainText(topic.html).size(), 200u) << topic.context;
     }
-    for (int context : {10, 100, 110, 120, 130, 140, 200, 210, 220, 300, 320, 9500})
+    for (int context : {10, 100, 110, 120, 130, 140, 150, 200, 210, 220, 300, 320, 9500})
         EXPECT_TRUE(seen.count(context)) << context;
 }

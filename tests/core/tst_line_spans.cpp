@@ -1,5 +1,6 @@
 // What editors mark on a task line: keywords, the remark, strings and
 // labels, by the listing's rules; and the syntax files made from a list.
+#include "ListingSpans.h"
 #include "core/keywords/KeywordList.h"
 #include "core/page/LineMarkup.h"
 #include "core/syntax/LineSpans.h"
@@ -71,33 +72,6 @@ INSTANTIATE_TEST_SUITE_P(
         SpanCase{"NoLabel", "a:b x: 1 'c: x", "9-14 remark; "},
         SpanCase{"EntitiesAreNoWords", "&PRINT <IF>", "1-6 keyword; "}, SpanCase{"Empty", "", ""}));
 
-// The listing's bold words and its remark, read back out of its HTML, at
-// the task line's own offsets: "start-end kind; " as Shown writes them.
-std::string ListingSpans(std::string_view line, const KeywordList &keywords) {
-    const std::string html = MarkupLine(line, keywords);
-    std::string out;
-    std::size_t at = 0; // the offset in the task line
-    std::size_t keywordStart = 0;
-    for (std::size_t i = 0; i < html.size();) {
-        if (html.compare(i, kKeywordOpening.size(), kKeywordOpening) == 0) {
-            keywordStart = at;
-            i += kKeywordOpening.size();
-        } else if (html.compare(i, kKeywordClosing.size(), kKeywordClosing) == 0) {
-            out += std::to_string(keywordStart) + "-" + std::to_string(at) + " keyword; ";
-            i += kKeywordClosing.size();
-        } else if (html.compare(i, kRemarkOpening.size(), kRemarkOpening) == 0) {
-            const std::size_t remark = line.find('\'');
-            out += std::to_string(remark) + "-" + std::to_string(line.size()) + " remark; ";
-            break;
-        } else {
-            // An entity stands for one byte of the line.
-            i = html[i] == '&' ? html.find(';', i) + 1 : i + 1;
-            ++at;
-        }
-    }
-    return out;
-}
-
 // Labels aside, the spans are the listing's own marks.
 void ExpectSameAsListing(std::string_view line, const KeywordList &keywords) {
     std::vector<LineSpan> spans;
@@ -106,7 +80,7 @@ void ExpectSameAsListing(std::string_view line, const KeywordList &keywords) {
     for (const LineSpan &span : spans)
         if (span.kind == SpanKind::Keyword || span.kind == SpanKind::Remark)
             marked.push_back(span);
-    EXPECT_EQ(Shown(marked), ListingSpans(line, keywords)) << "line: " << line;
+    EXPECT_EQ(Shown(marked), test::ListingSpans(line, keywords)) << "line: " << line;
 }
 
 TEST(LineSpans, KeywordsAndRemarkAreTheListings) {

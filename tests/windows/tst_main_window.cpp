@@ -89,13 +89,24 @@ class MainWindowTest : public QObject {
             for (QAction *entry : top->menu()->actions())
                 order << entry->objectName() + (entry->isSeparator() ? "(-)" : "");
         }
-        QCOMPARE(
-            order.join(' '),
-            QStringLiteral(
-                "File1 New1 Open1 N2(-) SaveTSK1 HTMLsave1 N1(-) Exit1 "
-                "Process1 Formattask1 Convert1 ConverttoRTF1 Makewholepage1 N3(-) "
-                "AutomaticOFPS1 N6(-) Makesite1 Pagesetup1 Pagesetup2 Keywordedit1 Help1 Contents1 "
-                "Help2 ProgramHistory1 N4(-) MyHomepage1 N5(-) About1"));
+        QCOMPARE(order.join(' '),
+                 QStringLiteral(
+                     "File1 New1 Open1 N2(-) SaveTSK1 HTMLsave1 N1(-) Exit1 "
+                     "Process1 Formattask1 Convert1 ConverttoRTF1 Makewholepage1 N3(-) "
+                     "AutomaticOFPS1 N6(-) Makesite1 Preview1 Pagesetup1 Pagesetup2 Keywordedit1 "
+                     "Help1 Contents1 "
+                     "Help2 ProgramHistory1 N4(-) MyHomepage1 N5(-) About1 Search1 Gotoline1 Find1 "
+                     "Findnext1 Replace1"));
+        // The menu added after them, with its key.
+        QAction *goTo = form().MenuItem(QStringLiteral("Gotoline1"));
+        QCOMPARE(goTo->text(), QStringLiteral("&Go to line..."));
+        QCOMPARE(goTo->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_G));
+        QCOMPARE(form().MenuItem(QStringLiteral("Find1"))->shortcut(),
+                 QKeySequence(Qt::CTRL | Qt::Key_F));
+        QCOMPARE(form().MenuItem(QStringLiteral("Findnext1"))->shortcut(),
+                 QKeySequence(Qt::Key_F3));
+        QCOMPARE(form().MenuItem(QStringLiteral("Replace1"))->shortcut(),
+                 QKeySequence(Qt::CTRL | Qt::Key_H));
     }
 
     void designStateAtStart() {

@@ -1,0 +1,197 @@
+#include "desktop/TaskEditor.h"
+
+#include "core/keywords/KeywordList.h"
+#include "core/syntax/LineSpans.h"
+#include "core/text/Cp1252.h"
+
+#include <QPainter>
+#include <QTextBlock>
+#include <QTextLayout>
+
+#include <vector>
+
+namespace quillon {
+
+namespace {
+
+// The listing's remark colour.
+const QColor kRemarkColour(0x00, 0x00, 0x99);
+constexpr int kGutterMargin = 8;
+constexpr int kNotMarked = -1;
+
+// The line as the engine reads it: one byte per character, in the task's
+// own encoding. A character the encoding lacks is one byte too ("?", as a
+// save writes it), so the spans' offsets are the characters'.
+std::string LineBytes(const QString &text) {
+    std::string bytes(static_cast<std::size_t>(text.size()), '?');
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        unsigned char byte = 0;
+        if (UnicodeToCp1252(text[i].unicode(), byte))
+            bytes[static_cast<std::size_t>(i)] = static_cast<char>(byte);
+    }
+    return bytes;
+}
+
+} // namespace
+
+class LineGutter : public QWidget {
+  public:
+    explicit LineGutter(TaskEditor *editor) : QWidget(editor), editor_(editor) {
+        setObjectName(QStringLiteral("LineGutter1"));
+    }
+    QSize sizeHint() const override { return {editor_->GutterWidth(), 0}; }
+
+  protected:
+    void paintEvent(QPaintEvent *event) override { editor_->PaintGutter(event); }
+
+  private:
+    TaskEditor *editor_;
+};
+
+TaskEditor::TaskEditor(QWidget *parent) : QPlainTextEdit(parent) {
+    gutter_ = new LineGutter(this);
+    connect(this, &QPlainTextEdit::blockCountChanged, this, [this] { UpdateGutterWidth(); });
+    connect(this, &QPlainTextEdit::updateRequest, this,
+            [this](const QRect &rect, int dy) { UpdateGutter(rect, dy); });
+    connect(
+        document(), &QTextDocument::contentsChange, this,
+        [this](int position, int removed, int added) { ForgetMarks(position, removed, added); });
+    UpdateGutterWidth();
+}
+
+void TaskEditor::SetKeywords(const KeywordList *keywords) {
+    keywords_ = keywords;
+    KeywordsChanged();
+}
+
+void TaskEditor::KeywordsChanged() {
+    // Blocks marked before carry an older generation: each is marked again
+    // when it is next in view.
+    ++markGeneration_;
+    viewport()->update();
+}
+
+void TaskEditor::ForgetMarks(int position, int removed, int added) {
+    QTextBlock block = document()->findBlock(position);
+    const int end = position + std::max(removed, added);
+    while (block.isValid() && block.position() <= end) {
+        block.setUserState(kNotMarked);
+        block = block.next();
+    }
+}
+
+void TaskEditor::MarkBlock(QTextBlock block) {
+    QTextLayout *layout = block.layout();
+    if (!layout)
+        return;
+    QList<QTextLayout::FormatRange> formats;
+    if (keywords_) {
+        static thread_local std::vector<LineSpan> spans;
+        SpansOfLine(LineBytes(block.text()), *keywords_, spans);
+        for (const LineSpan &span : spans) {
+            QTextLayout::FormatRange range;
+            range.start = static_cast<int>(span.start);
+            range.length = static_cast<int>(span.end - span.start);
+            if (span.kind == SpanKind::Keyword) {
+                range.format.setFontWeight(QFont::Bold);
+            } else if (span.kind == SpanKind::Remark) {
+                range.format.setFontItalic(true);
+                range.format.setForeground(kRemarkColour);
+            } else {
+                continue; // the listing marks no string or label
+            }
+            formats.append(range);
+        }
+    }
+    block.setUserState(markGeneration_);
+    if (formats.isEmpty() && layout->formats().isEmpty())
+        return;
+    layout->setFormats(formats);
+    // The block is laid out again with its marks, as a highlighter does it.
+    document()->markContentsDirty(block.position(), block.length());
+}
+
+void TaskEditor::MarkVisibleLines() {
+    const int height = viewport()->height();
+    for (QTextBlock block = firstVisibleBlock(); block.isValid(); block = block.next()) {
+        if (blockBoundingGeometry(block).translated(contentOffset()).top() > height)
+            break;
+        if (block.userState() != markGeneration_)
+            MarkBlock(block);
+    }
+}
+
+void TaskEditor::paintEvent(QPaintEvent *event) {
+    MarkVisibleLines();
+    QPlainTextEdit::paintEvent(event);
+}
+
+int TaskEditor::GutterWidth() const {
+    int digits = 1;
+    for (int n = std::max(1, blockCount()); n >= 10; n /= 10)
+        ++digits;
+    return kGutterMargin + fontMetrics().horizontalAdvance(QLatin1Char('9')) * digits;
+}
+
+void TaskEditor::UpdateGutterWidth() {
+    setViewportMargins(GutterWidth(), 0, 0, 0);
+}
+
+void TaskEditor::UpdateGutter(const QRect &rect, int dy) {
+    if (dy != 0)
+        gutter_->scroll(0, dy);
+    else
+        gutter_->update(0, rect.y(), gutter_->width(), rect.height());
+}
+
+void TaskEditor::resizeEvent(QResizeEvent *event) {
+    QPlainTextEdit::resizeEvent(event);
+    const QRect area = contentsRect();
+    gutter_->setGeometry(QRect(area.left(), area.top(), GutterWidth(), viewport()->height()));
+}
+
+void TaskEditor::PaintGutter(QPaintEvent *event) {
+    QPainter painter(gutter_);
+    painter.fillRect(event->rect(), palette().color(QPalette::Window));
+    painter.setPen(palette().color(QPalette::PlaceholderText));
+    painter.setFont(font());
+    const int width = gutter_->width() - kGutterMargin / 2;
+    for (QTextBlock block = firstVisibleBlock(); block.isValid(); block = block.next()) {
+        const QRectF box = blockBoundingGeometry(block).translated(contentOffset());
+        if (box.top() > event->rect().bottom())
+            break;
+        if (box.bottom() >= event->rect().top())
+            painter.drawText(0, static_cast<int>(box.top()), width, fontMetrics().height(),
+                             Qt::AlignRight, QString::number(block.blockNumber() + 1));
+    }
+}
+
+int TaskEditor::LineNumberAt(int y) const {
+    for (QTextBlock block = firstVisibleBlock(); block.isValid(); block = block.next()) {
+        const QRectF box = blockBoundingGeometry(block).translated(contentOffset());
+        if (box.top() > y)
+            break;
+        if (box.bottom() > y)
+            return block.blockNumber() + 1;
+    }
+    return 0;
+}
+
+bool TaskEditor::GoToLine(int line) {
+    if (line < 1 || line > blockCount())
+        return false;
+    QTextCursor cursor(document()->findBlockByNumber(line - 1));
+    setTextCursor(cursor);
+    centerCursor();
+    return true;
+}
+
+int TaskEditor::CursorLine() const {
+    return textCursor().blockNumber() + 1;
+}
+
+int TaskEditor::CursorColumn() const {
+    return textCursor().positionInBlock() + 1;
+}
+
+} // namespace quillon

@@ -1,0 +1,62 @@
+// The work text's area: a plain text editor that marks the text as the
+// listing will (keywords in bold, the remark in italics and the remark
+// colour), numbers its lines in a gutter, and goes to a line. The marks are
+// made only for the lines in view, when they come into view or change, so a
+// task of a million lines opens as fast as plain text.
+#pragma once
+
+#include <QPlainTextEdit>
+
+namespace quillon {
+
+class KeywordList;
+
+class TaskEditor : public QPlainTextEdit {
+    Q_OBJECT
+
+  public:
+    explicit TaskEditor(QWidget *parent = nullptr);
+
+    // The list keywords are found in; it must outlive the editor. Call
+    // KeywordsChanged after the list changes.
+    void SetKeywords(const KeywordList *keywords);
+    // Every line is marked again as it comes into view.
+    void KeywordsChanged();
+
+    // Moves the cursor to the start of line (from 1) and shows it; false,
+    // and nothing moves, when the text has no such line.
+    bool GoToLine(int line);
+    // The line (from 1) and column (from 1, in characters) of the cursor.
+    int CursorLine() const;
+    int CursorColumn() const;
+
+    // The gutter's width: room for the last line's number and a margin.
+    int GutterWidth() const;
+    // The number the gutter shows at a height of the viewport, or 0 where
+    // no line is.
+    int LineNumberAt(int y) const;
+
+    // Marks the lines in view now, as a paint would; for tests, which may
+    // then read each block's layout formats.
+    void MarkVisibleLines();
+
+  protected:
+    void paintEvent(QPaintEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+
+  private:
+    friend class LineGutter;
+    void PaintGutter(QPaintEvent *event);
+    void UpdateGutterWidth();
+    void UpdateGutter(const QRect &rect, int dy);
+    void MarkBlock(QTextBlock block);
+    void ForgetMarks(int position, int removed, int added);
+
+    const KeywordList *keywords_ = nullptr;
+    QWidget *gutter_ = nullptr;
+    // A block whose user state equals this is marked with today's list; a
+    // new list, or a change to the block, leaves it unmarked.
+    int markGeneration_ = 1;
+};
+
+} // namespace quillon
