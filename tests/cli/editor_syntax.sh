@@ -92,7 +92,6 @@ tasks=("$QUILLON_SOURCE"/examples/*.tsk "$QUILLON_SOURCE"/examples/*.TSK "$work/
 # The keyword lists: the bundled one beside the program, and the awkward one.
 lists=(bundled awkward)
 declare -A list_file=([bundled]=$QUILLON_BIN/KEYWORDS.TXT [awkward]=$work/awkward.txt)
-declare -A list_args=([bundled]="" [awkward]="--keywords $work/awkward.txt")
 
 # What the listing marks, once for each list and task.
 mkdir want
@@ -107,8 +106,9 @@ for engine in "${engines[@]}"; do
   for list in "${lists[@]}"; do
     mkdir -p "$engine-$list"
     syntax=$engine-$list/${file[$engine]}
-    # shellcheck disable=SC2086 # list_args holds the option and its file name
-    "$convert" --print-syntax "$engine" ${list_args[$list]} -o "$syntax" >convert.out 2>&1
+    args=(--print-syntax "$engine" -o "$syntax")
+    [ "$list" = bundled ] || args+=(--keywords "${list_file[$list]}")
+    "$convert" "${args[@]}" >convert.out 2>&1
     check "--print-syntax $engine with the $list keywords" $?
     [ -s convert.out ] && cat convert.out
     for task in "${tasks[@]}"; do
