@@ -85,3 +85,40 @@ if(QUILLON_DESKTOP)
     endif()
   ")
 endif()
+
+# Syntax files for editors, made from the bundled keyword list by the
+# converter itself, where each editor looks for them: KSyntaxHighlighting
+# (Kate, KDevelop, Qt Creator), Vim's system-wide vimfiles, and the TextMate
+# grammar for VS Code beside the program's other shared files.
+if(NOT CMAKE_CROSSCOMPILING)
+  set(QUILLON_SYNTAX_DIR ${CMAKE_BINARY_DIR}/syntax)
+  set(QUILLON_SYNTAX_FILES
+    kate quillon.xml
+    vim quillon.vim
+    vim-ftdetect ftdetect/quillon.vim
+    textmate quillon.tmLanguage.json)
+  set(QUILLON_SYNTAX_COMMANDS "")
+  set(QUILLON_SYNTAX_OUTPUTS "")
+  while(QUILLON_SYNTAX_FILES)
+    list(POP_FRONT QUILLON_SYNTAX_FILES format file)
+    list(APPEND QUILLON_SYNTAX_COMMANDS
+      COMMAND $<TARGET_FILE:quillon-convert> --keywords ${CMAKE_SOURCE_DIR}/resources/KEYWORDS.TXT
+              --print-syntax ${format} -o ${QUILLON_SYNTAX_DIR}/${file})
+    list(APPEND QUILLON_SYNTAX_OUTPUTS ${QUILLON_SYNTAX_DIR}/${file})
+  endwhile()
+  add_custom_command(
+    OUTPUT ${QUILLON_SYNTAX_OUTPUTS}
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${QUILLON_SYNTAX_DIR}/ftdetect
+    ${QUILLON_SYNTAX_COMMANDS}
+    DEPENDS quillon-convert ${CMAKE_SOURCE_DIR}/resources/KEYWORDS.TXT
+    VERBATIM)
+  add_custom_target(quillon_syntax_files ALL DEPENDS ${QUILLON_SYNTAX_OUTPUTS})
+  install(FILES ${QUILLON_SYNTAX_DIR}/quillon.xml
+          DESTINATION ${CMAKE_INSTALL_DATADIR}/org.kde.syntax-highlighting/syntax)
+  install(FILES ${QUILLON_SYNTAX_DIR}/quillon.vim
+          DESTINATION ${CMAKE_INSTALL_DATADIR}/vim/vimfiles/syntax)
+  install(FILES ${QUILLON_SYNTAX_DIR}/ftdetect/quillon.vim
+          DESTINATION ${CMAKE_INSTALL_DATADIR}/vim/vimfiles/ftdetect)
+  install(FILES ${QUILLON_SYNTAX_DIR}/quillon.tmLanguage.json
+          DESTINATION ${CMAKE_INSTALL_DATADIR}/quillon)
+endif()

@@ -5,6 +5,7 @@
 #include "convert/SiteRun.h"
 #include "core/DataFiles.h"
 #include "core/setup/SettingsFromSetup.h"
+#include "core/syntax/SyntaxFiles.h"
 #include "core/text/TextFile.h"
 #include "system/Errors.h"
 #include "system/Paths.h"
@@ -62,6 +63,34 @@ bool LoadKeywords(const ConvertOptions &options, KeywordList &keywords, std::ost
     }
 }
 
+// A syntax file for editors, made from the effective keyword list: to
+// standard output, or with -o to a file, written like every other output.
+int PrintSyntax(const ConvertOptions &options, std::ostream &out, std::ostream &err) {
+    const std::optional<SyntaxFormat> format = SyntaxFormatNamed(options.syntax);
+    if (!format) {
+        PrintMessage(err, "--print-syntax: " + options.syntax + " is no syntax format");
+        return kExitUsage;
+    }
+    KeywordList keywords;
+    if (!LoadKeywords(options, keywords, err))
+        return kExitUsage;
+    const std::string text = SyntaxFile(*format, keywords);
+    if (!options.output.empty() && !IsStandardStream(options.output)) {
+        try {
+            AtomicTextWriter writer(options.output, options.sync);
+            writer.Write(text);
+            writer.Commit();
+        } catch (const QuillonError &e) {
+            PrintMessage(err, TextWithReason(e) + ".");
+            return kExitFailed;
+        }
+        return kExitOk;
+    }
+    out << text;
+    out.flush();
+    return out ? kExitOk : kExitFailed;
+}
+
 } // namespace
 
 const char *ModeName(ConvertMode mode) {
@@ -76,6 +105,8 @@ const char *ModeName(ConvertMode mode) {
         return "--page";
     case ConvertMode::PrintSetup:
         return "--print-setup";
+    case ConvertMode::PrintSyntax:
+        return "--print-syntax";
     }
     return "";
 }
@@ -162,6 +193,8 @@ int RunConverter(const ConvertOptions &given, std::ostream &out, std::ostream &e
         options.output.assign(1, '-');
     if (options.mode == ConvertMode::PrintSetup)
         return PrintSetup(options, out, err);
+    if (options.mode == ConvertMode::PrintSyntax)
+        return PrintSyntax(options, out, err);
     const std::optional<PageSetup> setup = EffectiveSetup(options, err);
     if (!setup)
         return kExitUsage;

@@ -13,8 +13,9 @@
 
 namespace quillon {
 
-// --auto, --format, --convert (the listing alone), --page, --print-setup.
-enum class ConvertMode { Auto, Format, Listing, Page, PrintSetup };
+// --auto, --format, --convert (the listing alone), --page, --print-setup,
+// --print-syntax.
+enum class ConvertMode { Auto, Format, Listing, Page, PrintSetup, PrintSyntax };
 
 struct ConvertOptions {
     ConvertMode mode = ConvertMode::Auto;
@@ -35,6 +36,7 @@ struct ConvertOptions {
     std::vector<std::string> tasks;
     std::string site;      // --site FOLDER: a site of FOLDER's tasks in the folder -o names
     std::string xrefNames; // --xref-names: the names the site's cross-reference indexes
+    std::string syntax;    // --print-syntax: kate, vim, vim-ftdetect or textmate
     std::string exeFolder; // where KEYWORDS.TXT and DefaultSetup.THS are looked for
 };
 

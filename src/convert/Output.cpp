@@ -64,6 +64,7 @@ bool PrintsTasksToStandardOutput(const ConvertOptions &options) {
     case ConvertMode::Auto:
         return IsStandardStream(options.output);
     case ConvertMode::PrintSetup:
+    case ConvertMode::PrintSyntax:
         return false;
     }
     return false;

@@ -189,6 +189,7 @@ TaskResult TaskRunner::Run(const std::string &task, std::ostream &out, std::ostr
             Auto(task, out, err, messages, result);
             break;
         case ConvertMode::PrintSetup:
+        case ConvertMode::PrintSyntax:
             break;
         }
     } catch (const OutputFailed &) {

@@ -44,9 +44,9 @@ struct ValuedOption {
     char shortName; // 0: none
     std::string_view longName;
 };
-constexpr ValuedOption kValuedOptions[] = {{0, "--setup"},      {0, "--keywords"}, {0, "--name"},
-                                           {'o', "--output"},   {'j', "--jobs"},   {0, "--site"},
-                                           {0, "--xref-names"}, {0, "--annotate"}};
+constexpr ValuedOption kValuedOptions[] = {
+    {0, "--setup"}, {0, "--keywords"},   {0, "--name"},     {'o', "--output"},    {'j', "--jobs"},
+    {0, "--site"},  {0, "--xref-names"}, {0, "--annotate"}, {0, "--print-syntax"}};
 // The short options that take none, as they may stand before a valued one ("-qo").
 constexpr std::string_view kShortFlags = "hiq";
 
@@ -220,6 +220,13 @@ int main(int argc, char **argv) {
     modes->add_flag("--page", pageMode, "whole page, no formatting (to standard output)");
     modes->add_flag("--print-setup", printSetup,
                     "print the nine setup-file lines of the effective setup; no TASK");
+    modes
+        ->add_option("--print-syntax", options.syntax,
+                     "print a syntax file for editors made from the keyword list: kate "
+                     "(KSyntaxHighlighting), vim, vim-ftdetect (Vim's file-type line) or "
+                     "textmate (VS Code); no TASK")
+        ->type_name("FORMAT")
+        ->check(CLI::IsMember({"kate", "vim", "vim-ftdetect", "textmate"}));
     auto *siteOpt =
         modes
             ->add_option("--site", options.site,
@@ -310,6 +317,8 @@ int main(int argc, char **argv) {
         options.mode = ConvertMode::Page;
     else if (printSetup)
         options.mode = ConvertMode::PrintSetup;
+    else if (!options.syntax.empty())
+        options.mode = ConvertMode::PrintSyntax;
     else
         options.mode = ConvertMode::Auto;
     (void)autoMode;
@@ -330,16 +339,19 @@ int main(int argc, char **argv) {
     }
     if ((options.inPlace || options.check) && options.mode != ConvertMode::Format)
         return Finish(standardOutput, UsageError("-i and --check go with --format only"));
+    const bool printsFile =
+        options.mode == ConvertMode::PrintSetup || options.mode == ConvertMode::PrintSyntax;
     if ((options.lineNumbers || options.links) &&
-        (options.mode == ConvertMode::Format || options.mode == ConvertMode::PrintSetup))
+        (options.mode == ConvertMode::Format || printsFile))
         return Finish(
             standardOutput,
             UsageError("--line-numbers and --links go with --convert, --page and --auto"));
     if (options.inPlace && options.check)
         return Finish(standardOutput, UsageError("-i and --check cannot be used together"));
-    if (options.mode == ConvertMode::PrintSetup && !options.tasks.empty())
-        return Finish(standardOutput, UsageError("--print-setup takes no TASK"));
-    if (options.mode != ConvertMode::PrintSetup && options.tasks.empty() && options.site.empty())
+    if (printsFile && !options.tasks.empty())
+        return Finish(standardOutput,
+                      UsageError(std::string(quillon::ModeName(options.mode)) + " takes no TASK"));
+    if (!printsFile && options.tasks.empty() && options.site.empty())
         return Finish(standardOutput, UsageError("no TASK given"));
     if ((options.diff || !options.annotate.empty()) && options.mode != ConvertMode::Format)
         return Finish(standardOutput, UsageError("--diff and --annotate go with --format only"));
@@ -363,7 +375,7 @@ int main(int argc, char **argv) {
             standardOutput,
             UsageError("--name names a task read from standard input (-); there is none"));
     // The names of the pages written, never a page or a task itself: text.
-    if (options.mode != ConvertMode::PrintSetup && !quillon::PrintsTasksToStandardOutput(options))
+    if (!printsFile && !quillon::PrintsTasksToStandardOutput(options))
         quillon::StandardOutputToConsoleAsText();
     return Finish(standardOutput, quillon::RunConverter(options, out, std::cerr),
                   quillon::FailureCode(options));

@@ -17,13 +17,36 @@ for f in bin/quillon bin/quillon-convert lib/quillon/quillon lib/quillon/quillon
          share/icons/hicolor/48x48/apps/quillon.png share/icons/hicolor/128x128/apps/quillon.png \
          share/man/man1/quillon.1.gz share/man/man1/quillon-convert.1.gz \
          share/bash-completion/completions/quillon-convert \
-         share/metainfo/example.quillon.Quillon.metainfo.xml; do
+         share/metainfo/example.quillon.Quillon.metainfo.xml \
+         share/org.kde.syntax-highlighting/syntax/quillon.xml share/quillon/quillon.tmLanguage.json \
+         share/vim/vimfiles/syntax/quillon.vim share/vim/vimfiles/ftdetect/quillon.vim; do
   [ -e "$prefix/$f" ] || fail "$f not installed"
 done
 # The links in bin lead to the folder with the data files.
 [ "$(readlink -f "$prefix/bin/quillon")" = "$(readlink -f "$prefix/lib/quillon/quillon")" ] ||
   fail "bin/quillon does not lead to lib/quillon/quillon"
 "$prefix/bin/quillon-convert" --version >/dev/null || fail "installed quillon-convert does not run"
+
+# The editors find the syntax files where they were installed: Kate's
+# engine through the data folders, Vim through its system-wide vimfiles,
+# which the prefix stands in for.
+if command -v kate-syntax-highlighter >/dev/null; then
+  XDG_DATA_DIRS="$prefix/share" XDG_DATA_HOME="$work/data" HOME="$work" \
+    kate-syntax-highlighter --list 2>/dev/null | grep -qx 'Quillon Task' ||
+    fail "kate-syntax-highlighter does not list the installed definition"
+elif [ "${CI:-}" = true ]; then
+  fail "kate-syntax-highlighter is missing"
+fi
+if command -v vim >/dev/null; then
+  printf 'start:\r\nPRINT "x"\r\n' >"$work/a.tsk"
+  HOME="$work" vim -es -N -u NONE -i NONE --cmd "set rtp^=$prefix/share/vim/vimfiles" \
+    -c 'filetype on' -c 'syntax on' -c 'edit '"$work"'/a.tsk' \
+    -c 'call writefile([&filetype, get(b:, "current_syntax", "")], "'"$work"'/vim.out")' -c 'qa!' </dev/null
+  [ "$(cat "$work/vim.out" 2>/dev/null)" = $'quillon\nquillon' ] ||
+    fail "vim does not take a .tsk file for a task with the installed files"
+elif [ "${CI:-}" = true ]; then
+  fail "vim is missing"
+fi
 
 desktop="$prefix/share/applications/quillon.desktop"
 grep -qx 'Exec=quillon %f' "$desktop" || fail "Exec line"
