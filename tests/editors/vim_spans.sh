@@ -13,10 +13,12 @@
 # then 'syntax' set to quillon in the task's buffer. The task is read as
 # Latin-1 with 'encoding' Latin-1 too, so a column is a byte; its line ends
 # (CR LF, LF or CR alone) are found by Vim ('fileformats' dos,unix,mac).
-# Each byte's kind is the name of its syntax group, synIDattr(synID(l, c, 1),
-# 'name'): quillonKeyword, quillonRemark, quillonString and quillonLabel are
-# the kinds, no group and quillonWord are unmarked text, and any other group
-# comes out as other:GROUP.
+# Each byte's kind comes from its syntax group, synID(l, c, 1), and what Vim
+# shows for the group: quillonKeyword, quillonRemark, quillonString and
+# quillonLabel are the kinds when they are highlighted (linked to a group, or
+# given colours), unshown:GROUP when not; a group that is not highlighted
+# (quillonWord, a helper group) and no group at all are unmarked text; any
+# other highlighted group comes out as other:GROUP.
 set -euo pipefail
 if [ $# -ne 2 ]; then
   echo "usage: vim_spans.sh SYNTAXFILE TASK" >&2
@@ -35,7 +37,22 @@ export SPANS_RUNTIME=$work/vimfiles SPANS_TASK=$2 SPANS_OUT=$work/spans SPANS_ER
 
 cat >"$work/spans.vim" <<'VIM'
 let s:kinds = {'quillonKeyword': 'keyword', 'quillonRemark': 'remark',
-      \ 'quillonString': 'string', 'quillonLabel': 'label', 'quillonWord': '', '': ''}
+      \ 'quillonString': 'string', 'quillonLabel': 'label'}
+let s:known = {}
+" The kind of the bytes of syntax group id, by its name and whether Vim shows it.
+function s:Kind(id)
+  if !has_key(s:known, a:id)
+    let name = synIDattr(a:id, 'name')
+    let shown = name !=# '' && (synIDtrans(a:id) != a:id ||
+          \ execute('highlight ' . name) !~# 'xxx cleared')
+    if has_key(s:kinds, name)
+      let s:known[a:id] = shown ? s:kinds[name] : 'unshown:' . name
+    else
+      let s:known[a:id] = shown ? 'other:' . name : ''
+    endif
+  endif
+  return s:known[a:id]
+endfunction
 try
   set encoding=latin1 fileformats=dos,unix,mac
   let &runtimepath = fnameescape($SPANS_RUNTIME) . ',' . &runtimepath
@@ -53,8 +70,7 @@ try
     for s:c in range(1, s:n + 1)
       let s:k = ''
       if s:c <= s:n
-        let s:name = synIDattr(synID(s:l, s:c, 1), 'name')
-        let s:k = get(s:kinds, s:name, 'other:' . s:name)
+        let s:k = s:Kind(synID(s:l, s:c, 1))
       endif
       if s:k !=# s:kind || s:c > s:n
         if s:kind !=# ''
