@@ -149,11 +149,13 @@ PY
       cp "$syntax" vimfiles/syntax/quillon.vim
       "$convert" --print-syntax vim-ftdetect -o vimfiles/ftdetect/quillon.vim >convert.out 2>&1
       check "--print-syntax vim-ftdetect" $?
+      # Vim's own runtime and these files only, not a copy the machine has
+      # installed.
       crlf 'IF x THEN y' >a.tsk
       cp a.tsk B.TSK
       cp a.tsk c.tskx
       while read -r name want; do
-        vim -es -N -u NONE -i NONE -n --cmd "set runtimepath^=$work/vimfiles" \
+        vim -es -N -u NONE -i NONE -n --cmd "set runtimepath=$work/vimfiles,\$VIMRUNTIME" \
           -c 'filetype on' -c 'syntax on' -c "edit $name" \
           -c 'call writefile([&filetype . "/" . get(b:, "current_syntax", "")], "ft.out")' \
           -c 'qall!' </dev/null

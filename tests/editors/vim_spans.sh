@@ -8,9 +8,10 @@
 #
 # Vim runs in silent Ex mode with no vimrc, plugin or viminfo of the user's or
 # the machine's (HOME and the XDG folders in a temporary folder). The syntax
-# file is installed as syntax/quillon.vim in a runtime folder of its own put
-# first in 'runtimepath', and loaded the way Vim loads any: `:syntax on`,
-# then 'syntax' set to quillon in the task's buffer. The task is read as
+# file is installed as syntax/quillon.vim in a runtime folder of its own,
+# which with Vim's own runtime makes the whole 'runtimepath' (a copy in the
+# machine's vimfiles takes no part), and loaded the way Vim loads any:
+# `:syntax on`, then 'syntax' set to quillon in the task's buffer. The task is read as
 # Latin-1 with 'encoding' Latin-1 too, so a column is a byte; its line ends
 # (CR LF, LF or CR alone) are found by Vim ('fileformats' dos,unix,mac).
 # Each byte's kind comes from its syntax group, synID(l, c, 1), and what Vim
@@ -55,7 +56,9 @@ function s:Kind(id)
 endfunction
 try
   set encoding=latin1 fileformats=dos,unix,mac
-  let &runtimepath = fnameescape($SPANS_RUNTIME) . ',' . &runtimepath
+  " Vim's own runtime and this file's folder only: not a copy the machine has
+  " installed in vimfiles.
+  let &runtimepath = fnameescape($SPANS_RUNTIME) . ',' . fnameescape($VIMRUNTIME)
   syntax on
   execute 'edit ++enc=latin1 ' . fnameescape($SPANS_TASK)
   set syntax=quillon
