@@ -74,7 +74,10 @@ if lines and lines[-1] == b"":
 with open(converted, "w", encoding="utf-8", newline="\n") as f:
     f.writelines(line.decode("latin-1") + "\n" for line in lines)
 # What the page's head must name: the definition and the theme.
-language = ET.parse(definition).getroot().get("name", "")
+try:
+    language = ET.parse(definition).getroot().get("name", "")
+except ET.ParseError as e:
+    sys.exit("kate_spans: %s is no XML: %s" % (definition, e))
 with open(expect, "w") as f:
     f.write("%d\n%s\n" % (len(lines), language))
 PY
