@@ -1,5 +1,5 @@
 # Installs the Debian packages the build and the tests need, when missing.
-# Sourced by run.sh and test.sh.
+# Sourced by run.sh, test.sh, package.sh and windows.sh.
 QUILLON_PACKAGES=(
   g++ cmake ninja-build pkg-config
   qt6-base-dev qt6-base-dev-tools libgl-dev
@@ -7,6 +7,7 @@ QUILLON_PACKAGES=(
   fonts-liberation2 fonts-dejavu-core desktop-file-utils shared-mime-info chromium
   python3 man-db procps attr tidy patch git pre-commit python3-yaml
   xvfb openbox
+  libkf5syntaxhighlighting-tools vim
 )
 
 quillon_install_packages() {
@@ -24,6 +25,14 @@ quillon_install_packages() {
     $sudo apt-get update -qq
     DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
   fi
+}
+
+# Node and npm for the tests that read the editors' syntax files with the
+# TextMate engine (tests/editors). Debian's packages only when there is no npm
+# at all: a Node from elsewhere (NodeSource's bundles its own npm) conflicts
+# with Debian's npm package.
+quillon_install_node() {
+  command -v npm >/dev/null 2>&1 || quillon_install_packages nodejs npm
 }
 
 # Optimised, with line tables only for the debug information: a backtrace

@@ -21,6 +21,7 @@ cd "$(dirname "$0")/.."
 unset LANG LANGUAGE $(compgen -e | grep '^LC_' || true)
 source scripts/deps.sh
 quillon_install_packages "${QUILLON_PACKAGES[@]}" clang libclang-rt-14-dev clang-format strace e2fsprogs
+quillon_install_node
 export QT_QPA_PLATFORM=offscreen
 
 quick=${QUILLON_QUICK:-0}
