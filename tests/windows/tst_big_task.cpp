@@ -1,5 +1,5 @@
-// The desktop program with a big task: Open TSK, Format task, Make whole page
-// and HTML save, each measured with QBENCHMARK_ONCE under the offscreen
+// The desktop program with a big task: Open TSK, a key typed, Format task,
+// Make whole page and HTML save, each measured with QBENCHMARK_ONCE under the offscreen
 // platform. The task has 2 000 lines in the normal test run, so the run stays
 // quick; QUILLON_BENCH_LINES=100000 measures the big case. Nothing here
 // asserts a time: the checks are that each step did its work.
@@ -66,6 +66,24 @@ class BigTaskBenchmark : public QObject {
             trigger("Open1");
         }
         QCOMPARE(form().WorkText().size(), lines);
+    }
+    // One key typed in the middle of the task, and the lines in view drawn
+    // again with their marks, as the window does after a key.
+    void typeAKey() {
+        TaskEditor &editor = *form().workEditor;
+        editor.GoToLine(static_cast<int>(lines / 2));
+        const int before = editor.document()->characterCount();
+        int typed = 0;
+        QBENCHMARK {
+            QTest::keyClick(editor.viewport(), Qt::Key_A);
+            editor.viewport()->repaint();
+            ++typed;
+        }
+        QCOMPARE(editor.document()->characterCount(), before + typed);
+        // The text is as it was for the steps that follow.
+        for (int i = 0; i < typed; ++i)
+            QTest::keyClick(editor.viewport(), Qt::Key_Backspace);
+        QCOMPARE(editor.document()->characterCount(), before);
     }
     void formatTask() {
         QBENCHMARK_ONCE {
