@@ -1,5 +1,5 @@
-// Takes the pictures of the setup dialog, the about box and the help window
-// for the README:
+// Takes the pictures of the main window, the preview, the setup dialog, the
+// about box and the help window for the README:
 //     cmake --build build --target quillon-screenshots
 //     xvfb-run -a build/bin/quillon-screenshots docs examples/demo.tsk
 // The windows are the program's own, driven as a user would: About from the
@@ -51,6 +51,16 @@ int main(int argc, char *argv[]) {
     quillon.mainWindow->show();
     Wait(300);
     ok &= Save(quillon.mainWindow.get(), folder + QStringLiteral("/main-window.png"));
+
+    // The preview of the whole page, from the Process menu, beside the text.
+    quillon.mainWindow->MenuItem(QStringLiteral("Preview1"))->trigger();
+    if (QWidget *preview = quillon.mainWindow->Preview()) {
+        preview->resize(640, 420);
+        preview->activateWindow();
+        Wait(300);
+        ok &= Save(preview, folder + QStringLiteral("/preview.png"));
+        preview->hide();
+    }
 
     // The page setup dialog from the Setup menu, over DefaultSetup.THS.
     platform.modalHandler = [&](QDialog *dialog) {
