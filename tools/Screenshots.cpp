@@ -14,7 +14,9 @@
 #include <QApplication>
 #include <QDialog>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QLineEdit>
+#include <QTemporaryDir>
 #include <cstdio>
 
 namespace {
@@ -36,6 +38,10 @@ bool Save(QWidget *window, const QString &path) {
 
 int main(int argc, char *argv[]) {
     QApplication app(argc, argv);
+    // The recent files the program notes go to a folder of this run, not to
+    // the configuration of whoever takes the pictures.
+    QTemporaryDir config;
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(config.path()));
     // The desktop program's own style.
     QApplication::setStyle(QStringLiteral("Fusion"));
     QApplication::setWindowIcon(quillon::ProgramIcon());

@@ -23,7 +23,9 @@
 #include <QCloseEvent>
 #include <QDialog>
 #include <QDialogButtonBox>
+#include <QDir>
 #include <QDropEvent>
+#include <QFileInfo>
 #include <QFontMetricsF>
 #include <QFormLayout>
 #include <QKeyEvent>
@@ -163,6 +165,12 @@ void MainWindow::BuildMenu() {
     AddItem(file, "HTMLsave1", "&HTML save", 100, &MainWindow::SaveHtml);
     addSeparator(file, "N1");
     AddItem(file, "Exit1", "&Exit", 100, &MainWindow::Exit);
+    // Appended after Exit, so every earlier entry keeps its place.
+    recentMenu_ = file->addMenu(QStringLiteral("&Recent files"));
+    recentMenu_->setObjectName(QStringLiteral("RecentFiles1Menu"));
+    recentMenu_->menuAction()->setObjectName(QStringLiteral("RecentFiles1"));
+    recentMenu_->menuAction()->setProperty(kHelpContextProperty, 100);
+    LoadRecentFiles();
 
     QMenu *process = addMenu("Process1", "&Process    ", 110);
     AddItem(process, "Formattask1", "&Format task", 110, &MainWindow::FormatTask);
@@ -250,6 +258,91 @@ void MainWindow::ShowPreview() {
     preview_->show();
     preview_->raise();
     preview_->Refresh();
+}
+
+namespace {
+
+std::string RecentFilesPath() {
+    const std::string folder = UserConfigFolder();
+    return folder.empty() ? std::string() : JoinPath(folder, "RecentFiles.txt");
+}
+
+} // namespace
+
+void MainWindow::LoadRecentFiles() {
+    recentFiles_.clear();
+    const std::string path = RecentFilesPath();
+    // The list is a convenience: one that cannot be read is an empty one.
+    try {
+        if (!path.empty() && FileExists(path))
+            for (std::string &line : ReadTextLines(path))
+                if (!line.empty() && recentFiles_.size() < kRecentFiles)
+                    recentFiles_.push_back(std::move(line));
+    } catch (const QuillonError &) {
+        recentFiles_.clear();
+    }
+    FillRecentMenu();
+}
+
+void MainWindow::SaveRecentFiles() {
+    const std::string path = RecentFilesPath();
+    if (path.empty())
+        return;
+    // Nothing the user asked for fails when the list cannot be kept.
+    try {
+        if (QDir().mkpath(PathToQt(UserConfigFolder())))
+            WriteTextLines(path, recentFiles_);
+    } catch (const std::exception &) {
+    }
+}
+
+void MainWindow::NoteRecentFile(const std::string &path) {
+    // Kept whole, so it opens from anywhere; a name no line can hold is not kept.
+    const std::string absolute = PathFromQt(QFileInfo(PathToQt(path)).absoluteFilePath());
+    if (absolute.empty() || absolute.find_first_of("\r\n") != std::string::npos)
+        return;
+    std::erase(recentFiles_, absolute);
+    recentFiles_.insert(recentFiles_.begin(), absolute);
+    if (recentFiles_.size() > kRecentFiles)
+        recentFiles_.resize(kRecentFiles);
+    SaveRecentFiles();
+    FillRecentMenu();
+}
+
+void MainWindow::FillRecentMenu() {
+    recentMenu_->clear();
+    for (std::size_t i = 0; i < recentFiles_.size(); ++i) {
+        // "&&" shows an ampersand of the name rather than a mnemonic.
+        QString shown = PathToQt(recentFiles_[i]);
+        shown.replace(QLatin1Char('&'), QStringLiteral("&&"));
+        QAction *action = recentMenu_->addAction(QStringLiteral("&%1 %2").arg(i + 1).arg(shown));
+        action->setObjectName(QStringLiteral("Recent%1").arg(i + 1));
+        action->setProperty(kHelpContextProperty, 100);
+        connect(action, &QAction::triggered, this, [this, i] {
+            ++commandsRunning_;
+            RunCommand(platform_, this, [this, i] { OpenRecentFile(i); });
+            --commandsRunning_;
+        });
+    }
+    recentMenu_->setEnabled(!recentFiles_.empty());
+}
+
+void MainWindow::OpenRecentFile(std::size_t index) {
+    if (index >= recentFiles_.size())
+        return;
+    const std::string path = recentFiles_[index];
+    if (!FileExists(path)) {
+        recentFiles_.erase(recentFiles_.begin() + static_cast<std::ptrdiff_t>(index));
+        SaveRecentFiles();
+        FillRecentMenu();
+        platform_.MessageBox(this, "Recent files",
+                             "The file " + path + " is no longer there; it is taken off the list.",
+                             MessageIcon::Warning, MessageButtons::Ok);
+        return;
+    }
+    if (!MayDiscardTypedWork())
+        return;
+    OpenTask(path);
 }
 
 void MainWindow::Find() {
@@ -348,6 +441,7 @@ void MainWindow::LoadStartupFiles() {
         currentName = startup_.args.front();
         SetCaption(aboutTexts_.captionPrefix, currentName);
         LoadWorkText(currentName);
+        NoteRecentFile(currentName);
         taskFileName = ExtractFileName(currentName);
         taskFolder_ = ExtractFilePath(currentName);
     }
@@ -569,6 +663,7 @@ void MainWindow::OpenTask(const std::string &fileName) {
     currentName = fileName;
     SetCaption(aboutTexts_.captionPrefix + " -- ", currentName);
     LoadWorkText(currentName);
+    NoteRecentFile(fileName);
     currentName = ExtractFileName(currentName);
     taskFileName = currentName;
     const auto dot = currentName.find('.');
@@ -684,6 +779,7 @@ void MainWindow::ConvertAutomatically() {
     currentName = *chosen;
     SetCaption(aboutTexts_.captionPrefix + " -- ", currentName);
     LoadWorkText(currentName);
+    NoteRecentFile(currentName);
     taskFileName = ExtractFileName(currentName);
     // The window shows the task formatted; without a page setup it stays
     // there, and nothing is saved under the page's name.

@@ -96,6 +96,13 @@ class MainWindow : public QMainWindow {
     void Replace();
     // The page as it will be saved, in a window of its own (F5).
     void ShowPreview();
+    // The tasks opened last, the latest first: at most kRecentFiles, kept in
+    // RecentFiles.txt in the user's configuration folder.
+    static constexpr std::size_t kRecentFiles = 8;
+    const std::vector<std::string> &RecentFiles() const { return recentFiles_; }
+    // Opens the recent file at index, as Open TSK would; a file that is gone
+    // is taken off the list with a message.
+    void OpenRecentFile(std::size_t index);
     // The preview, once it has been opened; null before.
     PreviewWindow *Preview() const { return preview_; }
 
@@ -136,6 +143,15 @@ class MainWindow : public QMainWindow {
     // The whole page of the work text and setup, made in memory for the preview.
     PreviewWindow::Page PreviewPage();
     PreviewWindow *preview_ = nullptr;
+
+    // The recent files: read at start, noted after each open, and shown in
+    // the File menu's "Recent files".
+    void LoadRecentFiles();
+    void NoteRecentFile(const std::string &path);
+    void SaveRecentFiles();
+    void FillRecentMenu();
+    std::vector<std::string> recentFiles_;
+    QMenu *recentMenu_ = nullptr;
 
     void BuildMenu();
     void LoadStartupFiles();

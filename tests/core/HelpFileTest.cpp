@@ -49,7 +49,12 @@ TEST(HelpFile, MissingFileThrowsOpenError) {
 // The help file we ship has a titled topic for every context the program
 // names, each once.
 TEST(HelpFile, ShippedFileHasEveryContext) {
+#ifdef QUILLON_SOURCE_DIR
+    const std::filesystem::path source = QUILLON_SOURCE_DIR;
+#else
+    // Where the compiler was told this file is: the cross build's.
     const auto source = std::filesystem::path(__FILE__).parent_path().parent_path().parent_path();
+#endif
     const HelpBook book = ReadHelpFile((source / "resources" / "QUILLON.HLP").string());
     std::set<int> seen;
     for (const auto &topic : book.topics) {

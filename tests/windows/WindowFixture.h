@@ -96,6 +96,7 @@ class WindowFixture {
 
     QTemporaryDir programDir; // stands for the program's folder
     QTemporaryDir workDir;    // the user's files
+    QTemporaryDir configDir;  // the user's configuration folder
     ScriptedPlatform platform;
     std::unique_ptr<QuillonApp> app;
 
@@ -124,6 +125,9 @@ class WindowFixture {
         platform.modalHandler = nullptr;
         SetFolderWritableCheck({});
         ProgramEnvironment::Restore();
+        // What the program keeps of its own (the recent files) goes here,
+        // never to the configuration folder of whoever runs the tests.
+        qputenv("XDG_CONFIG_HOME", QFile::encodeName(configDir.path()));
     }
 
     // A new application over the program folder, after a reset; its windows

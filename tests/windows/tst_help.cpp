@@ -80,9 +80,9 @@ class TestHelp : public QObject {
         help->Handle(HelpRequest::Contents());
         QVERIFY(help->isVisible());
         QCOMPARE(help->Tabs->currentWidget(), static_cast<QWidget *>(help->Contents));
-        QCOMPARE(help->Contents->count(), 12);
+        QCOMPARE(help->Contents->count(), 13);
         QCOMPARE(help->CurrentContext(), 10); // the first topic
-        QListWidgetItem *item = help->Contents->item(6);
+        QListWidgetItem *item = help->Contents->item(7);
         QTest::mouseClick(help->Contents->viewport(), Qt::LeftButton, {},
                           help->Contents->visualItemRect(item).center());
         QCOMPARE(help->CurrentContext(), 200);

@@ -91,7 +91,7 @@ class MainWindowTest : public QObject {
         }
         QCOMPARE(order.join(' '),
                  QStringLiteral(
-                     "File1 New1 Open1 N2(-) SaveTSK1 HTMLsave1 N1(-) Exit1 "
+                     "File1 New1 Open1 N2(-) SaveTSK1 HTMLsave1 N1(-) Exit1 RecentFiles1 "
                      "Process1 Formattask1 Convert1 ConverttoRTF1 Makewholepage1 N3(-) "
                      "AutomaticOFPS1 N6(-) Makesite1 Preview1 Pagesetup1 Pagesetup2 Keywordedit1 "
                      "Help1 Contents1 "
