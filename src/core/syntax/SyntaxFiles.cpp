@@ -1,6 +1,7 @@
 #include "core/syntax/SyntaxFiles.h"
 
 #include "core/keywords/KeywordList.h"
+#include "core/page/PageBuilder.h"
 #include "core/text/Cp1252.h"
 
 #include <algorithm>
@@ -48,36 +49,42 @@ std::string Hex(unsigned value, int digits) {
     return text;
 }
 
-// A keyword as a regular expression of PCRE (Kate) and Oniguruma (TextMate)
-// alike, in ASCII: letters, digits and "_" as they are, every other
-// character by its code, which both read as that character and nothing else.
-std::string RegexLiteral(std::string_view word) {
+// How a regular expression names a character by its code: a byte of
+// ASCII, and any other character by its Unicode number.
+struct CodeSpelling {
+    std::string_view ascii;     // then two hex digits
+    std::string_view wideOpen;  // then four hex digits
+    std::string_view wideClose; // after them
+};
+// PCRE (Kate) and Oniguruma (TextMate) alike; and Vim, whose own differ.
+constexpr CodeSpelling kRegexCodes{"\\x", "\\x{", "}"};
+constexpr CodeSpelling kVimCodes{"\\%x", "\\%u", ""};
+
+// A keyword as a regular expression, in ASCII: letters, digits and "_" as
+// they are, every other character by its code, which reads as that
+// character and nothing else.
+std::string Literal(std::string_view word, const CodeSpelling &codes) {
     std::string out;
     for (const char ch : word) {
         const auto c = static_cast<unsigned char>(ch);
-        if (IsAlnum(c) || c == '_')
+        if (IsAlnum(c) || c == '_') {
             out += ch;
-        else if (c < 0x80)
-            out += "\\x" + Hex(c, 2);
-        else
-            out += "\\x{" + Hex(static_cast<unsigned>(Cp1252ToUnicode(c)), 4) + "}";
+        } else if (c < 0x80) {
+            out += codes.ascii;
+            out += Hex(c, 2);
+        } else {
+            out += codes.wideOpen;
+            out += Hex(static_cast<unsigned>(Cp1252ToUnicode(c)), 4);
+            out += codes.wideClose;
+        }
     }
     return out;
 }
-
-// The same for Vim, whose own escapes differ.
+std::string RegexLiteral(std::string_view word) {
+    return Literal(word, kRegexCodes);
+}
 std::string VimLiteral(std::string_view word) {
-    std::string out;
-    for (const char ch : word) {
-        const auto c = static_cast<unsigned char>(ch);
-        if (IsAlnum(c) || c == '_')
-            out += ch;
-        else if (c < 0x80)
-            out += "\\%x" + Hex(c, 2);
-        else
-            out += "\\%u" + Hex(static_cast<unsigned>(Cp1252ToUnicode(c)), 4);
-    }
-    return out;
+    return Literal(word, kVimCodes);
 }
 
 std::string Alternation(const std::vector<std::string> &words, std::size_t from, std::size_t to,
@@ -91,27 +98,9 @@ std::string Alternation(const std::vector<std::string> &words, std::size_t from,
     return out;
 }
 
+// "&", "<", ">" and the double quote as entities.
 std::string XmlAttribute(std::string_view text) {
-    std::string out;
-    for (const char c : text) {
-        switch (c) {
-        case '&':
-            out += "&amp;";
-            break;
-        case '<':
-            out += "&lt;";
-            break;
-        case '>':
-            out += "&gt;";
-            break;
-        case '"':
-            out += "&quot;";
-            break;
-        default:
-            out += c;
-        }
-    }
-    return out;
+    return EscapeHtml(text);
 }
 
 std::string JsonString(std::string_view text) {
