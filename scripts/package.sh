@@ -57,6 +57,17 @@ dpkg-deb -x "$deb" "$extract"
 share=$extract/usr/share
 
 echo
+echo "== syntax files where the editors look"
+for f in org.kde.syntax-highlighting/syntax/quillon.xml vim/vimfiles/syntax/quillon.vim \
+         vim/vimfiles/ftdetect/quillon.vim quillon/quillon.tmLanguage.json; do
+  if [ -s "$share/$f" ]; then
+    echo "/usr/share/$f: ok"
+  else
+    fail "no /usr/share/$f in the package"
+  fi
+done
+
+echo
 echo "== appstreamcli validate"
 for metainfo in "$share"/metainfo/*.metainfo.xml; do
   [ -f "$metainfo" ] || { fail "no AppStream metadata in the package"; break; }
