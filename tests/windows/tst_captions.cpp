@@ -8,6 +8,7 @@
 #include "desktop/HelpWindow.h"
 #include "desktop/KeywordEditor.h"
 #include "desktop/PageSetupDialog.h"
+#include "desktop/platform/WindowFonts.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -224,6 +225,36 @@ class TestCaptions : public QObject {
         };
         app()->mainWindow->MenuItem(QStringLiteral("About1"))->trigger();
         platform.modalHandler = nullptr;
+        QVERIFY(seen);
+    }
+
+    // The windows added around the four: Go to line, Find, Replace and the
+    // preview, their captions whole and in the program's face.
+    void addedWindows_data() {
+        QTest::addColumn<QString>("command");
+        for (const char *command : {"Gotoline1", "Find1", "Replace1", "Preview1"})
+            QTest::newRow(command) << QString::fromLatin1(command);
+    }
+    void addedWindows() {
+        QFETCH(QString, command);
+        // The dialogs live while they are shown: looked at then.
+        bool seen = false;
+        auto look = [&](QWidget *window) {
+            seen = true;
+            Check(window);
+            QCOMPARE(QFontInfo(window->font()).family(), QFontInfo(DialogFont()).family());
+            QCOMPARE(QFontInfo(window->font()).pixelSize(), QFontInfo(DialogFont()).pixelSize());
+        };
+        platform.modalHandler = [&](QDialog *dialog) {
+            look(dialog);
+            return int(QDialog::Rejected);
+        };
+        app()->mainWindow->MenuItem(command)->trigger();
+        platform.modalHandler = nullptr;
+        if (!seen && app()->mainWindow->Preview()) {
+            look(app()->mainWindow->Preview());
+            app()->mainWindow->Preview()->hide();
+        }
         QVERIFY(seen);
     }
 
