@@ -71,6 +71,33 @@ QString LinesToText(const std::vector<std::string> &lines) {
     return text;
 }
 
+QString TaskBytesToText(std::string_view bytes) {
+    if (const auto nul = bytes.find('\0'); nul != std::string_view::npos)
+        bytes = bytes.substr(0, nul);
+    // One character a byte at most, and the last line's break.
+    QString text;
+    text.resize(static_cast<qsizetype>(bytes.size()) + 1);
+    const auto &table = ByteToChar();
+    char16_t *const start = reinterpret_cast<char16_t *>(text.data());
+    char16_t *out = start;
+    const char *in = bytes.data();
+    const char *const end = in + bytes.size();
+    while (in != end) {
+        const auto b = static_cast<unsigned char>(*in++);
+        if (b == '\r') {
+            *out++ = u'\n';
+            if (in != end && *in == '\n')
+                ++in;
+        } else {
+            *out++ = table[b];
+        }
+    }
+    if (out != start && out[-1] != u'\n')
+        *out++ = u'\n';
+    text.truncate(out - start);
+    return text;
+}
+
 std::vector<std::string> TextToLines(const QString &text) {
     std::string bytes(static_cast<std::size_t>(text.size()), '\0');
     const char16_t *in = reinterpret_cast<const char16_t *>(text.constData());
