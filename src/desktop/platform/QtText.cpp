@@ -8,6 +8,7 @@
 #include <QUrl>
 
 #include <array>
+#include <string>
 
 namespace quillon {
 
@@ -99,13 +100,40 @@ QString TaskBytesToText(std::string_view bytes) {
 }
 
 std::vector<std::string> TextToLines(const QString &text) {
-    std::string bytes(static_cast<std::size_t>(text.size()), '\0');
-    const char16_t *in = reinterpret_cast<const char16_t *>(text.constData());
-    for (std::size_t i = 0; i < bytes.size(); ++i) {
+    // SplitLines of the text's bytes, with no copy of them all: each line is
+    // made straight from its characters.
+    const char16_t *const in = reinterpret_cast<const char16_t *>(text.constData());
+    std::size_t size = static_cast<std::size_t>(text.size());
+    // A NUL ends the text, as in a file.
+    if (const char16_t *nul = std::char_traits<char16_t>::find(in, size, u'\0'))
+        size = static_cast<std::size_t>(nul - in);
+    const auto isBreak = [](char16_t ch) {
+        return ch == u'\n' || ch == u'\r' || ch == 0x2029 || ch == 0x2028;
+    };
+    std::size_t breaks = 0;
+    for (std::size_t i = 0; i < size; ++i)
+        breaks += isBreak(in[i]);
+    std::vector<std::string> lines;
+    lines.reserve(breaks + 1);
+    const auto add = [&](std::size_t from, std::size_t to) {
+        std::string &line = lines.emplace_back(to - from, '\0');
+        for (std::size_t i = from; i < to; ++i)
+            line[i - from] = CharToByte(in[i]);
+    };
+    std::size_t start = 0;
+    for (std::size_t i = 0; i < size; ++i) {
         const char16_t ch = in[i];
-        bytes[i] = (ch == 0x2029 || ch == 0x2028) ? '\n' : CharToByte(ch);
+        if (!isBreak(ch))
+            continue;
+        add(start, i);
+        // A CR and what stands for an LF after it are one break, as in bytes.
+        if (ch == u'\r' && i + 1 < size && isBreak(in[i + 1]) && in[i + 1] != u'\r')
+            ++i;
+        start = i + 1;
     }
-    return SplitLines(bytes);
+    if (start < size)
+        add(start, size);
+    return lines;
 }
 
 std::string PathFromQt(const QString &path) {
