@@ -609,18 +609,25 @@ std::vector<std::string> MainWindow::WorkText() const {
 }
 
 void MainWindow::SetWorkText(const std::vector<std::string> &lines) {
+    SetWorkTextTo(LinesToText(lines));
+}
+
+void MainWindow::SetWorkTextTo(const QString &text) {
     // Replacing the text changes nothing of what the user typed: work typed
     // before a command is still unsaved after it, and a command over text
     // nobody typed in leaves nothing to ask about.
     const bool typed = HasTypedChanges();
-    workEditor->setPlainText(LinesToText(lines));
+    workEditor->SetText(text);
     workEditor->document()->setModified(typed);
 }
 
 void MainWindow::LoadWorkText(const std::string &fileName) {
     std::optional<std::uint64_t> nulOffset;
-    const std::vector<std::string> lines = ReadTextLines(fileName, &nulOffset);
-    SetWorkText(lines);
+    // The file is read into one buffer and made text in one pass, each
+    // held only while the next is made.
+    QString text = TaskBytesToText(ReadTextBytes(fileName, &nulOffset));
+    SetWorkTextTo(text);
+    text = QString();
     TextIsUnchanged();
     NoteCutText(nulOffset);
 }

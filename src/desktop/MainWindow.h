@@ -54,6 +54,8 @@ class MainWindow : public QMainWindow {
     // Replaces the whole work text; every line is followed by a line break.
     // Whether the user has typed work unsaved stays as it was.
     void SetWorkText(const std::vector<std::string> &lines);
+    // The same with the text area's text made already.
+    void SetWorkTextTo(const QString &text);
 
     void LoadWorkText(const std::string &fileName);
     void SaveWorkText(const std::string &fileName);

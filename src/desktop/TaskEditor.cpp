@@ -8,6 +8,7 @@
 #include <QTextBlock>
 #include <QTextLayout>
 
+#include <climits>
 #include <vector>
 
 namespace quillon {
@@ -72,11 +73,19 @@ void TaskEditor::KeywordsChanged() {
 }
 
 void TaskEditor::ForgetMarks(int position, int removed, int added) {
-    QTextBlock block = document()->findBlock(position);
     const int end = position + std::max(removed, added);
-    while (block.isValid() && block.position() <= end) {
+    if (position == 0 && end >= document()->characterCount() - 1) {
+        // The whole text changed (a task loaded, say): no block is marked
+        // with a new generation, and no block need be visited.
+        ++markGeneration_;
+        return;
+    }
+    QTextBlock block = document()->findBlock(position);
+    const QTextBlock last = document()->findBlock(end);
+    for (; block.isValid(); block = block.next()) {
         block.setUserState(kNotMarked);
-        block = block.next();
+        if (block == last)
+            break;
     }
 }
 
@@ -127,10 +136,33 @@ void TaskEditor::paintEvent(QPaintEvent *event) {
 }
 
 int TaskEditor::GutterWidth() const {
+    return GutterWidthFor(blockCount());
+}
+
+int TaskEditor::GutterWidthFor(int lines) const {
     int digits = 1;
-    for (int n = std::max(1, blockCount()); n >= 10; n /= 10)
+    for (int n = std::max(1, lines); n >= 10; n /= 10)
         ++digits;
     return kGutterMargin + fontMetrics().horizontalAdvance(QLatin1Char('9')) * digits;
+}
+
+void TaskEditor::SetText(const QString &text) {
+    // Emptied first, the text area takes its new width with next to no
+    // lines to lay out again; the text then leaves the width as it is.
+    clear();
+    const auto lines = text.count(QLatin1Char('\n')) + 1;
+    setViewportMargins(GutterWidthFor(static_cast<int>(std::min<qsizetype>(lines, INT_MAX))), 0, 0,
+                       0);
+    // The document's own setPlainText: the text area's would then give
+    // every character the cursor's format again, a second pass over the
+    // whole text. Loading is not undone, so nothing goes on the undo stack.
+    QTextDocument *const doc = document();
+    const bool undo = doc->isUndoRedoEnabled();
+    doc->setUndoRedoEnabled(false);
+    doc->setPlainText(text);
+    doc->setUndoRedoEnabled(undo);
+    // The cursor at the start, where setPlainText leaves it.
+    setTextCursor(QTextCursor(doc));
 }
 
 void TaskEditor::UpdateGutterWidth() {

@@ -17,6 +17,12 @@ class TaskEditor : public QPlainTextEdit {
   public:
     explicit TaskEditor(QWidget *parent = nullptr);
 
+    // Puts text in place of the whole text, as setPlainText does, with the
+    // gutter made wide enough for its lines first: a change of the text
+    // area's width lays every line out again, which for a big task costs
+    // time and a layout's memory on each of its lines.
+    void SetText(const QString &text);
+
     // The list keywords are found in; it must outlive the editor. Call
     // KeywordsChanged after the list changes.
     void SetKeywords(const KeywordList *keywords);
@@ -32,6 +38,8 @@ class TaskEditor : public QPlainTextEdit {
 
     // The gutter's width: room for the last line's number and a margin.
     int GutterWidth() const;
+    // The gutter's width for a text of that many lines.
+    int GutterWidthFor(int lines) const;
     // The number the gutter shows at a height of the viewport, or 0 where
     // no line is.
     int LineNumberAt(int y) const;

@@ -51,7 +51,13 @@ TEST_P(TextReading, FileAndMemoryGiveTheSameLines) {
     const auto &c = GetParam();
     EXPECT_EQ(SplitLines(c.bytes), c.lines);
     TempDir dir;
-    EXPECT_EQ(ReadTextLines(dir.Write("t.TSK", c.bytes)), c.lines);
+    const std::string path = dir.Write("t.TSK", c.bytes);
+    EXPECT_EQ(ReadTextLines(path), c.lines);
+    // Read whole, the text stops where the lines do, and the NUL is found.
+    std::optional<std::uint64_t> nul;
+    EXPECT_EQ(SplitLines(ReadTextBytes(path, &nul)), c.lines);
+    const auto at = c.bytes.find('\0');
+    EXPECT_EQ(nul, at == std::string::npos ? std::nullopt : std::optional<std::uint64_t>(at));
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, TextReading, ::testing::ValuesIn(kReadCases),
@@ -169,6 +175,8 @@ TEST(TextReading, MissingFileOrFolderReportsTheExactText) {
         EXPECT_EQ(std::string(e.what()), "Cannot open file " + missing);
     }
     EXPECT_THROW(ReadTextLines(dir.Path().string()), FileOpenError);
+    EXPECT_THROW(ReadTextBytes(missing), FileOpenError);
+    EXPECT_THROW(ReadTextBytes(dir.Path().string()), FileOpenError);
 }
 
 TEST(TextWriting, EveryLineEndsInCrLfAndBytesAreKept) {

@@ -3,7 +3,10 @@
 // platform. The task has 2 000 lines in the normal test run, so the run stays
 // quick; QUILLON_BENCH_LINES=100000 measures the big case. Nothing here
 // asserts a time: the checks are that each step did its work.
+// QUILLON_BENCH_TASK names a task file that openTask opens instead of the
+// made one (bench/desktop_open_memory.sh); run openTask alone with it.
 #include "WindowFixture.h"
+#include "core/text/TextFile.h"
 #include "desktop/PageSetupDialog.h"
 
 #include <QAction>
@@ -24,6 +27,21 @@ std::size_t Lines() {
     bool ok = false;
     const long n = lines.toLong(&ok);
     return ok && n > 0 ? static_cast<std::size_t>(n) : 2000;
+}
+
+// The task QUILLON_BENCH_TASK names, if any.
+std::string GivenTask() {
+    return qEnvironmentVariable("QUILLON_BENCH_TASK").toStdString();
+}
+
+// Its lines, counted a buffer at a time so the count holds no line.
+std::size_t CountLines(const std::string &path) {
+    TextLineReader reader(path);
+    std::size_t count = 0;
+    std::string_view line;
+    while (reader.Next(line))
+        ++count;
+    return count;
 }
 
 } // namespace
@@ -61,11 +79,13 @@ class BigTaskBenchmark : public QObject {
 
     // In order: each step works on what the one before left.
     void openTask() {
-        platform.fileAnswers.push_back(work("big.tsk"));
+        const std::string given = GivenTask();
+        platform.fileAnswers.push_back(given.empty() ? work("big.tsk") : given);
+        const std::size_t expected = given.empty() ? lines : CountLines(given);
         QBENCHMARK_ONCE {
             trigger("Open1");
         }
-        QCOMPARE(form().WorkText().size(), lines);
+        QCOMPARE(form().WorkText().size(), expected);
     }
     // One key typed in the middle of the task, and the lines in view drawn
     // again with their marks, as the window does after a key.

@@ -246,6 +246,11 @@ class FaultsTest : public QObject {
             << QByteArray("A=1\r\nB=2") << QStringList{"A=1", "B=2"};
         QTest::newRow("blank lines kept")
             << QByteArray("\r\n\r\nA\r\n") << QStringList{"", "", "A"};
+        QTest::newRow("mixed line ends")
+            << QByteArray("a\r\nb\nc\rd") << QStringList{"a", "b", "c", "d"};
+        QTest::newRow("LF then CR is two breaks")
+            << QByteArray("a\n\rb") << QStringList{"a", "", "b"};
+        QTest::newRow("CR, then CR LF") << QByteArray("a\r\r\n") << QStringList{"a", ""};
     }
     void openAwkwardTasks() {
         QFETCH(QByteArray, bytes);

@@ -333,6 +333,33 @@ class MainWindowTest : public QObject {
         QCOMPARE(ReadAll(QString::fromStdString(copy)), ReadAll(task));
     }
 
+    // The raw text's lines are those its bytes would give when read from a
+    // file: paragraph and line separators break lines, a CR before one of
+    // them is part of the same break, a NUL ends the text.
+    void rawTextLines_data() {
+        QTest::addColumn<QString>("raw");
+        QTest::addColumn<QList<QByteArray>>("lines");
+        using Lines = QList<QByteArray>;
+        QTest::newRow("paragraphs") << u"a\u2029b\u2029"_qs << Lines{"a", "b"};
+        QTest::newRow("no final break") << u"a\u2029b"_qs << Lines{"a", "b"};
+        QTest::newRow("line separator") << u"a\u2028b"_qs << Lines{"a", "b"};
+        QTest::newRow("CR before a separator") << u"a\r\u2029b"_qs << Lines{"a", "b"};
+        QTest::newRow("CR, CR") << u"a\r\rb"_qs << Lines{"a", "", "b"};
+        QTest::newRow("LF, CR") << u"a\n\rb"_qs << Lines{"a", "", "b"};
+        QTest::newRow("empty lines") << u"\u2029\u2029x"_qs << Lines{"", "", "x"};
+        QTest::newRow("NUL ends the text")
+            << QStringView(u"a\u2029b\0c\u2029d", 8).toString() << Lines{"a", "b"};
+        QTest::newRow("Windows-1252 bytes") << u"\u00e9\u20ac\u2029x"_qs << Lines{"\xe9\x80", "x"};
+    }
+    void rawTextLines() {
+        QFETCH(QString, raw);
+        QFETCH(QList<QByteArray>, lines);
+        std::vector<std::string> expected;
+        for (const QByteArray &line : lines)
+            expected.push_back(line.toStdString());
+        QCOMPARE(TextToLines(raw), expected);
+    }
+
     void workTextLines() {
         form().workEditor->setPlainText(QStringLiteral("a\nb\n"));
         QCOMPARE(form().WorkText(), (std::vector<std::string>{"a", "b"}));

@@ -158,6 +158,28 @@ class TaskEditorTest : public QObject {
         QVERIFY(editor().GutterWidth() < 5 * digit);
     }
 
+    // The gutter widens for a big text before the text comes in: the text
+    // area narrowed afterwards would lay every line out again.
+    void gutterWidensBeforeTheText() {
+        struct ResizeWatch : QObject {
+            QTextDocument *document = nullptr;
+            std::vector<int> blocks; // the text's lines at each resize
+            bool eventFilter(QObject *, QEvent *event) override {
+                if (event->type() == QEvent::Resize)
+                    blocks.push_back(document->blockCount());
+                return false;
+            }
+        } watch;
+        watch.document = editor().document();
+        editor().viewport()->installEventFilter(&watch);
+        form().SetWorkText(std::vector<std::string>(20000, "X"));
+        editor().viewport()->removeEventFilter(&watch);
+        QVERIFY(!watch.blocks.empty());
+        for (const int blocks : watch.blocks)
+            QCOMPARE(blocks, 1);
+        QVERIFY(editor().viewport()->geometry().left() >= editor().GutterWidth());
+    }
+
     void goToLine_data() {
         QTest::addColumn<QString>("typed");
         QTest::addColumn<bool>("accept");

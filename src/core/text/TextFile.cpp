@@ -135,6 +135,43 @@ std::string ReadAllBytes(std::FILE *stream, const std::string &name) {
     return bytes;
 }
 
+std::string ReadTextBytes(const std::string &path, std::optional<std::uint64_t> *nulOffset) {
+    std::string reason;
+    std::FILE *file = OpenForReading(path, reason);
+    if (!file)
+        throw FileOpenError(path, reason);
+    const std::unique_ptr<std::FILE, int (*)(std::FILE *)> closer(file, &std::fclose);
+    // A regular file is read in one go into a buffer of its size; a file of
+    // no known size (a FIFO, say) grows its buffer as it is read.
+    std::string bytes;
+    long size = -1;
+    if (std::fseek(file, 0, SEEK_END) == 0) {
+        size = std::ftell(file);
+        std::rewind(file);
+    }
+    if (size > 0) {
+        bytes.resize(static_cast<std::size_t>(size));
+        const std::size_t got = std::fread(bytes.data(), 1, bytes.size(), file);
+        if (got < bytes.size() && std::ferror(file))
+            throw FileOpenError(path, std::strerror(errno));
+        // The file may have grown since its size was taken.
+        if (got == bytes.size())
+            bytes += ReadAllBytes(file, path);
+        else
+            bytes.resize(got);
+    } else {
+        bytes = ReadAllBytes(file, path);
+    }
+    std::optional<std::uint64_t> nul;
+    if (const void *at = std::memchr(bytes.data(), '\0', bytes.size())) {
+        nul = static_cast<std::uint64_t>(static_cast<const char *>(at) - bytes.data());
+        bytes.resize(static_cast<std::size_t>(*nul));
+    }
+    if (nulOffset)
+        *nulOffset = nul;
+    return bytes;
+}
+
 TextLineReader::~TextLineReader() {
     if (owns_ && file_)
         std::fclose(file_);

@@ -150,6 +150,12 @@ class TextLineReader {
 // only, as standard input. Throws FileOpenError.
 std::string ReadAllBytes(std::FILE *stream, const std::string &name);
 
+// Every byte of a text file up to the NUL byte that ends its text, if one
+// does, held once: for a caller that splits the lines itself. When nulOffset
+// is given, it receives where that NUL stands. Throws FileOpenError.
+std::string ReadTextBytes(const std::string &path,
+                          std::optional<std::uint64_t> *nulOffset = nullptr);
+
 // Reads a whole text file as lines. Throws FileOpenError. When nulOffset is
 // given, it receives where a NUL byte cut the text, if one did.
 std::vector<std::string> ReadTextLines(const std::string &path,

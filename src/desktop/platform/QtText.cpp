@@ -8,6 +8,7 @@
 #include <QUrl>
 
 #include <array>
+#include <string>
 
 namespace quillon {
 
@@ -71,14 +72,68 @@ QString LinesToText(const std::vector<std::string> &lines) {
     return text;
 }
 
-std::vector<std::string> TextToLines(const QString &text) {
-    std::string bytes(static_cast<std::size_t>(text.size()), '\0');
-    const char16_t *in = reinterpret_cast<const char16_t *>(text.constData());
-    for (std::size_t i = 0; i < bytes.size(); ++i) {
-        const char16_t ch = in[i];
-        bytes[i] = (ch == 0x2029 || ch == 0x2028) ? '\n' : CharToByte(ch);
+QString TaskBytesToText(std::string_view bytes) {
+    if (const auto nul = bytes.find('\0'); nul != std::string_view::npos)
+        bytes = bytes.substr(0, nul);
+    // One character a byte at most, and the last line's break.
+    QString text;
+    text.resize(static_cast<qsizetype>(bytes.size()) + 1);
+    const auto &table = ByteToChar();
+    char16_t *const start = reinterpret_cast<char16_t *>(text.data());
+    char16_t *out = start;
+    const char *in = bytes.data();
+    const char *const end = in + bytes.size();
+    while (in != end) {
+        const auto b = static_cast<unsigned char>(*in++);
+        if (b == '\r') {
+            *out++ = u'\n';
+            if (in != end && *in == '\n')
+                ++in;
+        } else {
+            *out++ = table[b];
+        }
     }
-    return SplitLines(bytes);
+    if (out != start && out[-1] != u'\n')
+        *out++ = u'\n';
+    text.truncate(out - start);
+    return text;
+}
+
+std::vector<std::string> TextToLines(const QString &text) {
+    // SplitLines of the text's bytes, with no copy of them all: each line is
+    // made straight from its characters.
+    const char16_t *const in = reinterpret_cast<const char16_t *>(text.constData());
+    std::size_t size = static_cast<std::size_t>(text.size());
+    // A NUL ends the text, as in a file.
+    if (const char16_t *nul = std::char_traits<char16_t>::find(in, size, u'\0'))
+        size = static_cast<std::size_t>(nul - in);
+    const auto isBreak = [](char16_t ch) {
+        return ch == u'\n' || ch == u'\r' || ch == 0x2029 || ch == 0x2028;
+    };
+    std::size_t breaks = 0;
+    for (std::size_t i = 0; i < size; ++i)
+        breaks += isBreak(in[i]);
+    std::vector<std::string> lines;
+    lines.reserve(breaks + 1);
+    const auto add = [&](std::size_t from, std::size_t to) {
+        std::string &line = lines.emplace_back(to - from, '\0');
+        for (std::size_t i = from; i < to; ++i)
+            line[i - from] = CharToByte(in[i]);
+    };
+    std::size_t start = 0;
+    for (std::size_t i = 0; i < size; ++i) {
+        const char16_t ch = in[i];
+        if (!isBreak(ch))
+            continue;
+        add(start, i);
+        // A CR and what stands for an LF after it are one break, as in bytes.
+        if (ch == u'\r' && i + 1 < size && isBreak(in[i + 1]) && in[i + 1] != u'\r')
+            ++i;
+        start = i + 1;
+    }
+    if (start < size)
+        add(start, size);
+    return lines;
 }
 
 std::string PathFromQt(const QString &path) {

@@ -17,6 +17,10 @@ std::string ToCp1252(const QString &text);
 
 // Lines as the text of a text area: each line followed by a line break.
 QString LinesToText(const std::vector<std::string> &lines);
+// A task's bytes as the text of a text area, the same as LinesToText of
+// their SplitLines, made in one pass: CR LF, LF and a lone CR each become one
+// line break, and the last line gets one when it has none.
+QString TaskBytesToText(std::string_view bytes);
 // The lines of a text area's raw text: paragraph and line separators break
 // lines as line ends do.
 std::vector<std::string> TextToLines(const QString &text);
