@@ -169,7 +169,7 @@ trap 'say "hung up"; exit 129' HUP
 # environment of a fresh root login. Run with `bash -c` under unshare.
 in_root() {
   set -eu
-  local root=$1 script=$2 ci=$3 d
+  local root=$1 script=$2 ci=$3 extra_ca=${4:-} d
   for d in proc sys dev tmp; do
     if [ -L "$root/$d" ] || [ ! -d "$root/$d" ]; then
       echo "in_root: $root/$d is not a plain folder" >&2
@@ -198,6 +198,14 @@ in_root() {
   local env=(PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin
              HOME=/root TERM=dumb)
   [ -z "$ci" ] || env+=("CI=$ci")
+  # The certificates this machine's own HTTPS is trusted by, for a network
+  # that inspects it on the way (a company's proxy): an administrator adds
+  # them to a new machine as well. Node (npm, for the editors' test) reads
+  # them from NODE_EXTRA_CA_CERTS; apt's mirrors are plain HTTP.
+  if [ -n "$extra_ca" ] && [ -r "$extra_ca" ]; then
+    install -D -m 644 "$extra_ca" "$root/usr/local/share/quillon-fresh/extra-ca.crt"
+    env+=(NODE_EXTRA_CA_CERTS=/usr/local/share/quillon-fresh/extra-ca.crt)
+  fi
   cd "$root"
   exec chroot "$root" /usr/bin/env -i "${env[@]}" /bin/bash -c "cd /root && $script"
 }
@@ -210,7 +218,8 @@ namespaced() {
 
 # chrooted ROOT SCRIPT: SCRIPT with bash in ROOT, from /root.
 chrooted() {
-  namespaced bash -c "$(declare -f in_root); in_root \"\$@\"" in_root "$1" "$2" "${CI:-}"
+  namespaced bash -c "$(declare -f in_root); in_root \"\$@\"" in_root "$1" "$2" "${CI:-}" \
+    "${NODE_EXTRA_CA_CERTS:-/etc/ssl/certs/ca-certificates.crt}"
 }
 
 names=() ; secs=() ; results=()
