@@ -199,7 +199,7 @@ void MainWindow::BuildMenu() {
     addSeparator(help, "N5");
     AddItem(help, "About1", "&About", 130, &MainWindow::ShowAbout);
 
-    // Appended after the spec's menus, so none of theirs moves.
+    // Appended after the program's first menus, so none of their entries moves.
     QMenu *search = addMenu("Search1", "Sea&rch", 150);
     AddItem(search, "Gotoline1", "&Go to line...", 150, &MainWindow::GoToLine)
         ->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_G));

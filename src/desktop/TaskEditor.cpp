@@ -2,7 +2,7 @@
 
 #include "core/keywords/KeywordList.h"
 #include "core/syntax/LineSpans.h"
-#include "core/text/Cp1252.h"
+#include "desktop/platform/QtText.h"
 
 #include <QPainter>
 #include <QTextBlock>
@@ -19,19 +19,6 @@ namespace {
 const QColor kRemarkColour(0x00, 0x00, 0x99);
 constexpr int kGutterMargin = 8;
 constexpr int kNotMarked = -1;
-
-// The line as the engine reads it: one byte per character, in the task's
-// own encoding. A character the encoding lacks is one byte too ("?", as a
-// save writes it), so the spans' offsets are the characters'.
-std::string LineBytes(const QString &text) {
-    std::string bytes(static_cast<std::size_t>(text.size()), '?');
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        unsigned char byte = 0;
-        if (UnicodeToCp1252(text[i].unicode(), byte))
-            bytes[static_cast<std::size_t>(i)] = static_cast<char>(byte);
-    }
-    return bytes;
-}
 
 } // namespace
 
@@ -96,7 +83,9 @@ void TaskEditor::MarkBlock(QTextBlock block) {
     QList<QTextLayout::FormatRange> formats;
     if (keywords_) {
         static thread_local std::vector<LineSpan> spans;
-        SpansOfLine(LineBytes(block.text()), *keywords_, spans);
+        // One byte per character, as a save writes it ("?" for a character
+        // the encoding lacks), so the spans' offsets are the characters'.
+        SpansOfLine(ToCp1252(block.text()), *keywords_, spans);
         for (const LineSpan &span : spans) {
             QTextLayout::FormatRange range;
             range.start = static_cast<int>(span.start);

@@ -5,13 +5,9 @@
 
 namespace quillon {
 
-namespace {
-
 bool StartsWord(char c) {
     return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '#' || c == '$';
 }
-
-} // namespace
 
 std::string_view SpanKindName(SpanKind kind) {
     switch (kind) {

@@ -22,6 +22,9 @@ struct LineSpan {
     friend bool operator==(const LineSpan &, const LineSpan &) = default;
 };
 
+// Whether a word starts at c: an ASCII letter, "#" or "$".
+bool StartsWord(char c);
+
 // "keyword", "remark", "string" or "label".
 std::string_view SpanKindName(SpanKind kind);
 

@@ -2,6 +2,7 @@
 
 #include "core/keywords/KeywordList.h"
 #include "core/page/PageBuilder.h"
+#include "core/syntax/LineSpans.h"
 #include "core/text/Cp1252.h"
 
 #include <algorithm>
@@ -17,10 +18,6 @@ namespace {
 // The name, scope and group every file gives the language.
 constexpr std::string_view kLanguageName = "Quillon Task";
 
-bool StartsWord(unsigned char c) {
-    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '#' || c == '$';
-}
-
 bool IsAlnum(unsigned char c) {
     return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9');
 }
@@ -31,7 +28,7 @@ std::vector<std::string> MatchableKeywords(const KeywordList &keywords) {
     std::vector<std::string> words;
     std::unordered_set<std::string> seen;
     for (const std::string &entry : keywords.Entries()) {
-        if (entry.empty() || !StartsWord(static_cast<unsigned char>(entry[0])) ||
+        if (entry.empty() || !StartsWord(entry[0]) ||
             entry.find_first_of(" ('") != std::string::npos)
             continue;
         if (seen.insert(FoldCase(entry)).second)
