@@ -22,6 +22,12 @@ constexpr std::size_t kChunkBytes = 32 * 1024;
 // sink, and its memory is given back afterwards.
 constexpr std::size_t kLongChunk = 256 * 1024;
 
+// A chunk's output is made room for at once: this many bytes for each byte
+// of its lines, and some more. A listing with numbered, anchored lines is
+// about four times its task; a line that needs more grows the buffer.
+constexpr std::size_t kOutputPerByte = 5;
+constexpr std::size_t kOutputSlack = 4096;
+
 // Hands a long line's pieces to the sink as they are made.
 class PartSink : public PieceSink {
   public:
@@ -151,6 +157,12 @@ class Run {
         }
         lock.unlock();
         chunk.out.Clear();
+        // Room for the whole chunk's output at once: a turned line is a few
+        // times its task line, and a buffer that grew line by line would be
+        // copied each time it did (a task of one chunk makes a new run).
+        if (const std::size_t room = kOutputPerByte * chunk.in.Size() + kOutputSlack;
+            chunk.out.bytes.size() < room)
+            chunk.out.bytes.resize(room);
         scratch.lineNumber = chunk.firstLine;
         runs::ForEachLine(chunk.in.View(), [&](std::string_view line) {
             turn_.Into(scratch, line, chunk.out);
