@@ -3,7 +3,7 @@
 // lines split by the reading rules find one by one, counts them, and takes
 // the first remark; a find is a label or one of the names asked for, with an
 // index of digits and no leading zero; what follows the first apostrophe
-// never changes the finds.
+// never changes the finds; a line passed over unwalked holds none.
 #include "FuzzSupport.h"
 #include "core/site/CrossReference.h"
 #include "core/text/TextFile.h"
@@ -45,11 +45,14 @@ extern "C" int LLVMFuzzerTestOneInput(const unsigned char *data, std::size_t siz
     Check(scan.lines == lines.size(), "the scan counts other lines than the reader reads");
     std::size_t mark = 0;
     bool remarkSeen = false;
-    std::vector<XrefFind> finds, codeFinds;
+    std::vector<XrefFind> finds, codeFinds, walked;
     for (std::size_t n = 0; n < lines.size(); ++n) {
         const std::string &line = lines[n];
         finds.clear();
         ScanXrefLine(line, names, finds);
+        walked.clear();
+        ScanXrefLine(line, names, walked, true);
+        Check(finds == walked, "a line passed over unwalked held a find");
         codeFinds.clear();
         ScanXrefLine(line.substr(0, line.find('\'')) + "' GOTO x VR(1)=2", names, codeFinds);
         Check(finds == codeFinds, "the remark changed what the line holds");

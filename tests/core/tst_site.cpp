@@ -26,8 +26,10 @@ namespace {
 
 // The finds of one line as text: "VR(10) set, START defined".
 std::string Finds(std::string_view line, const XrefNames &names = XrefNames::Defaults()) {
-    std::vector<XrefFind> finds;
+    std::vector<XrefFind> finds, walked;
     ScanXrefLine(line, names, finds);
+    ScanXrefLine(line, names, walked, true);
+    EXPECT_EQ(finds, walked) << "passing over the line lost a find: " << line;
     std::string text;
     for (const auto &find : finds) {
         if (!text.empty())
@@ -94,6 +96,33 @@ TEST(SiteXref, LabelsDefinedAndUsed) {
     };
     for (const auto &row : rows)
         EXPECT_EQ(Finds(row.line), row.finds) << row.line;
+}
+
+// Most lines are passed over unwalked: those with no GOTO, GOSUB or CALL
+// and no name before a bracket. What may hold one is found sixteen bytes at
+// a time, so the cases stand at the start, the middle and the end of a
+// sixteen.
+TEST(SiteXref, LinesPassedOver) {
+    const ScanRow rows[] = {
+        {"VR\t(1)=2", "VR(1) set"},
+        {"IF X THEN vr (1)=2", "VR(1) set"},
+        {"MOVEABS(1,2) : WA(3)", ""},
+        {"CALL", ""},
+        {"GOTO", ""},
+        {"xGOTO a", ""},
+        {"GOTOX a", ""},
+        {"gOsUb a", "A used"},
+        {"calc = 1 : count = 2 : call b", "B used"},
+        {"PRINT \"GOTO a\" ; VR(4)", "VR(4) read"},
+        {"GOSUBB a", ""},
+    };
+    for (const std::size_t lead : {0u, 7u, 12u, 15u, 16u, 17u, 40u}) {
+        for (const auto &row : rows) {
+            const std::string line = std::string(lead, ' ') + row.line;
+            EXPECT_EQ(Finds(line), row.finds) << lead << ": " << row.line;
+            EXPECT_EQ(Finds(line + " 'GOTO z VR(9)=1"), row.finds) << lead << ": " << row.line;
+        }
+    }
 }
 
 TEST(SiteXref, NamesAskedFor) {

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 
 namespace quillon {
 
@@ -118,11 +119,9 @@ std::optional<std::string> XrefNames::Assign(const std::vector<std::string> &ent
             names.push_back(std::move(folded));
     }
     names_ = std::move(names);
-    shortest_ = longest_ = 0;
-    for (const auto &name : names_) {
-        shortest_ = shortest_ == 0 ? name.size() : std::min(shortest_, name.size());
-        longest_ = std::max(longest_, name.size());
-    }
+    lengths_ = 0;
+    for (const auto &name : names_)
+        lengths_ |= std::uint64_t{1} << std::min<std::size_t>(name.size(), 63);
     return std::nullopt;
 }
 
@@ -145,7 +144,7 @@ std::vector<std::string> XrefNames::SplitList(std::string_view list) {
 }
 
 bool XrefNames::Contains(std::string_view word) const {
-    if (word.size() < shortest_ || word.size() > longest_)
+    if (!(lengths_ >> std::min<std::size_t>(word.size(), 63) & 1))
         return false;
     return std::any_of(names_.begin(), names_.end(),
                        [word](const std::string &name) { return SameWord(word, name); });
@@ -170,12 +169,76 @@ std::optional<std::string_view> RemarkOf(std::string_view line) {
 
 namespace {
 
+// Where the first "(", G or C (of either case) stands in s[0, n), or n.
+std::size_t FindBracketOrGC(const char *s, std::size_t n) {
+    std::size_t i = 0;
+#ifdef __SSE2__
+    const auto found = [](const char *at) {
+        const runs::Bytes bytes = runs::Load(at);
+        const runs::Bytes upper = _mm_and_si128(bytes, _mm_set1_epi8(static_cast<char>(0xDF)));
+        return runs::Mask(_mm_or_si128(_mm_cmpeq_epi8(bytes, _mm_set1_epi8('(')),
+                                       _mm_or_si128(_mm_cmpeq_epi8(upper, _mm_set1_epi8('G')),
+                                                    _mm_cmpeq_epi8(upper, _mm_set1_epi8('C')))));
+    };
+    for (; i + 16 <= n; i += 16)
+        if (const unsigned mask = found(s + i); mask != 0)
+            return i + static_cast<std::size_t>(std::countr_zero(mask));
+    if (i < n && n >= 16) {
+        // The last sixteen bytes, of which the first were looked at.
+        if (const unsigned mask = found(s + n - 16) >> (16 - (n - i)); mask != 0)
+            return i + static_cast<std::size_t>(std::countr_zero(mask));
+        return n;
+    }
+#endif
+    for (; i < n; ++i) {
+        const char upper = static_cast<char>(s[i] & 0xDF);
+        if (s[i] == '(' || upper == 'G' || upper == 'C')
+            return i;
+    }
+    return n;
+}
+
+// Whether the code part s from i on may hold a find: a word GOTO, GOSUB or
+// CALL before a blank, or a word of the names before a bracket (blanks
+// between). What has neither finds nothing, and is not walked: most lines.
+bool MayHoldFind(std::string_view s, std::size_t i, const XrefNames &names) {
+    const char *const p = s.data();
+    const std::size_t n = s.size();
+    for (std::size_t k = i;; ++k) {
+        k += FindBracketOrGC(p + k, n - k);
+        if (k >= n)
+            return false;
+        if (p[k] == '(') {
+            std::size_t end = k;
+            while (end > i && IsBlank(p[end - 1]))
+                --end;
+            std::size_t start = end;
+            while (start > i && IsNameByte(p[start - 1]))
+                --start;
+            if (start < end && names.Contains(s.substr(start, end - start)))
+                return true;
+        } else if (k == i || !IsNameByte(p[k - 1])) {
+            // A word starts with G or C.
+            std::size_t end = k + 1;
+            while (end < n && end - k <= 5 && IsNameByte(p[end]))
+                ++end;
+            if (end < n && p[end] == ' ' && (end - k == 4 || end - k == 5)) {
+                const std::uint32_t packed = Packed(p + k);
+                if (end - k == 4 ? packed == kGoto || packed == kCall
+                                 : packed == kGosu && (p[k + 4] & 0xDF) == 'B')
+                    return true;
+            }
+        }
+    }
+}
+
 // Calls emit(name, index, kind) for what line holds, in the order it stands:
 // name as it stands in the line (not folded), index the digits without
 // leading zeros (empty for a label).
-template <typename Emit> void ScanLine(std::string_view line, const XrefNames &names, Emit &&emit) {
+template <typename Emit>
+void ScanLine(std::string_view line, const XrefNames &names, Emit &&emit, bool everyLine = false) {
     // The code part: the remark runs from the first apostrophe on.
-    const std::string_view s = line.substr(0, line.find('\''));
+    const std::string_view s = line.substr(0, runs::Find(line.data(), line.size(), '\''));
     const std::size_t n = s.size();
     std::size_t i = 0;
     bool statementStart = true;
@@ -183,6 +246,8 @@ template <typename Emit> void ScanLine(std::string_view line, const XrefNames &n
         emit(label, std::string_view(), XrefKind::Defined);
         i = static_cast<std::size_t>(label.data() - s.data()) + label.size() + 1;
     }
+    if (!everyLine && !MayHoldFind(s, i, names))
+        return;
     bool leadsToLabel = false; // the word before was GOTO, GOSUB or CALL, then blanks
     while (i < n) {
         const char c = s[i];
@@ -273,10 +338,16 @@ class KeyNumbers {
 
     // The number of the key (folded name, index), added when new.
     std::uint32_t NumberOf(std::string_view folded, std::string_view index) {
-        text_.assign(folded);
-        text_ += '\0';
-        text_ += index;
-        const std::uint64_t hash = HashOf(text_);
+        // FNV-1a over the name, a NUL and the index: a key is a few bytes.
+        std::uint64_t hash = 14695981039346656037u;
+        const auto add = [&hash](std::string_view bytes) {
+            for (const char c : bytes)
+                hash = (hash ^ static_cast<unsigned char>(c)) * 1099511628211u;
+        };
+        add(folded);
+        hash *= 1099511628211u;
+        add(index);
+        hash ^= hash >> 29;
         if (2 * (keys_.size() + 1) > slots_.size())
             Grow();
         for (std::size_t i = hash & mask_;; i = (i + 1) & mask_) {
@@ -311,20 +382,29 @@ class KeyNumbers {
     std::vector<std::uint64_t> hashes_; // by key number
     std::vector<std::uint32_t> slots_;  // key number + 1, or 0 for none
     std::size_t mask_ = 0;
-    std::string text_;
 };
 
 } // namespace
 
-void ScanXrefLine(std::string_view line, const XrefNames &names, std::vector<XrefFind> &finds) {
-    ScanLine(line, names, [&](std::string_view name, std::string_view index, XrefKind kind) {
-        finds.push_back({FoldCase(name), std::string(index), kind});
-    });
+void ScanXrefLine(std::string_view line, const XrefNames &names, std::vector<XrefFind> &finds,
+                  bool everyLine) {
+    ScanLine(
+        line, names,
+        [&](std::string_view name, std::string_view index, XrefKind kind) {
+            finds.push_back({FoldCase(name), std::string(index), kind});
+        },
+        everyLine);
 }
+
+namespace {
+// The block a thread reads tasks into, kept from task to task (see
+// ReadBuffer in TextFile.cpp); at most two blocks' worth stay.
+thread_local TextBlock taskBlock;
+} // namespace
 
 void ScanTaskText(TextLineReader &reader, const XrefNames &names, TaskScan &scan) {
     ContentHash hash;
-    TextBlock block;
+    TextBlock &block = taskBlock;
     KeyNumbers numbers(scan.keys);
     std::string folded;
     bool remarkFound = false;
@@ -340,9 +420,11 @@ void ScanTaskText(TextLineReader &reader, const XrefNames &names, TaskScan &scan
             }
             ScanLine(line, names,
                      [&](std::string_view name, std::string_view index, XrefKind kind) {
+                         // A find's name is letters, digits and "_" alone.
                          folded.assign(name);
                          for (auto &c : folded)
-                             c = static_cast<char>(FoldCase(static_cast<unsigned char>(c)));
+                             if (c >= 'a')
+                                 c = static_cast<char>(c - 32);
                          if (kind == XrefKind::Defined)
                              scan.labels.Add(folded, scan.lines);
                          scan.marks.push_back({numbers.NumberOf(folded, index), kind, scan.lines});
@@ -357,7 +439,7 @@ void ScanTaskText(TextLineReader &reader, const XrefNames &names, TaskScan &scan
 
 std::uint64_t HashTaskText(TextLineReader &reader, std::optional<std::uint64_t> &nulOffset) {
     ContentHash hash;
-    TextBlock block;
+    TextBlock &block = taskBlock;
     while (reader.NextBlock(block, kBlockBytes)) {
         hash.Add(block.View());
         if (block.Size() > 2 * kBlockBytes)

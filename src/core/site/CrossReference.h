@@ -55,8 +55,7 @@ class XrefNames {
 
   private:
     std::vector<std::string> names_; // folded
-    std::size_t shortest_ = 0;
-    std::size_t longest_ = 0;
+    std::uint64_t lengths_ = 0;      // bit n: a name of n bytes (63: or more)
 };
 
 // The names of XREF.TXT, from where it is read (XrefNamesFile in
@@ -76,8 +75,12 @@ struct XrefFind {
     bool operator==(const XrefFind &) const = default;
 };
 
-// Appends what line holds to finds, in the order it stands.
-void ScanXrefLine(std::string_view line, const XrefNames &names, std::vector<XrefFind> &finds);
+// Appends what line holds to finds, in the order it stands. A line that
+// cannot hold a find (no GOTO, GOSUB or CALL, no name before a bracket) is
+// passed over unwalked; everyLine walks it all the same, to show that this
+// loses nothing.
+void ScanXrefLine(std::string_view line, const XrefNames &names, std::vector<XrefFind> &finds,
+                  bool everyLine = false);
 
 // The text after the first apostrophe of line, blanks around it dropped, or
 // nothing when the line has no apostrophe.

@@ -113,11 +113,11 @@ bool RunEach(std::size_t count, unsigned threads, SiteProgress &progress,
             if (i >= count || stop.load())
                 break;
             work(i);
-            {
-                std::lock_guard<std::mutex> lock(mutex);
-                finished[i] = 1;
-            }
-            changed.notify_one();
+            std::lock_guard<std::mutex> lock(mutex);
+            finished[i] = 1;
+            // No wake-up per task: the calling thread looks every few
+            // milliseconds, and a thousand wake-ups would take the cores
+            // from the work.
         }
         std::lock_guard<std::mutex> lock(mutex);
         --running;
@@ -145,7 +145,7 @@ bool RunEach(std::size_t count, unsigned threads, SiteProgress &progress,
     bool cancelled = false;
     std::unique_lock<std::mutex> lock(mutex);
     for (;;) {
-        changed.wait_for(lock, std::chrono::milliseconds(100));
+        changed.wait_for(lock, std::chrono::milliseconds(10));
         const std::size_t before = told;
         while (told < count && finished[told]) {
             lock.unlock();

@@ -49,9 +49,11 @@ void ListFolder(const std::string &root, const std::string &relative, SiteListin
     std::vector<std::string> folders;
     for (const std::filesystem::directory_iterator end; !ec && it != end; it.increment(ec)) {
         const std::string name = PathText(it->path().filename());
+        // A folder, not a link to one. The kind the listing gave is taken
+        // where it gave one, so most entries cost no look of their own.
         std::error_code kindEc;
-        const auto status = it->symlink_status(kindEc);
-        if (!kindEc && std::filesystem::is_directory(status)) {
+        const bool link = it->is_symlink(kindEc);
+        if (!kindEc && !link && it->is_directory(kindEc) && !kindEc) {
             folders.push_back(name);
             continue;
         }

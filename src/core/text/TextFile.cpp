@@ -87,22 +87,37 @@ std::vector<std::string> SplitLines(std::string_view text) {
     return lines;
 }
 
+namespace {
+
+// The buffer of the thread's last reader, kept for its next one: a site
+// reads a thousand tasks, and a buffer this large would otherwise be mapped,
+// faulted in and unmapped for each.
+thread_local std::unique_ptr<char[]> spareBuffer;
+
+std::unique_ptr<char[]> ReadBuffer() {
+    if (spareBuffer)
+        return std::move(spareBuffer);
+    return std::make_unique_for_overwrite<char[]>(kBufferSize);
+}
+
+} // namespace
+
 TextLineReader::TextLineReader(const std::string &path) : path_(path) {
     std::string reason;
     file_ = OpenForReading(path, reason);
     if (!file_)
         throw FileOpenError(path, reason);
     owns_ = true;
-    buffer_ = std::make_unique_for_overwrite<char[]>(kBufferSize);
+    buffer_ = ReadBuffer();
 }
 
 TextLineReader::TextLineReader(std::FILE *stream) : file_(stream), path_("-") {
-    buffer_ = std::make_unique_for_overwrite<char[]>(kBufferSize);
+    buffer_ = ReadBuffer();
 }
 
 TextLineReader::TextLineReader(std::string_view bytes, std::string name)
     : path_(std::move(name)), held_(bytes) {
-    buffer_ = std::make_unique_for_overwrite<char[]>(kBufferSize);
+    buffer_ = ReadBuffer();
 }
 
 std::size_t TextLineReader::ReadSome(char *to, std::size_t want) {
@@ -175,6 +190,8 @@ std::string ReadTextBytes(const std::string &path, std::optional<std::uint64_t> 
 TextLineReader::~TextLineReader() {
     if (owns_ && file_)
         std::fclose(file_);
+    if (!spareBuffer)
+        spareBuffer = std::move(buffer_);
 }
 
 namespace {
