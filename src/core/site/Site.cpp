@@ -16,6 +16,7 @@
 #include <condition_variable>
 #include <filesystem>
 #include <functional>
+#include <future>
 #include <mutex>
 #include <optional>
 #include <system_error>
@@ -367,6 +368,22 @@ SiteReport MakeSite(const SiteRequest &request, const SiteInputs &given, Message
     // without its index yet (the first run) needs every task scanned: the
     // scan is that read.
     const bool fresh = !manifest.Find(std::string(kIndexPage));
+    // The index and the cross-reference as they are on the disk: read (the
+    // cross-reference of a large site is megabytes) while the tasks are.
+    const auto lookAtOwn = [&](std::string_view name) {
+        const ManifestEntry *entry = manifest.Find(std::string(name));
+        return LookAtFile(OutPath(request, name), entry);
+    };
+    std::future<std::pair<FileOnDisk, FileOnDisk>> ownOnDisk;
+    if (threads > 1 && !fresh) {
+        try {
+            ownOnDisk = std::async(std::launch::async, [&] {
+                return std::make_pair(lookAtOwn(kIndexPage), lookAtOwn(kXrefPage));
+            });
+        } catch (const std::system_error &) {
+            // No thread to be had: looked at after the tasks.
+        }
+    }
     progress.Stage(SiteStage::Reading, tasks.size());
     bool stopped = !RunEach(
         tasks.size(), threads, progress,
@@ -427,12 +444,14 @@ SiteReport MakeSite(const SiteRequest &request, const SiteInputs &given, Message
     for (const auto &name : request.names.Names())
         own.AddField(name);
     const std::uint64_t xrefInputs = own.Value();
-    const auto ownStale = [&](std::string_view name, std::uint64_t inputs) {
-        const ManifestEntry *entry = manifest.Find(std::string(name));
-        return MustWrite(entry, inputs, LookAtFile(OutPath(request, name), entry));
+    const std::pair<FileOnDisk, FileOnDisk> ownDisk =
+        ownOnDisk.valid() ? ownOnDisk.get()
+                          : std::make_pair(lookAtOwn(kIndexPage), lookAtOwn(kXrefPage));
+    const auto ownStale = [&](std::string_view name, std::uint64_t inputs, const FileOnDisk &disk) {
+        return MustWrite(manifest.Find(std::string(name)), inputs, disk);
     };
-    const bool indexStale = !stopped && ownStale(kIndexPage, indexInputs);
-    const bool xrefStale = !stopped && ownStale(kXrefPage, xrefInputs);
+    const bool indexStale = !stopped && ownStale(kIndexPage, indexInputs, ownDisk.first);
+    const bool xrefStale = !stopped && ownStale(kXrefPage, xrefInputs, ownDisk.second);
 
     // One more read for labels, remarks and names, of the tasks whose page
     // is made, or of all when the index or cross-reference is.
