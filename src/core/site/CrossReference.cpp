@@ -242,9 +242,12 @@ void ScanLine(std::string_view line, const XrefNames &names, Emit &&emit, bool e
     const std::size_t n = s.size();
     std::size_t i = 0;
     bool statementStart = true;
-    if (const std::string_view label = LabelDefinedBy(s); !label.empty()) {
-        emit(label, std::string_view(), XrefKind::Defined);
-        i = static_cast<std::size_t>(label.data() - s.data()) + label.size() + 1;
+    // A label is defined only where a colon stands.
+    if (runs::Find(s.data(), n, ':') != n) {
+        if (const std::string_view label = LabelDefinedBy(s); !label.empty()) {
+            emit(label, std::string_view(), XrefKind::Defined);
+            i = static_cast<std::size_t>(label.data() - s.data()) + label.size() + 1;
+        }
     }
     if (!everyLine && !MayHoldFind(s, i, names))
         return;
