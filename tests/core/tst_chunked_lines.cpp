@@ -1,4 +1,5 @@
 #include "TestFiles.h"
+#include "core/text/ByteRuns.h"
 #include "core/text/ChunkedLines.h"
 #include "core/text/TextFile.h"
 #include "system/Errors.h"
@@ -43,10 +44,29 @@ class Reversing : public LineTurn {
     }
 };
 
-Lines Expected(const Lines &lines) {
+// The same, after the line's number in the task: a chunk that counts its
+// lines wrongly shifts every line after it.
+class Numbering : public Reversing {
+  public:
+    bool NeedsLineNumbers() const override { return true; }
+    void Into(LineScratch &scratch, std::string_view line, ByteBuffer &out) const override {
+        const std::string number = std::to_string(scratch.lineNumber) + "|";
+        ByteWriter writer(out, number.size());
+        std::memcpy(writer.Cursor(), number.data(), number.size());
+        writer.Advance(writer.Cursor() + number.size());
+        writer.Commit();
+        Reversing::Into(scratch, line, out);
+    }
+    void To(LineScratch &scratch, std::string_view line, PieceSink &sink) const override {
+        sink.Put(std::to_string(scratch.lineNumber) + "|");
+        Reversing::To(scratch, line, sink);
+    }
+};
+
+Lines Expected(const Lines &lines, bool numbered = false) {
     Lines out;
-    for (const auto &line : lines)
-        out.push_back(Turned(line));
+    for (std::size_t i = 0; i < lines.size(); ++i)
+        out.push_back((numbered ? std::to_string(i + 1) + "|" : std::string()) + Turned(lines[i]));
     return out;
 }
 
@@ -133,20 +153,45 @@ std::vector<TurnCase> TurnCases() {
     return cases;
 }
 
+// The lines of a block counted sixteen bytes at a time, against the walk
+// that splits them, with breaks on both sides of each sixteen's edge.
+TEST(CountingLines, SameAsTheWalk) {
+    std::vector<std::string> blocks = {"", "a", "\r", "\n", "\r\n", "\n\r", "a\r\n\r\rb"};
+    for (const std::size_t at : {14u, 15u, 16u, 17u, 31u, 32u, 33u}) {
+        for (const char *breaks : {"\r\n", "\r", "\n", "\n\r", "\r\r\n"}) {
+            const std::string head(at, 'x');
+            blocks.push_back(head + breaks);
+            blocks.push_back(head + breaks + "tail");
+            blocks.push_back(head + breaks + std::string(20, 'y') + "\r\n");
+        }
+    }
+    for (const auto &block : blocks) {
+        std::size_t walked = 0;
+        runs::ForEachLine(block, [&walked](std::string_view) { ++walked; });
+        EXPECT_EQ(runs::CountLines(block), walked) << block.size() << " bytes";
+    }
+}
+
 class TurningLines : public ::testing::TestWithParam<TurnCase> {};
 
 TEST_P(TurningLines, EveryThreadCountGivesTheLinesInOrder) {
     TempDir dir;
     const std::string path = dir.Write("t.TSK", GetParam().bytes);
-    const Lines expected = Expected(GetParam().lines);
-    for (const unsigned threads : {1u, 2u, 3u, 8u}) {
-        TextLineReader reader(path);
-        Lines out;
-        VectorLineSink sink(out);
-        TurnLines(reader, Reversing(), sink, threads);
-        EXPECT_TRUE(out == expected) << threads << " threads: " << out.size() << " lines, "
-                                     << expected.size() << " expected";
-        EXPECT_EQ(reader.NulOffset(), GetParam().nul) << threads << " threads";
+    for (const bool numbered : {false, true}) {
+        const Lines expected = Expected(GetParam().lines, numbered);
+        for (const unsigned threads : {1u, 2u, 3u, 8u}) {
+            TextLineReader reader(path);
+            Lines out;
+            VectorLineSink sink(out);
+            if (numbered)
+                TurnLines(reader, Numbering(), sink, threads);
+            else
+                TurnLines(reader, Reversing(), sink, threads);
+            EXPECT_TRUE(out == expected)
+                << threads << " threads" << (numbered ? ", numbered: " : ": ") << out.size()
+                << " lines, " << expected.size() << " expected";
+            EXPECT_EQ(reader.NulOffset(), GetParam().nul) << threads << " threads";
+        }
     }
 }
 

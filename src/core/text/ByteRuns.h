@@ -98,4 +98,33 @@ template <typename F> void ForEachLine(std::string_view block, F f) {
     }
 }
 
+// How many lines ForEachLine finds in a block: the line breaks, a CR LF
+// pair counting once, and a last line without one. Sixteen bytes at a time
+// where the processor can.
+inline std::size_t CountLines(std::string_view block) {
+    const char *const s = block.data();
+    const std::size_t n = block.size();
+    std::size_t breaks = 0;
+    std::size_t i = 0;
+#ifdef __SSE2__
+    const Bytes cr = _mm_set1_epi8('\r');
+    const Bytes lf = _mm_set1_epi8('\n');
+    // Each CR and each LF, less each CR that an LF follows (that LF may
+    // stand in the next sixteen).
+    for (; i + 17 <= n; i += 16) {
+        const Bytes here = Load(s + i);
+        const unsigned crs = Mask(_mm_cmpeq_epi8(here, cr));
+        const unsigned lfs = Mask(_mm_cmpeq_epi8(here, lf));
+        const unsigned lfsAfter = Mask(_mm_cmpeq_epi8(Load(s + i + 1), lf));
+        breaks += static_cast<std::size_t>(std::popcount(crs) + std::popcount(lfs) -
+                                           std::popcount(crs & lfsAfter));
+    }
+#endif
+    for (; i < n; ++i)
+        if (s[i] == '\n' || (s[i] == '\r' && !(i + 1 < n && s[i + 1] == '\n')))
+            ++breaks;
+    const bool unbroken = n > 0 && s[n - 1] != '\n' && s[n - 1] != '\r';
+    return breaks + (unbroken ? 1 : 0);
+}
+
 } // namespace quillon::runs

@@ -38,13 +38,6 @@ class PartSink : public PieceSink {
     LineSink &sink_;
 };
 
-// How many lines ForEachLine finds in a block.
-std::size_t CountLines(std::string_view block) {
-    std::size_t count = 0;
-    runs::ForEachLine(block, [&count](std::string_view) { ++count; });
-    return count;
-}
-
 struct Chunk {
     enum class State { Free, Busy, Done };
     TextBlock in;   // whole task lines, as they stand in the file
@@ -137,7 +130,7 @@ class Run {
         if (any && countLines_) {
             // Still the only reader: the chunks are numbered in file order.
             chunk.firstLine = linesRead_ + 1;
-            linesRead_ += CountLines(chunk.in.View());
+            linesRead_ += runs::CountLines(chunk.in.View());
         }
         lock.lock();
         reading_ = false;
