@@ -631,6 +631,14 @@ template <bool Tabs> inline bool IsPadSeparator(char c) {
     return c == ' ' || c == '=' || c == '<' || c == '>' || (Tabs && c == '\t');
 }
 
+// n blanks at p, sixteen at a time: up to fifteen more are written, which the
+// caller has room for.
+inline void PutBlanks(char *p, std::size_t n) {
+    static constexpr char kBlanks[] = "                ";
+    for (std::size_t k = 0; k < n; k += 16)
+        std::memcpy(p + k, kBlanks, 16);
+}
+
 // Every TAB of [from, to) as a blank (no tag or entity holds one).
 inline void BlankTabs(char *from, const char *to) {
     const auto n = static_cast<std::size_t>(to - from);
@@ -766,15 +774,29 @@ char *FormatMarkLine(char *const start, const char *s, std::size_t size,
         if (remarkSize > 2 && codeSize > 1) {
             const std::size_t used = settings.alignRight ? codeSize + remarkSize : codeSize;
             if (used < column) {
-                std::memset(p, ' ', column - used);
+                PutBlanks(p, column - used);
                 p += column - used;
             }
         }
     }
-    // As EndLine: the blank that ends the code part, the remark, the fill.
+    // As EndLine: the blank that ends the code part, the fill, the remark.
+    // The fill is worked out for the remark's HTML without entities and
+    // made first, whole blocks of blanks; a remark with entities is longer
+    // and is moved back over the blanks it does not need.
     *p++ = ' ';
     char *const codeEnd = p;
+    const auto codeSize = static_cast<std::size_t>(codeEnd - start);
+    const std::size_t leastRemark =
+        hasRemark ? kRemarkOpening.size() + 1 + (blank ? 1 : 0) + bodySize + kRemarkClosing.size()
+                  : 0;
+    std::size_t fill = 0;
+    if (codeSize > 2 && codeSize + leastRemark < kFillWidth) {
+        fill = kFillWidth - codeSize - leastRemark;
+        PutBlanks(codeEnd, fill);
+        p += fill;
+    }
     if (hasRemark) {
+        char *const remark = p;
         std::memcpy(p, kRemarkOpening.data(), kRemarkOpening.size());
         p += kRemarkOpening.size();
         *p++ = '\'';
@@ -786,14 +808,13 @@ char *FormatMarkLine(char *const start, const char *s, std::size_t size,
             BlankTabs(from, p);
         std::memcpy(p, kRemarkClosing.data(), kRemarkClosing.size());
         p += kRemarkClosing.size();
-    }
-    const auto codeSize = static_cast<std::size_t>(codeEnd - start);
-    const auto remarkSize = static_cast<std::size_t>(p - codeEnd);
-    if (codeSize > 2 && codeSize + remarkSize < kFillWidth) {
-        const std::size_t fill = kFillWidth - codeSize - remarkSize;
-        std::memmove(codeEnd + fill, codeEnd, remarkSize);
-        std::memset(codeEnd, ' ', fill);
-        p += fill;
+        const auto remarkSize = static_cast<std::size_t>(p - remark);
+        if (fill > 0 && remarkSize > leastRemark) {
+            const std::size_t entities = remarkSize - leastRemark;
+            const std::size_t less = fill > entities ? fill - entities : 0;
+            std::memmove(codeEnd + less, remark, remarkSize);
+            p = codeEnd + less + remarkSize;
+        }
     }
     return p;
 }

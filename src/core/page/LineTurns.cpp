@@ -69,6 +69,10 @@ void FormattedAndMarkedUp::Into(LineScratch &scratch, std::string_view line,
         return;
     }
     // One pass over the line, straight into out.
+    if (!marks_.Any()) {
+        FormatAndMarkupLineInto(out, scratch.first, line, settings_, keywords_);
+        return;
+    }
     OpenMarkedLine(out, marks_, scratch.lineNumber);
     FormatAndMarkupLineInto(out, scratch.first, line, settings_, keywords_);
     CloseMarkedLine(out, marks_);
