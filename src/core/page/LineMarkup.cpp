@@ -580,6 +580,14 @@ enum OnePassClass : unsigned char {
     kOneTab,      // written as a blank
 };
 
+// What a byte a word stops at does.
+enum WordStopKind : unsigned char {
+    kWordEnds,     // a blank, "(" or a TAB that becomes a blank: written after the word
+    kWordEntity,   // written as an entity inside the word
+    kWordOperator, // ends the word; the blank before the operator follows it
+    kWordQuote,    // opens a string for the padding inside the word
+};
+
 template <bool Tabs, bool Pad> struct OnePassTables {
     static constexpr std::array<unsigned char, 256> kClasses = [] {
         std::array<unsigned char, 256> table{};
@@ -622,6 +630,15 @@ template <bool Tabs, bool Pad> struct OnePassTables {
             table['\t'] = 1;
         if (Pad)
             table['='] = table['"'] = 1;
+        return table;
+    }();
+    static constexpr std::array<unsigned char, 256> kWordStopKind = [] {
+        std::array<unsigned char, 256> table{};
+        table['&'] = table['<'] = table['>'] = kWordEntity;
+        if (Pad) {
+            table['='] = table['<'] = table['>'] = kWordOperator;
+            table['"'] = kWordQuote;
+        }
         return table;
     }();
 };
@@ -702,25 +719,24 @@ char *FormatMarkCode(char *p, const char *s, std::size_t n, const KeywordList &k
             char *w = p;
             *w++ = c;
             std::size_t end = i + 1;
+            unsigned char stop = kWordEnds;
             for (;;) {
                 end = runs::CopyRun(w, s, end, n, Tables::kWordStop);
                 if (end == n)
                     break;
-                const char d = s[end];
-                if (d == ' ' || d == '(' || (Tabs && d == '\t') || (Pad && d == '='))
+                stop = Tables::kWordStopKind[static_cast<unsigned char>(s[end])];
+                if (stop != kWordEntity)
                     break;
-                if (Pad && (d == '<' || d == '>'))
-                    break;
-                if (Pad && d == '"')
-                    return nullptr;
-                w = PutEntity(w, d);
+                w = PutEntity(w, s[end]);
                 ++end;
             }
+            if (stop == kWordQuote)
+                return nullptr;
             p = keywords.Contains(std::string_view(s + i, end - i)) ? PutKeyword(p, s + i, end - i)
                                                                     : w;
             if (end == n) {
                 i = n;
-            } else if (Pad && IsOperator(s[end])) {
+            } else if (stop == kWordOperator) {
                 i = end; // the operator writes the blank that ends the word
             } else {
                 *p++ = Tabs && s[end] == '\t' ? ' ' : s[end];
