@@ -86,6 +86,30 @@ void BM_WholePageOfTask(benchmark::State &state) {
 }
 BENCHMARK(BM_WholePageOfTask)->Unit(benchmark::kMillisecond);
 
+// What --auto does to each line: formatted, then marked up (two passes
+// through a scratch buffer, range(0) 0), or both in one pass (1); all the
+// formatter's settings on (range(1) 1) or off (0).
+void BM_FormatAndMarkupTask(benchmark::State &state) {
+    const FormatSettings settings = state.range(1) ? AllOn() : FormatSettings{};
+    const bool onePass = state.range(0) == 1;
+    ByteBuffer out;
+    ByteBuffer scratch;
+    for (auto _ : state) {
+        for (const auto &line : Task()) {
+            out.Clear();
+            if (onePass) {
+                FormatAndMarkupLineInto(out, scratch, line, settings, Keywords());
+            } else {
+                scratch.Clear();
+                MarkupLineInto(out, FormatLineInto(scratch, line, settings), Keywords());
+            }
+        }
+        benchmark::DoNotOptimize(out.bytes.data());
+    }
+    state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(Task().size()));
+}
+BENCHMARK(BM_FormatAndMarkupTask)->ArgsProduct({{0, 1}, {0, 1}})->Unit(benchmark::kMillisecond);
+
 const std::string &MegabyteLine(int kind) {
     static const std::string lines[] = {std::string(1 << 20, '='), std::string(1 << 20, '<'),
                                         std::string(1 << 20, 'A'), [] {

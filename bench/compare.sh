@@ -12,7 +12,9 @@
 # remark), or siteN for a folder of N generated tasks of 1000 lines each, made
 # into pages by --auto (each beside its task) and into a site by --site, then
 # by --site again with nothing changed. Default sizes: 10000 100000 1000000
-# long16M long50M site1000. highlight,
+# long16M long50M site1000. cp-page copies the page --auto makes of the
+# task (made once, untimed, before the rounds): the floor of writing the page
+# itself. highlight,
 # source-highlight and pygmentize take minutes on one long line, so they are
 # left out of the long-line tasks and show "-" there.
 #
@@ -62,7 +64,7 @@ speeds_before=$(core_speeds)
 : >"$results"
 
 tools=(quillon-auto quillon-auto-sync quillon-auto-j1 quillon-auto-j2 quillon-convert quillon-page
-  quillon-format highlight source-highlight pygmentize cp cat quillon-site quillon-site-rerun)
+  quillon-format highlight source-highlight pygmentize cp cp-page cat quillon-site quillon-site-rerun)
 # A folder of tasks: --auto against the site, first made and then made again.
 site_tools=" quillon-auto quillon-site quillon-site-rerun "
 slow_tools=" highlight source-highlight pygmentize "
@@ -83,6 +85,7 @@ command_for() { # tool task out
     # version manager's shell shim, which adds its own start-up to every run.
     pygmentize) echo "/usr/bin/pygmentize -l qbasic -f html -o $out $task" ;;
     cp) echo "cp $task $out" ;;
+    cp-page) echo "cp $work/page.HTML $out" ;;
     cat) echo "cat $task" ;; # its standard output goes to $out, see stdout_for
   esac
 }
@@ -127,6 +130,10 @@ for size in "${sizes[@]}"; do
     "$bin/quillon-gentask" "$size" 7 >"$task"
   fi
   bytes=$(find "$task" -name '*.TSK' -printf '%s\n' | awk '{ s += $1 } END { print s }')
+  if [[ $size != site* ]]; then
+    "$bin/quillon-convert" --auto -q "$task"
+    mv "${task%.TSK}.HTML" "$work/page.HTML"
+  fi
   for ((r = 1; r <= rounds; r++)); do
     for tool in "${tools[@]}"; do
       slow=0
@@ -158,7 +165,7 @@ for size in "${sizes[@]}"; do
       printf 'time\t%s\t%s\t%s\t%s\n' "$size" "$bytes" "$tool" "$secs" >>"$results"
     done
   done
-  rm -rf "$work"/out.* "$work"/task* "$work"/site*
+  rm -rf "$work"/out.* "$work"/task* "$work"/site* "$work"/page.HTML
 done
 
 speeds_after=$(core_speeds)
@@ -233,8 +240,13 @@ if line_sizes:
     on, judge = f"on {big} lines", big == "1000000"
     auto = median(big, "quillon-auto")
     goal(f"--auto / cp {on}", ratio(auto, median(big, "cp")), 4, True, judge)
-    goal(f"highlight / --auto {on}", ratio(median(big, "highlight"), auto), 100, False, judge)
-    goal(f"source-highlight / --auto {on}", ratio(median(big, "source-highlight"), auto), 250, False, judge)
+    # The floor is writing the page: cp of --auto's own page.
+    page = median(big, "cp-page")
+    goal(f"--auto / cp of its own page {on}", ratio(auto, page), 3, True, judge)
+    goal(f"--auto -j 1 / cp of its own page {on}", ratio(median(big, "quillon-auto-j1"), page), 4, True,
+         judge)
+    goal(f"highlight / --auto {on}", ratio(median(big, "highlight"), auto), 150, False, judge)
+    goal(f"source-highlight / --auto {on}", ratio(median(big, "source-highlight"), auto), 400, False, judge)
     goal(f"--auto peak MB {on}", peak_mb(big, "quillon-auto"), 8, True, judge)
     goal(f"-j 1 / -j 2 {on}", ratio(median(big, "quillon-auto-j1"), median(big, "quillon-auto-j2")), 1.8, False,
          judge)

@@ -5,7 +5,7 @@
 // TABs when asked); a line stays one line. The line handed on in pieces of a
 // slice the first byte's high bits pick (1 to 16 bytes), joined, is the
 // formatted line, and those pieces marked up as they come are the markup of
-// the formatted line.
+// the formatted line; so is the line formatted and marked up in one pass.
 #include "FuzzSupport.h"
 #include "core/keywords/KeywordList.h"
 #include "core/page/LineFormatter.h"
@@ -78,7 +78,17 @@ extern "C" int LLVMFuzzerTestOneInput(const unsigned char *data, std::size_t siz
     ToMarking formatted(marking);
     FormatLineTo(scratch, line, settings, formatted, slice);
     marking.Finish();
-    Check(html.text == MarkupLine(once, keywords),
+    const std::string twoPasses = MarkupLine(once, keywords);
+    Check(html.text == twoPasses,
           "the formatted pieces marked up are not the markup of the formatted line");
+
+    // The one pass, after what an earlier line left in its buffer.
+    ByteBuffer page;
+    ByteBuffer onePassScratch;
+    FormatAndMarkupLineInto(page, onePassScratch, "X=1 'before", settings, keywords);
+    const std::size_t before = page.used;
+    Check(FormatAndMarkupLineInto(page, onePassScratch, line, settings, keywords) == twoPasses &&
+              page.used == before + twoPasses.size(),
+          "the one pass is not the markup of the formatted line");
     return 0;
 }

@@ -7,9 +7,11 @@
 // of that size, the line's HTML is the same. With links to the input's own
 // labels and to tasks whose addresses hold every awkward byte, the line with
 // its links taken out is the line without them, and no address leaves its
-// attribute.
+// attribute. Formatted and marked up in one pass (settings from the input's
+// first byte), it is the markup of the formatted line.
 #include "FuzzSupport.h"
 #include "core/keywords/KeywordList.h"
+#include "core/page/LineFormatter.h"
 #include "core/page/LineMarkup.h"
 #include "core/page/ListingMarks.h"
 #include "core/text/TextFile.h"
@@ -126,6 +128,20 @@ extern "C" int LLVMFuzzerTestOneInput(const unsigned char *data, std::size_t siz
     marks.tasks = &tasks;
     for (const auto &line : lines) {
         const std::string html = MarkupLine(line, keywords);
+        // Formatted and marked up in one pass, under the settings the input's
+        // first byte picks, it is the markup of the formatted line.
+        FormatSettings settings;
+        const unsigned flags = size > 0 ? data[0] : 0;
+        settings.tabToSpace = flags & 1;
+        settings.spaceAround = flags & 2;
+        settings.remarksFixed = flags & 4;
+        settings.alignRight = flags & 8;
+        settings.remarkColumn = static_cast<int>(flags >> 4) * 7;
+        ByteBuffer onePass;
+        ByteBuffer formatted;
+        Check(FormatAndMarkupLineInto(onePass, scratch, line, settings, keywords) ==
+                  MarkupLine(FormatLineInto(formatted, line, settings), keywords),
+              "the one pass is not the markup of the formatted line");
         ByteBuffer linked;
         Check(WithoutLinks(MarkupLinkedLineInto(linked, line, keywords, marks)) == html,
               "the line with its links taken out is not the line without them");

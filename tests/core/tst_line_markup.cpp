@@ -1,5 +1,6 @@
 // One listing line: keywords, strings, the remark and the fill to 75.
 #include "core/keywords/KeywordList.h"
+#include "core/page/LineFormatter.h"
 #include "core/page/LineMarkup.h"
 
 #include <gtest/gtest.h>
@@ -95,6 +96,56 @@ TEST(MarkupLine, FillReachesExactly75OrLeavesTheLine) {
         // IF tagged, its blank, the word, its blank, the appended blank.
         const std::size_t natural = 9 + 1 + n + 1 + 1 + Remark("'c").size();
         EXPECT_EQ(result.size(), std::max<std::size_t>(natural, 75)) << n;
+    }
+}
+
+// Formatted and marked up in one pass, a line is what the formatter and then
+// the markup make of it, under every combination of the settings: the lines
+// where the padding, the TABs, the trimming and the words meet.
+TEST(FormatAndMarkupLine, OnePassIsFormattedThenMarkedUp) {
+    const KeywordList keywords(std::vector<std::string>{"IF", "THEN", "A", "GOSUB", "B"});
+    const char *const lines[] = {
+        "",
+        "=X",
+        "<>A",
+        "IF A<=B THEN GOSUB pick 'r",
+        "A=B",
+        "A\t=\tB",
+        "A\tB=C",
+        "A(1)=2",
+        "PRINT \"x=y\";A",
+        "A\"x=y\" B=C", // a quote inside a word: a string for the padding only
+        "A\"x y\"=B",
+        "PRINT \"open = <", // a string to the end of the code part
+        "PRINT \"\tx\t\"",
+        "A=   ",
+        "   ",
+        "A = B   '  x  ",
+        "A\t'\t",
+        "'",
+        "X='",
+        "X '   ",
+        "X '\tr\t",
+        "A&B<C>D 'a<b&c",
+        "IF A THEN B ' a remark long enough to pass the column and the fill width too",
+        "\xe9t\xe9=1 '\xe9",
+    };
+    for (unsigned flags = 0; flags < 16; ++flags) {
+        for (const int column : {0, 3, 20, 60}) {
+            FormatSettings settings;
+            settings.tabToSpace = flags & 1;
+            settings.spaceAround = flags & 2;
+            settings.remarksFixed = flags & 4;
+            settings.alignRight = flags & 8;
+            settings.remarkColumn = column;
+            for (const char *line : lines) {
+                ByteBuffer out;
+                ByteBuffer scratch;
+                EXPECT_EQ(FormatAndMarkupLineInto(out, scratch, line, settings, keywords),
+                          MarkupLine(FormatLine(line, settings), keywords))
+                    << "flags " << flags << ", column " << column << ": " << line;
+            }
+        }
     }
 }
 

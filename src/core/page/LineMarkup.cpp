@@ -1,6 +1,7 @@
 #include "core/page/LineMarkup.h"
 
 #include "core/keywords/KeywordList.h"
+#include "core/page/LineFormatter.h"
 #include "core/page/ListingMarks.h"
 #include "core/text/ByteRuns.h"
 #include "core/text/ByteWriter.h"
@@ -560,6 +561,307 @@ std::string_view MarkupLineInto(ByteBuffer &out, std::string_view line,
     std::size_t wordStart = 0;
     char *const p = MarkCode<true>(start, s, 0, n, keywords, open, wordStart);
     writer.Advance(EndLine(start, p, s + n, remark, 0));
+    const std::size_t begin = static_cast<std::size_t>(start - out.bytes.data());
+    writer.Commit();
+    return out.View().substr(begin);
+}
+
+namespace {
+
+// The one pass: the formatter's changes are made as the markup walks the
+// task's own bytes. What the walk does at a byte of the code part, under the
+// formatter's TAB and operator settings.
+enum OnePassClass : unsigned char {
+    kOnePlain,
+    kOneWordStart,
+    kOneQuote,
+    kOneEntity,
+    kOneOperator, // set off by blanks
+    kOneTab,      // written as a blank
+};
+
+// What a byte a word stops at does.
+enum WordStopKind : unsigned char {
+    kWordEnds,     // a blank, "(" or a TAB that becomes a blank: written after the word
+    kWordEntity,   // written as an entity inside the word
+    kWordOperator, // ends the word; the blank before the operator follows it
+    kWordQuote,    // opens a string for the padding inside the word
+};
+
+template <bool Tabs, bool Pad> struct OnePassTables {
+    static constexpr std::array<unsigned char, 256> kClasses = [] {
+        std::array<unsigned char, 256> table{};
+        for (unsigned c = 0; c < 256; ++c) {
+            switch (kClass[c]) {
+            case kWordStart:
+                table[c] = kOneWordStart;
+                break;
+            case kQuote:
+                table[c] = kOneQuote;
+                break;
+            case kEntity:
+                table[c] = kOneEntity;
+                break;
+            default:
+                table[c] = kOnePlain;
+                break;
+            }
+        }
+        if (Tabs)
+            table['\t'] = kOneTab;
+        if (Pad)
+            table['='] = table['<'] = table['>'] = kOneOperator;
+        return table;
+    }();
+    // The bytes a plain run stops at.
+    static constexpr std::array<unsigned char, 256> kRunStop = [] {
+        std::array<unsigned char, 256> table{};
+        for (unsigned c = 0; c < 256; ++c)
+            table[c] = kClasses[c] != kOnePlain;
+        return table;
+    }();
+    // The bytes a word stops at: its end (a blank, "(", a TAB that becomes
+    // a blank, an operator that gets one before it), an entity, or a double
+    // quote that opens a string for the padding but not for the markup.
+    static constexpr std::array<unsigned char, 256> kWordStop = [] {
+        std::array<unsigned char, 256> table{};
+        table[' '] = table['('] = table['&'] = table['<'] = table['>'] = 1;
+        if (Tabs)
+            table['\t'] = 1;
+        if (Pad)
+            table['='] = table['"'] = 1;
+        return table;
+    }();
+    static constexpr std::array<unsigned char, 256> kWordStopKind = [] {
+        std::array<unsigned char, 256> table{};
+        table['&'] = table['<'] = table['>'] = kWordEntity;
+        if (Pad) {
+            table['='] = table['<'] = table['>'] = kWordOperator;
+            table['"'] = kWordQuote;
+        }
+        return table;
+    }();
+};
+
+// A blank or an operator, as the padding sees a byte of the code part.
+template <bool Tabs> inline bool IsPadSeparator(char c) {
+    return c == ' ' || c == '=' || c == '<' || c == '>' || (Tabs && c == '\t');
+}
+
+// n blanks at p, sixteen at a time: up to fifteen more are written, which the
+// caller has room for.
+inline void PutBlanks(char *p, std::size_t n) {
+    static constexpr char kBlanks[] = "                ";
+    for (std::size_t k = 0; k < n; k += 16)
+        std::memcpy(p + k, kBlanks, 16);
+}
+
+// Every TAB of [from, to) as a blank (no tag or entity holds one).
+inline void BlankTabs(char *from, const char *to) {
+    const auto n = static_cast<std::size_t>(to - from);
+    for (std::size_t t = runs::Find(from, n, '\t'); t < n;
+         t += 1 + runs::Find(from + t + 1, n - t - 1, '\t'))
+        from[t] = ' ';
+}
+
+// The HTML of the formatted code part s[0, n), written at p; inserted counts
+// the blanks the padding adds. Null when a double quote stands inside a word
+// under the padding: the formatter opens a string there and the markup does
+// not, so the two would see what follows differently.
+template <bool Tabs, bool Pad>
+char *FormatMarkCode(char *p, const char *s, std::size_t n, const KeywordList &keywords,
+                     std::size_t &inserted) {
+    using Tables = OnePassTables<Tabs, Pad>;
+    std::size_t i = 0;
+    while (i < n) {
+        const char c = s[i];
+        switch (Tables::kClasses[static_cast<unsigned char>(c)]) {
+        case kOnePlain:
+            i = runs::CopyRun(p, s, i, n, Tables::kRunStop);
+            break;
+        case kOneTab:
+            *p++ = ' ';
+            ++i;
+            break;
+        case kOneEntity:
+            p = PutEntity(p, c);
+            ++i;
+            break;
+        case kOneOperator:
+            // The byte before in the task is the one written before: a blank
+            // after an operator never comes before another operator. The
+            // line's first byte has no blank or operator before it.
+            if (i == 0 || !IsPadSeparator<Tabs>(s[i - 1])) {
+                *p++ = ' ';
+                ++inserted;
+            }
+            p = c == '=' ? (*p = '=', p + 1) : PutEntity(p, c);
+            if (i + 1 == n || !IsPadSeparator<Tabs>(s[i + 1])) {
+                *p++ = ' ';
+                ++inserted;
+            }
+            ++i;
+            break;
+        case kOneQuote: {
+            // The padding and the markup both pass over a string whole.
+            const std::size_t close = i + 1 + runs::Find(s + i + 1, n - i - 1, '"');
+            const std::size_t end = std::min(close + 1, n);
+            char *const from = p;
+            p = PutListingText(p, s + i, end - i);
+            if constexpr (Tabs)
+                BlankTabs(from, p);
+            i = end;
+            break;
+        }
+        default: {
+            // The word is written while its end is looked for; a keyword
+            // writes it again behind its opening tag.
+            char *w = p;
+            *w++ = c;
+            std::size_t end = i + 1;
+            unsigned char stop = kWordEnds;
+            for (;;) {
+                end = runs::CopyRun(w, s, end, n, Tables::kWordStop);
+                if (end == n)
+                    break;
+                stop = Tables::kWordStopKind[static_cast<unsigned char>(s[end])];
+                if (stop != kWordEntity)
+                    break;
+                w = PutEntity(w, s[end]);
+                ++end;
+            }
+            if (stop == kWordQuote)
+                return nullptr;
+            p = keywords.Contains(std::string_view(s + i, end - i)) ? PutKeyword(p, s + i, end - i)
+                                                                    : w;
+            if (end == n) {
+                i = n;
+            } else if (stop == kWordOperator) {
+                i = end; // the operator writes the blank that ends the word
+            } else {
+                *p++ = Tabs && s[end] == '\t' ? ' ' : s[end];
+                i = end + 1;
+            }
+            break;
+        }
+        }
+    }
+    return p;
+}
+
+// The whole formatted and marked-up line s[0, size) at start; returns its
+// end, or null as FormatMarkCode does.
+template <bool Tabs, bool Pad>
+char *FormatMarkLine(char *const start, const char *s, std::size_t size,
+                     const FormatSettings &settings, const KeywordList &keywords) {
+    const std::size_t n = runs::Find(s, size, '\'');
+    std::size_t inserted = 0;
+    char *p = FormatMarkCode<Tabs, Pad>(start, s, n, keywords, inserted);
+    if (!p)
+        return nullptr;
+    // The remark runs from the first apostrophe on and always has a blank
+    // after its apostrophe.
+    const bool hasRemark = n < size;
+    const char *const body = s + n + 1;
+    std::size_t bodySize = hasRemark ? size - n - 1 : 0;
+    const auto isBlank = [](char c) { return c == ' ' || (Tabs && c == '\t'); };
+    const bool blankAfterApostrophe = bodySize == 0 || !isBlank(body[0]);
+    bool blank = hasRemark && blankAfterApostrophe;
+    if (settings.remarksFixed) {
+        // Trailing blanks of both parts go; the code part keeps exactly one.
+        // A blank at the end of the HTML is one at the end of the formatted
+        // code part.
+        std::size_t trimmed = 0;
+        while (p > start && p[-1] == ' ') {
+            --p;
+            ++trimmed;
+        }
+        *p++ = ' ';
+        const std::size_t codeSize = n + inserted - trimmed + 1;
+        while (bodySize > 0 && isBlank(body[bodySize - 1]))
+            --bodySize;
+        std::size_t remarkSize = 0;
+        if (hasRemark) {
+            // An apostrophe with nothing after it loses the blank it was given.
+            remarkSize = bodySize == 0 ? 1 : 1 + (blankAfterApostrophe ? 1 : 0) + bodySize;
+            blank = blankAfterApostrophe && remarkSize > 1;
+        }
+        const std::size_t column = settings.remarkColumn > 0 ? settings.remarkColumn : 0;
+        if (remarkSize > 2 && codeSize > 1) {
+            const std::size_t used = settings.alignRight ? codeSize + remarkSize : codeSize;
+            if (used < column) {
+                PutBlanks(p, column - used);
+                p += column - used;
+            }
+        }
+    }
+    // As EndLine: the blank that ends the code part, the fill, the remark.
+    // The fill is worked out for the remark's HTML without entities and
+    // made first, whole blocks of blanks; a remark with entities is longer
+    // and is moved back over the blanks it does not need.
+    *p++ = ' ';
+    char *const codeEnd = p;
+    const auto codeSize = static_cast<std::size_t>(codeEnd - start);
+    const std::size_t leastRemark =
+        hasRemark ? kRemarkOpening.size() + 1 + (blank ? 1 : 0) + bodySize + kRemarkClosing.size()
+                  : 0;
+    std::size_t fill = 0;
+    if (codeSize > 2 && codeSize + leastRemark < kFillWidth) {
+        fill = kFillWidth - codeSize - leastRemark;
+        PutBlanks(codeEnd, fill);
+        p += fill;
+    }
+    if (hasRemark) {
+        char *const remark = p;
+        std::memcpy(p, kRemarkOpening.data(), kRemarkOpening.size());
+        p += kRemarkOpening.size();
+        *p++ = '\'';
+        if (blank)
+            *p++ = ' ';
+        char *const from = p;
+        p = PutListingText(p, body, bodySize);
+        if constexpr (Tabs)
+            BlankTabs(from, p);
+        std::memcpy(p, kRemarkClosing.data(), kRemarkClosing.size());
+        p += kRemarkClosing.size();
+        const auto remarkSize = static_cast<std::size_t>(p - remark);
+        if (fill > 0 && remarkSize > leastRemark) {
+            const std::size_t entities = remarkSize - leastRemark;
+            const std::size_t less = fill > entities ? fill - entities : 0;
+            std::memmove(codeEnd + less, remark, remarkSize);
+            p = codeEnd + less + remarkSize;
+        }
+    }
+    return p;
+}
+
+} // namespace
+
+std::string_view FormatAndMarkupLineInto(ByteBuffer &out, ByteBuffer &scratch,
+                                         std::string_view line, const FormatSettings &settings,
+                                         const KeywordList &keywords) {
+    const std::size_t column =
+        settings.remarksFixed && settings.remarkColumn > 0 ? settings.remarkColumn : 0;
+    // Room for the worst case: every byte of the code part an operator set
+    // off by blanks, every byte of the remark an entity.
+    ByteWriter writer(out, RoomFor(3 * line.size()) + column + kRemarkOpening.size() +
+                               kRemarkClosing.size() + kFillWidth + 16);
+    char *const start = writer.Cursor();
+    const char *const s = line.data();
+    const std::size_t n = line.size();
+    char *p;
+    if (settings.tabToSpace)
+        p = settings.spaceAround ? FormatMarkLine<true, true>(start, s, n, settings, keywords)
+                                 : FormatMarkLine<true, false>(start, s, n, settings, keywords);
+    else
+        p = settings.spaceAround ? FormatMarkLine<false, true>(start, s, n, settings, keywords)
+                                 : FormatMarkLine<false, false>(start, s, n, settings, keywords);
+    if (!p) {
+        // Nothing was committed: the two passes write at the same place.
+        scratch.Clear();
+        return MarkupLineInto(out, FormatLineInto(scratch, line, settings), keywords);
+    }
+    writer.Advance(p);
     const std::size_t begin = static_cast<std::size_t>(start - out.bytes.data());
     writer.Commit();
     return out.View().substr(begin);

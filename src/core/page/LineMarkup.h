@@ -11,6 +11,7 @@
 namespace quillon {
 
 class KeywordList;
+struct FormatSettings;
 struct ListingMarks;
 
 inline constexpr std::string_view kRemarkOpening = "<i><FONT COLOR=\"#000099\">";
@@ -41,6 +42,14 @@ std::string_view MarkupLineInto(ByteBuffer &out, std::string_view line,
 // link to make, the line is what MarkupLineInto makes.
 std::string_view MarkupLinkedLineInto(ByteBuffer &out, std::string_view line,
                                       const KeywordList &keywords, const ListingMarks &marks);
+
+// MarkupLineInto(FormatLineInto(line, settings), keywords) in one walk over
+// the line's bytes, straight into out, with no formatted copy in between. The
+// rare line whose words and strings the two passes would see differently (a
+// double quote inside a word) goes the two-pass way through scratch.
+std::string_view FormatAndMarkupLineInto(ByteBuffer &out, ByteBuffer &scratch,
+                                         std::string_view line, const FormatSettings &settings,
+                                         const KeywordList &keywords);
 
 // What goes around a listing line that marks number or anchor (lineNumber
 // from 1), and after it: nothing when marks has neither.

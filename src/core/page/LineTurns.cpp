@@ -61,9 +61,21 @@ void MarkedUp::To(LineScratch &scratch, std::string_view line, PieceSink &sink) 
 
 void FormattedAndMarkedUp::Into(LineScratch &scratch, std::string_view line,
                                 ByteBuffer &out) const {
-    scratch.first.Clear();
-    MarkInto(FormatLineInto(scratch.first, line, settings_), keywords_, marks_, scratch.lineNumber,
-             out);
+    if (marks_.anchors && (marks_.labels || marks_.tasks)) {
+        // Links: formatted first, then marked up with them.
+        scratch.first.Clear();
+        MarkInto(FormatLineInto(scratch.first, line, settings_), keywords_, marks_,
+                 scratch.lineNumber, out);
+        return;
+    }
+    // One pass over the line, straight into out.
+    if (!marks_.Any()) {
+        FormatAndMarkupLineInto(out, scratch.first, line, settings_, keywords_);
+        return;
+    }
+    OpenMarkedLine(out, marks_, scratch.lineNumber);
+    FormatAndMarkupLineInto(out, scratch.first, line, settings_, keywords_);
+    CloseMarkedLine(out, marks_);
 }
 
 void FormattedAndMarkedUp::To(LineScratch &scratch, std::string_view line, PieceSink &sink) const {
