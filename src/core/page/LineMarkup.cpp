@@ -287,26 +287,46 @@ char *MarkCode(char *p, const char *s, std::size_t i, std::size_t n, const Keywo
     return p;
 }
 
+// n blanks at p, sixteen at a time: up to fifteen more are written, which the
+// caller has room for.
+inline void PutBlanks(char *p, std::size_t n) {
+    static constexpr char kBlanks[] = "                ";
+    for (std::size_t k = 0; k < n; k += 16)
+        std::memcpy(p + k, kBlanks, 16);
+}
+
 // What follows the code part's HTML, which runs from start to p: the blank
 // that ends it, the remark (n bytes at s) in italics and colour, and the fill
 // that brings the two to the fill width. tagBytes of the code part's HTML
-// are links, left out of the fill's count. Returns the end of the line.
+// are links, left out of the fill's count. Returns the end of the line. The
+// fill is worked out for the remark's HTML without entities and made first,
+// whole blocks of blanks (room for fifteen more past the line's end must be
+// there); a remark with entities is longer and is moved back over the
+// blanks it does not need.
 inline char *EndLine(char *start, char *p, const char *s, std::size_t n, std::size_t tagBytes) {
     *p++ = ' ';
     char *const codeEnd = p;
+    const auto codeSize = static_cast<std::size_t>(codeEnd - start) - tagBytes;
+    const std::size_t leastRemark = n > 0 ? kRemarkOpening.size() + n + kRemarkClosing.size() : 0;
+    std::size_t fill = 0;
+    if (codeSize > 2 && codeSize + leastRemark < kFillWidth) {
+        fill = kFillWidth - codeSize - leastRemark;
+        PutBlanks(codeEnd, fill);
+        p += fill;
+    }
     if (n > 0) {
+        char *const remark = p;
         std::memcpy(p, kRemarkOpening.data(), kRemarkOpening.size());
         p = PutListingText(p + kRemarkOpening.size(), s, n);
         std::memcpy(p, kRemarkClosing.data(), kRemarkClosing.size());
         p += kRemarkClosing.size();
-    }
-    const auto codeSize = static_cast<std::size_t>(codeEnd - start) - tagBytes;
-    const auto remarkSize = static_cast<std::size_t>(p - codeEnd);
-    if (codeSize > 2 && codeSize + remarkSize < kFillWidth) {
-        const std::size_t fill = kFillWidth - codeSize - remarkSize;
-        std::memmove(codeEnd + fill, codeEnd, remarkSize);
-        std::memset(codeEnd, ' ', fill);
-        p += fill;
+        const auto remarkSize = static_cast<std::size_t>(p - remark);
+        if (fill > 0 && remarkSize > leastRemark) {
+            const std::size_t entities = remarkSize - leastRemark;
+            const std::size_t less = fill > entities ? fill - entities : 0;
+            std::memmove(codeEnd + less, remark, remarkSize);
+            p = codeEnd + less + remarkSize;
+        }
     }
     return p;
 }
@@ -471,7 +491,7 @@ std::string_view MarkupLinkedLineInto(ByteBuffer &out, std::string_view line,
     const std::size_t n = runs::Find(s, line.size(), '\'');
     const std::size_t remark = line.size() - n;
     const std::size_t rest =
-        remark * 5 + kRemarkOpening.size() + kRemarkClosing.size() + kFillWidth + 1;
+        remark * 5 + kRemarkOpening.size() + kRemarkClosing.size() + kFillWidth + 16;
     ByteWriter writer(out, RoomFor(n) + rest);
     const std::size_t begin = writer.Offset();
     char *p = writer.Cursor();
@@ -555,7 +575,7 @@ std::string_view MarkupLineInto(ByteBuffer &out, std::string_view line,
     const std::size_t n = runs::Find(s, line.size(), '\'');
     const std::size_t remark = line.size() - n;
     ByteWriter writer(out, RoomFor(n) + remark * 5 + kRemarkOpening.size() + kRemarkClosing.size() +
-                               kFillWidth + 1);
+                               kFillWidth + 16);
     char *const start = writer.Cursor();
     OpenEnd open = OpenEnd::kNone;
     std::size_t wordStart = 0;
@@ -646,14 +666,6 @@ template <bool Tabs, bool Pad> struct OnePassTables {
 // A blank or an operator, as the padding sees a byte of the code part.
 template <bool Tabs> inline bool IsPadSeparator(char c) {
     return c == ' ' || c == '=' || c == '<' || c == '>' || (Tabs && c == '\t');
-}
-
-// n blanks at p, sixteen at a time: up to fifteen more are written, which the
-// caller has room for.
-inline void PutBlanks(char *p, std::size_t n) {
-    static constexpr char kBlanks[] = "                ";
-    for (std::size_t k = 0; k < n; k += 16)
-        std::memcpy(p + k, kBlanks, 16);
 }
 
 // Every TAB of [from, to) as a blank (no tag or entity holds one).
