@@ -40,7 +40,9 @@ quillon_install_node() {
 # than with full debug information. Later -D arguments override these.
 quillon_configure_and_build() {
   local dir="$1"; shift
+  # A configure that fails stops here: called after ||, a function runs
+  # without set -e, and the build would go on with the folder as it was.
   cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-    -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -g1 -DNDEBUG" "$@"
-  cmake --build "$dir" -j "$(nproc)"
+    -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -g1 -DNDEBUG" "$@" &&
+    cmake --build "$dir" -j "$(nproc)"
 }
