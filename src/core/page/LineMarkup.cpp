@@ -295,38 +295,50 @@ inline void PutBlanks(char *p, std::size_t n) {
         std::memcpy(p + k, kBlanks, 16);
 }
 
+// The fill at codeEnd that brings a code part of codeSize bytes and a
+// remark of at least leastRemark bytes of HTML (none for no remark) to the
+// fill width, in whole blocks of blanks (room for fifteen more must be
+// there); returns how many blanks it counts.
+inline std::size_t PutFill(char *codeEnd, std::size_t codeSize, std::size_t leastRemark) {
+    if (codeSize <= 2 || codeSize + leastRemark >= kFillWidth)
+        return 0;
+    const std::size_t fill = kFillWidth - codeSize - leastRemark;
+    PutBlanks(codeEnd, fill);
+    return fill;
+}
+
+// The remark's HTML, made from remark to end after the fill PutFill made at
+// codeEnd: when its entities make it longer than leastRemark, it moves back
+// over the blanks it does not need. Returns the end of the line.
+inline char *SettleRemark(char *codeEnd, std::size_t fill, std::size_t leastRemark, char *remark,
+                          char *end) {
+    const auto remarkSize = static_cast<std::size_t>(end - remark);
+    if (fill == 0 || remarkSize <= leastRemark)
+        return end;
+    const std::size_t entities = remarkSize - leastRemark;
+    const std::size_t less = fill > entities ? fill - entities : 0;
+    std::memmove(codeEnd + less, remark, remarkSize);
+    return codeEnd + less + remarkSize;
+}
+
 // What follows the code part's HTML, which runs from start to p: the blank
 // that ends it, the remark (n bytes at s) in italics and colour, and the fill
 // that brings the two to the fill width. tagBytes of the code part's HTML
 // are links, left out of the fill's count. Returns the end of the line. The
-// fill is worked out for the remark's HTML without entities and made first,
-// whole blocks of blanks (room for fifteen more past the line's end must be
-// there); a remark with entities is longer and is moved back over the
-// blanks it does not need.
+// fill comes first (PutFill), then the remark (SettleRemark).
 inline char *EndLine(char *start, char *p, const char *s, std::size_t n, std::size_t tagBytes) {
     *p++ = ' ';
     char *const codeEnd = p;
     const auto codeSize = static_cast<std::size_t>(codeEnd - start) - tagBytes;
     const std::size_t leastRemark = n > 0 ? kRemarkOpening.size() + n + kRemarkClosing.size() : 0;
-    std::size_t fill = 0;
-    if (codeSize > 2 && codeSize + leastRemark < kFillWidth) {
-        fill = kFillWidth - codeSize - leastRemark;
-        PutBlanks(codeEnd, fill);
-        p += fill;
-    }
+    const std::size_t fill = PutFill(codeEnd, codeSize, leastRemark);
+    p += fill;
     if (n > 0) {
         char *const remark = p;
         std::memcpy(p, kRemarkOpening.data(), kRemarkOpening.size());
         p = PutListingText(p + kRemarkOpening.size(), s, n);
         std::memcpy(p, kRemarkClosing.data(), kRemarkClosing.size());
-        p += kRemarkClosing.size();
-        const auto remarkSize = static_cast<std::size_t>(p - remark);
-        if (fill > 0 && remarkSize > leastRemark) {
-            const std::size_t entities = remarkSize - leastRemark;
-            const std::size_t less = fill > entities ? fill - entities : 0;
-            std::memmove(codeEnd + less, remark, remarkSize);
-            p = codeEnd + less + remarkSize;
-        }
+        p = SettleRemark(codeEnd, fill, leastRemark, remark, p + kRemarkClosing.size());
     }
     return p;
 }
@@ -808,21 +820,14 @@ char *FormatMarkLine(char *const start, const char *s, std::size_t size,
         }
     }
     // As EndLine: the blank that ends the code part, the fill, the remark.
-    // The fill is worked out for the remark's HTML without entities and
-    // made first, whole blocks of blanks; a remark with entities is longer
-    // and is moved back over the blanks it does not need.
     *p++ = ' ';
     char *const codeEnd = p;
     const auto codeSize = static_cast<std::size_t>(codeEnd - start);
     const std::size_t leastRemark =
         hasRemark ? kRemarkOpening.size() + 1 + (blank ? 1 : 0) + bodySize + kRemarkClosing.size()
                   : 0;
-    std::size_t fill = 0;
-    if (codeSize > 2 && codeSize + leastRemark < kFillWidth) {
-        fill = kFillWidth - codeSize - leastRemark;
-        PutBlanks(codeEnd, fill);
-        p += fill;
-    }
+    const std::size_t fill = PutFill(codeEnd, codeSize, leastRemark);
+    p += fill;
     if (hasRemark) {
         char *const remark = p;
         std::memcpy(p, kRemarkOpening.data(), kRemarkOpening.size());
@@ -835,14 +840,7 @@ char *FormatMarkLine(char *const start, const char *s, std::size_t size,
         if constexpr (Tabs)
             BlankTabs(from, p);
         std::memcpy(p, kRemarkClosing.data(), kRemarkClosing.size());
-        p += kRemarkClosing.size();
-        const auto remarkSize = static_cast<std::size_t>(p - remark);
-        if (fill > 0 && remarkSize > leastRemark) {
-            const std::size_t entities = remarkSize - leastRemark;
-            const std::size_t less = fill > entities ? fill - entities : 0;
-            std::memmove(codeEnd + less, remark, remarkSize);
-            p = codeEnd + less + remarkSize;
-        }
+        p = SettleRemark(codeEnd, fill, leastRemark, remark, p + kRemarkClosing.size());
     }
     return p;
 }
