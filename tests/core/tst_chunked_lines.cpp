@@ -165,6 +165,13 @@ TEST(CountingLines, SameAsTheWalk) {
             blocks.push_back(head + breaks + std::string(20, 'y') + "\r\n");
         }
     }
+    // More breaks than a byte counts, in every lane: sixteen bytes at a time
+    // for thousands of rounds.
+    blocks.push_back(std::string(10000, '\n'));
+    std::string mixed;
+    while (mixed.size() < 9000)
+        mixed += "\r\n\r\n\n\r";
+    blocks.push_back(mixed);
     for (const auto &block : blocks) {
         std::size_t walked = 0;
         runs::ForEachLine(block, [&walked](std::string_view) { ++walked; });

@@ -125,6 +125,66 @@ TEST(SiteXref, LinesPassedOver) {
     }
 }
 
+// A task is scanned from marks made for a whole block at once; the lines,
+// their remarks and finds must be those of the lines scanned one by one,
+// wherever a line starts or ends in the block's words of sixty-four bytes,
+// with every kind of line break, and on a block a long line made too large to
+// mark.
+TEST(SiteXref, WholeTaskFindsWhatItsLinesHold) {
+    const std::vector<std::string> rows = {
+        "VR\t(1)=2",
+        "gOsUb a",
+        "calc = 1 : count = 2 : call b",
+        "PRINT \"GOTO a\" ; VR(4)",
+        "start: GOTO start",
+        "IF IN(4)=ON THEN GOSUB pick 'GOTO z VR(9)=1",
+        "OP(8,ON)",
+        "x:",
+        "MOVEABS(1,2) : WA(3)",
+        "",
+        "'GOSUB c",
+        "\"unclosed GOTO a",
+    };
+    const char *breaks[] = {"\r\n", "\n", "\r"};
+    for (const std::size_t longLine : {0u, 700000u}) {
+        std::string text;
+        std::vector<std::string> lines;
+        std::size_t k = 0;
+        for (std::size_t lead = 0; lead < 70; lead += 3)
+            for (const auto &row : rows) {
+                lines.push_back(std::string(lead, ' ') + row);
+                text += lines.back() + breaks[k++ % 3];
+            }
+        if (longLine > 0) {
+            lines.push_back(std::string(longLine, 'x') + " GOTO far");
+            text += lines.back() + "\r\n";
+        }
+        lines.push_back("GOSUB last VR(7)");
+        text += lines.back(); // no break after the last line
+
+        TempDir dir;
+        TextLineReader reader(dir.Write("t.tsk", text));
+        TaskScan scan;
+        ScanTaskText(reader, XrefNames::Defaults(), scan);
+        ASSERT_EQ(scan.lines, lines.size()) << longLine;
+        std::size_t mark = 0;
+        for (std::size_t n = 0; n < lines.size(); ++n) {
+            std::vector<XrefFind> finds;
+            ScanXrefLine(lines[n], XrefNames::Defaults(), finds);
+            for (const auto &find : finds) {
+                ASSERT_LT(mark, scan.marks.size()) << "line " << n + 1 << ": " << lines[n];
+                const auto &key = scan.keys[scan.marks[mark].key];
+                EXPECT_TRUE(scan.marks[mark].line == n + 1 && scan.marks[mark].kind == find.kind &&
+                            key.name == find.name && key.index == find.index)
+                    << "line " << n + 1 << ": " << lines[n];
+                ++mark;
+            }
+        }
+        EXPECT_EQ(mark, scan.marks.size()) << longLine;
+        EXPECT_EQ(scan.firstRemark, "GOTO z VR(9)=1");
+    }
+}
+
 TEST(SiteXref, NamesAskedFor) {
     XrefNames names;
     EXPECT_FALSE(names.Assign(XrefNames::SplitList(" table , vr,,VR")));

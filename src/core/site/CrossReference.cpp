@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <array>
 #include <bit>
+#include <vector>
 
 namespace quillon {
 
@@ -198,9 +199,38 @@ std::size_t FindBracketOrGC(const char *s, std::size_t n) {
     return n;
 }
 
-// Whether the code part s from i on may hold a find: a word GOTO, GOSUB or
-// CALL before a blank, or a word of the names before a bracket (blanks
-// between). What has neither finds nothing, and is not walked: most lines.
+// Whether a find may start at s[k], a "(", G or C at or after i: a word
+// GOTO, GOSUB or CALL before a blank starting there, or a word of the names
+// (blanks between, not before i) ending before a bracket there.
+bool CandidateHoldsFind(std::string_view s, std::size_t i, std::size_t k, const XrefNames &names) {
+    const char *const p = s.data();
+    const std::size_t n = s.size();
+    if (p[k] == '(') {
+        std::size_t end = k;
+        while (end > i && IsBlank(p[end - 1]))
+            --end;
+        std::size_t start = end;
+        while (start > i && IsNameByte(p[start - 1]))
+            --start;
+        return start < end && names.Contains(s.substr(start, end - start));
+    }
+    if (k != i && IsNameByte(p[k - 1]))
+        return false; // inside a word
+    // A word starts with G or C.
+    std::size_t end = k + 1;
+    while (end < n && end - k <= 5 && IsNameByte(p[end]))
+        ++end;
+    if (end < n && p[end] == ' ' && (end - k == 4 || end - k == 5)) {
+        const std::uint32_t packed = Packed(p + k);
+        return end - k == 4 ? packed == kGoto || packed == kCall
+                            : packed == kGosu && (p[k + 4] & 0xDF) == 'B';
+    }
+    return false;
+}
+
+// Whether the code part s from i on may hold a find: a candidate that
+// CandidateHoldsFind lets through. What has none finds nothing, and is not
+// walked: most lines.
 bool MayHoldFind(std::string_view s, std::size_t i, const XrefNames &names) {
     const char *const p = s.data();
     const std::size_t n = s.size();
@@ -208,49 +238,31 @@ bool MayHoldFind(std::string_view s, std::size_t i, const XrefNames &names) {
         k += FindBracketOrGC(p + k, n - k);
         if (k >= n)
             return false;
-        if (p[k] == '(') {
-            std::size_t end = k;
-            while (end > i && IsBlank(p[end - 1]))
-                --end;
-            std::size_t start = end;
-            while (start > i && IsNameByte(p[start - 1]))
-                --start;
-            if (start < end && names.Contains(s.substr(start, end - start)))
-                return true;
-        } else if (k == i || !IsNameByte(p[k - 1])) {
-            // A word starts with G or C.
-            std::size_t end = k + 1;
-            while (end < n && end - k <= 5 && IsNameByte(p[end]))
-                ++end;
-            if (end < n && p[end] == ' ' && (end - k == 4 || end - k == 5)) {
-                const std::uint32_t packed = Packed(p + k);
-                if (end - k == 4 ? packed == kGoto || packed == kCall
-                                 : packed == kGosu && (p[k + 4] & 0xDF) == 'B')
-                    return true;
-            }
-        }
+        if (CandidateHoldsFind(s, i, k, names))
+            return true;
     }
 }
 
-// Calls emit(name, index, kind) for what line holds, in the order it stands:
-// name as it stands in the line (not folded), index the digits without
-// leading zeros (empty for a label).
+// A line's code part s (the remark runs from the first apostrophe on) is
+// scanned in two steps: its label, when a colon stands in it (LabelAndRest
+// returns where the rest starts), and the walk of the rest (WalkCode), when
+// a find may stand in it. Both call emit(name, index, kind) for each find in
+// the order it stands: name as it stands in the line (not folded), index the
+// digits without leading zeros (empty for a label).
+template <typename Emit> std::size_t LabelAndRest(std::string_view s, bool colon, Emit &&emit) {
+    if (!colon)
+        return 0;
+    const std::string_view label = LabelDefinedBy(s);
+    if (label.empty())
+        return 0;
+    emit(label, std::string_view(), XrefKind::Defined);
+    return static_cast<std::size_t>(label.data() - s.data()) + label.size() + 1;
+}
+
 template <typename Emit>
-void ScanLine(std::string_view line, const XrefNames &names, Emit &&emit, bool everyLine = false) {
-    // The code part: the remark runs from the first apostrophe on.
-    const std::string_view s = line.substr(0, runs::Find(line.data(), line.size(), '\''));
+void WalkCode(std::string_view s, std::size_t i, const XrefNames &names, Emit &&emit) {
     const std::size_t n = s.size();
-    std::size_t i = 0;
     bool statementStart = true;
-    // A label is defined only where a colon stands.
-    if (runs::Find(s.data(), n, ':') != n) {
-        if (const std::string_view label = LabelDefinedBy(s); !label.empty()) {
-            emit(label, std::string_view(), XrefKind::Defined);
-            i = static_cast<std::size_t>(label.data() - s.data()) + label.size() + 1;
-        }
-    }
-    if (!everyLine && !MayHoldFind(s, i, names))
-        return;
     bool leadsToLabel = false; // the word before was GOTO, GOSUB or CALL, then blanks
     while (i < n) {
         const char c = s[i];
@@ -332,6 +344,100 @@ void ScanLine(std::string_view line, const XrefNames &names, Emit &&emit, bool e
     }
 }
 
+// Scans one line; with everyLine, walks its code even when no find may
+// stand in it.
+template <typename Emit>
+void ScanLine(std::string_view line, const XrefNames &names, Emit &&emit, bool everyLine = false) {
+    const std::string_view s = line.substr(0, runs::Find(line.data(), line.size(), '\''));
+    const std::size_t i = LabelAndRest(s, runs::Find(s.data(), s.size(), ':') != s.size(), emit);
+    if (everyLine || MayHoldFind(s, i, names))
+        WalkCode(s, i, names, emit);
+}
+
+// Where the bytes the scan stops at stand in a block of whole lines, a bit
+// for each byte: the line breaks, the apostrophes, the colons, and the
+// candidates of CandidateHoldsFind. Marked in one pass sixteen bytes at a
+// time, the lines are then taken from the bits, with no walk per line to find
+// where each ends, where its remark starts and whether a find may stand in it.
+class BlockMarks {
+  public:
+    enum Kind { kBreak, kApostrophe, kColon, kCandidate, kKinds };
+
+    void Mark(std::string_view block) {
+        const char *const s = block.data();
+        const std::size_t n = block.size();
+        const std::size_t words = (n + 63) / 64;
+        for (auto &bits : bits_)
+            if (bits.size() < words)
+                bits.resize(words);
+        std::size_t w = 0;
+#ifdef __SSE2__
+        for (; (w + 1) * 64 <= n; ++w) {
+            std::uint64_t found[kKinds] = {};
+            for (unsigned part = 0; part < 4; ++part) {
+                const runs::Bytes bytes = runs::Load(s + w * 64 + part * 16);
+                const runs::Bytes upper =
+                    _mm_and_si128(bytes, _mm_set1_epi8(static_cast<char>(0xDF)));
+                const auto is = [&bytes](char c) {
+                    return _mm_cmpeq_epi8(bytes, _mm_set1_epi8(c));
+                };
+                const unsigned shift = part * 16;
+                found[kBreak] |= std::uint64_t{runs::Mask(_mm_or_si128(is('\r'), is('\n')))}
+                                 << shift;
+                found[kApostrophe] |= std::uint64_t{runs::Mask(is('\''))} << shift;
+                found[kColon] |= std::uint64_t{runs::Mask(is(':'))} << shift;
+                found[kCandidate] |=
+                    std::uint64_t{runs::Mask(_mm_or_si128(
+                        is('('), _mm_or_si128(_mm_cmpeq_epi8(upper, _mm_set1_epi8('G')),
+                                              _mm_cmpeq_epi8(upper, _mm_set1_epi8('C')))))}
+                    << shift;
+            }
+            for (unsigned kind = 0; kind < kKinds; ++kind)
+                bits_[kind][w] = found[kind];
+        }
+#endif
+        for (; w < words; ++w) {
+            std::uint64_t found[kKinds] = {};
+            for (std::size_t k = w * 64; k < n && k < (w + 1) * 64; ++k) {
+                const char c = s[k];
+                const char upper = static_cast<char>(c & 0xDF);
+                const std::uint64_t bit = std::uint64_t{1} << (k & 63);
+                found[kBreak] |= c == '\r' || c == '\n' ? bit : 0;
+                found[kApostrophe] |= c == '\'' ? bit : 0;
+                found[kColon] |= c == ':' ? bit : 0;
+                found[kCandidate] |= c == '(' || upper == 'G' || upper == 'C' ? bit : 0;
+            }
+            for (unsigned kind = 0; kind < kKinds; ++kind)
+                bits_[kind][w] = found[kind];
+        }
+    }
+
+    // The first byte of kind at or after from and before to, or to.
+    std::size_t Next(Kind kind, std::size_t from, std::size_t to) const {
+        if (from >= to)
+            return to;
+        const std::uint64_t *bits = bits_[kind].data();
+        std::size_t w = from / 64;
+        std::uint64_t word = bits[w] & (~std::uint64_t{0} << (from % 64));
+        for (;;) {
+            if (word != 0) {
+                const std::size_t at = w * 64 + static_cast<std::size_t>(std::countr_zero(word));
+                return at < to ? at : to;
+            }
+            if ((w + 1) * 64 >= to)
+                return to;
+            word = bits[++w];
+        }
+    }
+
+  private:
+    std::vector<std::uint64_t> bits_[kKinds];
+};
+
+// Blocks up to this size are marked; one a long line made larger is walked
+// line by line, so its marks never cost memory in proportion to the line.
+constexpr std::size_t kMarkedBlockBytes = 2 * kBlockBytes;
+
 // The keys of one task's finds, each a number from 0 in the order first
 // met: an open table of the keys' numbers by hash, as every find of a task
 // comes by here.
@@ -403,38 +509,73 @@ namespace {
 // The block a thread reads tasks into, kept from task to task (see
 // ReadBuffer in TextFile.cpp); at most two blocks' worth stay.
 thread_local TextBlock taskBlock;
+// The marks of that block.
+thread_local BlockMarks taskMarks;
 } // namespace
 
 void ScanTaskText(TextLineReader &reader, const XrefNames &names, TaskScan &scan) {
     ContentHash hash;
     TextBlock &block = taskBlock;
+    BlockMarks &marks = taskMarks;
     KeyNumbers numbers(scan.keys);
     std::string folded;
     bool remarkFound = false;
+    const auto emit = [&](std::string_view name, std::string_view index, XrefKind kind) {
+        // A find's name is letters, digits and "_" alone.
+        folded.assign(name);
+        for (auto &c : folded)
+            if (c >= 'a')
+                c = static_cast<char>(c - 32);
+        if (kind == XrefKind::Defined)
+            scan.labels.Add(folded, scan.lines);
+        scan.marks.push_back({numbers.NumberOf(folded, index), kind, scan.lines});
+    };
+    const auto takeRemark = [&](std::string_view remark) {
+        remark = Trimmed(remark);
+        if (!remark.empty()) {
+            scan.firstRemark.assign(remark);
+            remarkFound = true;
+        }
+    };
     while (reader.NextBlock(block, kBlockBytes)) {
-        hash.Add(block.View());
-        runs::ForEachLine(block.View(), [&](std::string_view line) {
-            ++scan.lines;
-            if (!remarkFound) {
-                if (const auto remark = RemarkOf(line); remark && !remark->empty()) {
-                    scan.firstRemark.assign(*remark);
-                    remarkFound = true;
-                }
-            }
-            ScanLine(line, names,
-                     [&](std::string_view name, std::string_view index, XrefKind kind) {
-                         // A find's name is letters, digits and "_" alone.
-                         folded.assign(name);
-                         for (auto &c : folded)
-                             if (c >= 'a')
-                                 c = static_cast<char>(c - 32);
-                         if (kind == XrefKind::Defined)
-                             scan.labels.Add(folded, scan.lines);
-                         scan.marks.push_back({numbers.NumberOf(folded, index), kind, scan.lines});
-                     });
-        });
-        if (block.Size() > 2 * kBlockBytes)
+        const std::string_view text = block.View();
+        hash.Add(text);
+        if (text.size() > kMarkedBlockBytes) {
+            runs::ForEachLine(text, [&](std::string_view line) {
+                ++scan.lines;
+                if (!remarkFound)
+                    if (const auto remark = RemarkOf(line))
+                        takeRemark(*remark);
+                ScanLine(line, names, emit);
+            });
             block.Release(2 * kBlockBytes); // a long line's memory goes back
+            continue;
+        }
+        // The same lines and steps as ForEachLine and ScanLine, from the marks.
+        marks.Mark(text);
+        const std::size_t n = text.size();
+        std::size_t i = 0;
+        while (i < n) {
+            const std::size_t end = marks.Next(BlockMarks::kBreak, i, n);
+            const std::size_t codeEnd = marks.Next(BlockMarks::kApostrophe, i, end);
+            ++scan.lines;
+            if (!remarkFound && codeEnd < end)
+                takeRemark(text.substr(codeEnd + 1, end - codeEnd - 1));
+            const std::string_view code = text.substr(i, codeEnd - i);
+            const std::size_t rest =
+                LabelAndRest(code, marks.Next(BlockMarks::kColon, i, codeEnd) < codeEnd, emit);
+            for (std::size_t k = marks.Next(BlockMarks::kCandidate, i + rest, codeEnd); k < codeEnd;
+                 k = marks.Next(BlockMarks::kCandidate, k + 1, codeEnd))
+                if (CandidateHoldsFind(code, rest, k - i, names)) {
+                    WalkCode(code, rest, names, emit);
+                    break;
+                }
+            if (end == n)
+                break;
+            i = end + 1;
+            if (text[end] == '\r' && i < n && text[i] == '\n')
+                ++i;
+        }
     }
     scan.hash = hash.Value();
     scan.nulOffset = reader.NulOffset();

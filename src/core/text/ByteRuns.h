@@ -109,15 +109,22 @@ inline std::size_t CountLines(std::string_view block) {
 #ifdef __SSE2__
     const Bytes cr = _mm_set1_epi8('\r');
     const Bytes lf = _mm_set1_epi8('\n');
-    // Each CR and each LF, less each CR that an LF follows (that LF may
-    // stand in the next sixteen).
-    for (; i + 17 <= n; i += 16) {
-        const Bytes here = Load(s + i);
-        const unsigned crs = Mask(_mm_cmpeq_epi8(here, cr));
-        const unsigned lfs = Mask(_mm_cmpeq_epi8(here, lf));
-        const unsigned lfsAfter = Mask(_mm_cmpeq_epi8(Load(s + i + 1), lf));
-        breaks += static_cast<std::size_t>(std::popcount(crs) + std::popcount(lfs) -
-                                           std::popcount(crs & lfsAfter));
+    // A byte ends a line when it is an LF, or a CR that no LF follows (that
+    // LF may stand in the next sixteen). Each such byte is all ones, so
+    // subtracting it counts one in its lane; the lanes are summed before any
+    // can pass 255.
+    while (i + 17 <= n) {
+        Bytes counts = _mm_setzero_si128();
+        for (int round = 0; round < 255 && i + 17 <= n; ++round, i += 16) {
+            const Bytes here = Load(s + i);
+            const Bytes lfAfter = _mm_cmpeq_epi8(Load(s + i + 1), lf);
+            const Bytes ends = _mm_or_si128(_mm_cmpeq_epi8(here, lf),
+                                            _mm_andnot_si128(lfAfter, _mm_cmpeq_epi8(here, cr)));
+            counts = _mm_sub_epi8(counts, ends);
+        }
+        const Bytes sums = _mm_sad_epu8(counts, _mm_setzero_si128());
+        breaks += static_cast<std::size_t>(_mm_cvtsi128_si32(sums)) +
+                  static_cast<std::size_t>(_mm_extract_epi16(sums, 4));
     }
 #endif
     for (; i < n; ++i)

@@ -4,6 +4,7 @@
 
 #include <condition_variable>
 #include <exception>
+#include <memory>
 #include <mutex>
 #include <system_error>
 #include <thread>
@@ -47,13 +48,47 @@ struct Chunk {
     State state = State::Free;
 };
 
+// The chunks of the thread's last run, kept for its next: a site turns a
+// thousand tasks of one chunk each, and a chunk's buffers (a few hundred KB)
+// would otherwise be mapped, zeroed and unmapped for every one. A few are
+// kept, and none that a long line made large.
+thread_local std::vector<std::unique_ptr<Chunk>> spareChunks;
+constexpr std::size_t kKeptChunks = 4;
+constexpr std::size_t kKeptOutput = 1024 * 1024;
+
+std::vector<std::unique_ptr<Chunk>> TakeChunks(std::size_t count) {
+    std::vector<std::unique_ptr<Chunk>> chunks;
+    chunks.reserve(count);
+    while (chunks.size() < count && !spareChunks.empty()) {
+        chunks.push_back(std::move(spareChunks.back()));
+        spareChunks.pop_back();
+    }
+    while (chunks.size() < count)
+        chunks.push_back(std::make_unique<Chunk>());
+    return chunks;
+}
+
+void KeepChunks(std::vector<std::unique_ptr<Chunk>> &chunks) {
+    for (auto &chunk : chunks) {
+        if (spareChunks.size() >= kKeptChunks || chunk->out.bytes.size() > kKeptOutput)
+            continue;
+        chunk->in.Release(2 * kChunkBytes);
+        chunk->out.Clear();
+        chunk->state = Chunk::State::Free;
+        spareChunks.push_back(std::move(chunk));
+    }
+}
+
 // The run shared by the threads: chunk n lives in slot n modulo the number
 // of slots. One thread at a time reads, and one at a time writes.
 class Run {
   public:
     Run(TextLineReader &reader, const LineTurn &turn, LineSink &sink, unsigned threads)
-        : reader_(reader), turn_(turn), sink_(sink), chunks_(threads + 1),
+        : reader_(reader), turn_(turn), sink_(sink), chunks_(TakeChunks(threads + 1)),
           countLines_(turn.NeedsLineNumbers()) {}
+    ~Run() { KeepChunks(chunks_); }
+    Run(const Run &) = delete;
+    Run &operator=(const Run &) = delete;
 
     // What each thread does until every chunk is out or the run fails.
     void Work() {
@@ -69,7 +104,7 @@ class Run {
                     return;
                 // A new chunk is read only while no long line waits, so at
                 // most two are held at once.
-                Chunk &next = chunks_[read_ % chunks_.size()];
+                Chunk &next = Slot(read_);
                 if (!reading_ && !end_ && next.state == Chunk::State::Free && longs_ == 0) {
                     ReadAndTurn(lock, next, scratch);
                     continue;
@@ -91,9 +126,11 @@ class Run {
     }
 
   private:
+    Chunk &Slot(std::size_t number) { return *chunks_[number % chunks_.size()]; }
+
     // Writes the next chunk when it is done and nobody else writes.
     bool WriteDone(std::unique_lock<std::mutex> &lock) {
-        Chunk &chunk = chunks_[written_ % chunks_.size()];
+        Chunk &chunk = Slot(written_);
         if (writing_ || written_ == read_ || chunk.state != Chunk::State::Done ||
             chunk.number != written_)
             return false;
@@ -200,7 +237,7 @@ class Run {
     TextLineReader &reader_;
     const LineTurn &turn_;
     LineSink &sink_;
-    std::vector<Chunk> chunks_;
+    std::vector<std::unique_ptr<Chunk>> chunks_;
     std::mutex mutex_;
     std::condition_variable changed_; // a chunk was read, done or written, or the run failed
     std::size_t read_ = 0;            // chunks read

@@ -93,11 +93,17 @@ namespace {
 // reads a thousand tasks, and a buffer this large would otherwise be mapped,
 // faulted in and unmapped for each.
 thread_local std::unique_ptr<char[]> spareBuffer;
+// The same for the thread's last writer.
+thread_local std::unique_ptr<char[]> spareWriteBuffer;
+
+std::unique_ptr<char[]> SpareOrNew(std::unique_ptr<char[]> &spare) {
+    if (spare)
+        return std::move(spare);
+    return std::make_unique_for_overwrite<char[]>(kBufferSize);
+}
 
 std::unique_ptr<char[]> ReadBuffer() {
-    if (spareBuffer)
-        return std::move(spareBuffer);
-    return std::make_unique_for_overwrite<char[]>(kBufferSize);
+    return SpareOrNew(spareBuffer);
 }
 
 } // namespace
@@ -351,10 +357,13 @@ std::vector<std::string> ReadTextLines(const std::string &path,
 
 AtomicTextWriter::AtomicTextWriter(const std::string &path, bool sync)
     : path_(path), target_(std::make_unique<FileTarget>(path, sync)),
-      buffer_(std::make_unique_for_overwrite<char[]>(kBufferSize)) {}
+      buffer_(SpareOrNew(spareWriteBuffer)) {}
 
 // The target discards its temporary file unless committed.
-AtomicTextWriter::~AtomicTextWriter() = default;
+AtomicTextWriter::~AtomicTextWriter() {
+    if (!spareWriteBuffer)
+        spareWriteBuffer = std::move(buffer_);
+}
 
 void AtomicTextWriter::CheckOpen() {
     if (!target_)
