@@ -6,9 +6,9 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 namespace quillon {
@@ -27,13 +27,27 @@ class LabelTable {
   public:
     // Notes name as defined at line (from 1), unless it was defined before.
     void Add(std::string_view name, std::size_t line);
-    // The line that defines name, or 0 when none does.
+    // The line that defines name, or 0 when none does. Every link of a
+    // listing asks: no folded copy is made, and the name is folded as it is
+    // hashed and compared.
     std::size_t LineOf(std::string_view name) const;
-    bool Empty() const { return lines_.empty(); }
-    std::size_t Size() const { return lines_.size(); }
+    bool Empty() const { return count_ == 0; }
+    std::size_t Size() const { return count_; }
 
   private:
-    std::unordered_map<std::string, std::size_t> lines_; // by folded name
+    struct Slot {
+        std::size_t offset = kFree; // of the folded name in names_
+        std::size_t length = 0;
+        std::size_t line = 0;
+        std::uint32_t hash = 0;
+    };
+    static constexpr std::size_t kFree = static_cast<std::size_t>(-1);
+    // The slot of name, or the free slot where it would go.
+    std::size_t SlotOf(std::string_view name, std::uint32_t hash) const;
+
+    std::string names_;       // the folded names, one after another
+    std::vector<Slot> slots_; // open addressing; a power of two, at most half used
+    std::size_t count_ = 0;
 };
 
 // The labels of every line the reader yields, which it reads to its end.

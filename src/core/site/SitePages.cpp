@@ -73,23 +73,27 @@ struct Use {
     XrefKind kind;
 };
 
+// The uses of kind, a line each, handed on as one block: a large site has
+// hundreds of thousands.
 void AddUses(std::string_view address, const Use *begin, const Use *end, XrefKind kind,
-             std::string &line, LineSink &page) {
+             std::string &block, LineSink &page) {
+    block.clear();
     for (const Use *use = begin; use != end; ++use) {
         if (use->kind != kind)
             continue;
         char number[24];
         const auto size =
             static_cast<std::size_t>(std::to_chars(number, number + 24, use->line).ptr - number);
-        line.assign("<a href=\"");
-        line.append(address);
-        line.append("#L");
-        line.append(number, size);
-        line.append("\">");
-        line.append(number, size);
-        line.append("</a>");
-        page.AddLine(line);
+        block.append("<a href=\"");
+        block.append(address);
+        block.append("#L");
+        block.append(number, size);
+        block.append("\">");
+        block.append(number, size);
+        block.append("</a>\r\n");
     }
+    if (!block.empty())
+        page.AddBlock(block);
 }
 
 } // namespace
@@ -134,27 +138,28 @@ void WriteSiteXref(std::string_view title, const std::vector<SiteEntry> &entries
         number = static_cast<std::uint32_t>(keys.size());
         keys.push_back(key);
     }
-    std::vector<Use> uses;
+    // Every use, by key and then (as the entries and their marks stand) by
+    // task and line: counted by key first, then put in place.
+    std::vector<std::vector<std::uint32_t>> globals(entries.size());
+    std::vector<std::size_t> start(keys.size() + 1, 0);
     for (std::uint32_t e = 0; e < entries.size(); ++e) {
         const TaskScan &scan = *entries[e].scan;
-        std::vector<std::uint32_t> global(scan.keys.size());
+        std::vector<std::uint32_t> &global = globals[e];
+        global.resize(scan.keys.size());
         for (std::size_t k = 0; k < scan.keys.size(); ++k)
             global[k] = order.find(&scan.keys[k])->second;
         for (const auto &mark : scan.marks)
-            uses.push_back({global[mark.key], e, mark.line, mark.kind});
+            ++start[global[mark.key] + 1];
     }
-    // By key, stably: the uses stand by task and line already.
-    {
-        std::vector<std::size_t> start(keys.size() + 1, 0);
-        for (const Use &use : uses)
-            ++start[use.key + 1];
-        for (std::size_t k = 1; k < start.size(); ++k)
-            start[k] += start[k - 1];
-        std::vector<Use> sorted(uses.size());
-        for (const Use &use : uses)
-            sorted[start[use.key]++] = use;
-        uses.swap(sorted);
-    }
+    for (std::size_t k = 1; k < start.size(); ++k)
+        start[k] += start[k - 1];
+    std::vector<Use> uses(start.back());
+    for (std::uint32_t e = 0; e < entries.size(); ++e)
+        for (const auto &mark : entries[e].scan->marks) {
+            const std::uint32_t key = globals[e][mark.key];
+            uses[start[key]++] = {key, e, mark.line, mark.kind};
+        }
+    globals.clear();
 
     BeginDocument(std::string("Cross-reference of ") + std::string(title), page);
     page.AddLine("<p>Back to the <a href=\"" + std::string(kIndexPage) +
@@ -184,7 +189,7 @@ void WriteSiteXref(std::string_view title, const std::vector<SiteEntry> &entries
         page.AddLine("<tr><th>Name</th><th>Task</th><th>Set</th><th>Read</th></tr>");
         namesBegun = true;
     };
-    std::string line;
+    std::string block; // the uses of one row
     for (std::size_t i = 0; i < uses.size();) {
         std::size_t end = i;
         while (end < uses.size() && uses[end].key == uses[i].key &&
@@ -203,10 +208,11 @@ void WriteSiteXref(std::string_view title, const std::vector<SiteEntry> &entries
             label ? EscapeHtml(key.name) : EscapeHtml(key.name) + "(" + key.index + ")";
         page.AddLine("<tr><td>" + shown + "</td><td>" + TaskLink(task) +
                      "</td><td class=\"uses\">");
-        AddUses(address, groupBegin, groupEnd, label ? XrefKind::Defined : XrefKind::Set, line,
+        AddUses(address, groupBegin, groupEnd, label ? XrefKind::Defined : XrefKind::Set, block,
                 page);
         page.AddLine("</td><td class=\"uses\">");
-        AddUses(address, groupBegin, groupEnd, label ? XrefKind::Used : XrefKind::Read, line, page);
+        AddUses(address, groupBegin, groupEnd, label ? XrefKind::Used : XrefKind::Read, block,
+                page);
         page.AddLine("</td></tr>");
         i = end;
     }
