@@ -1,12 +1,14 @@
 #include "core/site/SitePages.h"
 
 #include "core/page/PageBuilder.h"
+#include "core/text/ByteWriter.h"
 #include "core/text/Cp1252.h"
 #include "core/text/TextFile.h"
 
 #include <algorithm>
 #include <charconv>
-#include <map>
+#include <cstring>
+#include <unordered_map>
 
 namespace quillon {
 
@@ -76,24 +78,35 @@ struct Use {
 // The uses of kind, a line each, handed on as one block: a large site has
 // hundreds of thousands.
 void AddUses(std::string_view address, const Use *begin, const Use *end, XrefKind kind,
-             std::string &block, LineSink &page) {
-    block.clear();
+             ByteBuffer &block, LineSink &page) {
+    block.Clear();
+    // A use is its address and twice a number of at most twenty digits, in
+    // 19 bytes of tags and a line break.
+    ByteWriter writer(block, static_cast<std::size_t>(end - begin) * (address.size() + 64));
+    char *p = writer.Cursor();
     for (const Use *use = begin; use != end; ++use) {
         if (use->kind != kind)
             continue;
-        char number[24];
-        const auto size =
-            static_cast<std::size_t>(std::to_chars(number, number + 24, use->line).ptr - number);
-        block.append("<a href=\"");
-        block.append(address);
-        block.append("#L");
-        block.append(number, size);
-        block.append("\">");
-        block.append(number, size);
-        block.append("</a>\r\n");
+        std::memcpy(p, "<a href=\"", 9);
+        p += 9;
+        std::memcpy(p, address.data(), address.size());
+        p += address.size();
+        *p++ = '#';
+        *p++ = 'L';
+        char *const number = p;
+        p = std::to_chars(p, p + 20, use->line).ptr;
+        const auto digits = static_cast<std::size_t>(p - number);
+        *p++ = '"';
+        *p++ = '>';
+        std::memcpy(p, number, digits);
+        p += digits;
+        std::memcpy(p, "</a>\r\n", 6);
+        p += 6;
     }
-    if (!block.empty())
-        page.AddBlock(block);
+    writer.Advance(p);
+    writer.Commit();
+    if (block.used > 0)
+        page.AddBlock(block.View());
 }
 
 } // namespace
@@ -126,30 +139,46 @@ void WriteSiteIndex(std::string_view title, const std::vector<SiteEntry> &entrie
 }
 
 void WriteSiteXref(std::string_view title, const std::vector<SiteEntry> &entries, LineSink &page) {
-    // Every key of every task once, in order; then every use by key, task
-    // and line.
-    std::map<const TaskScan::Key *, std::uint32_t, KeyLess> order;
-    for (const auto &entry : entries)
-        for (const auto &key : entry.scan->keys)
-            order.try_emplace(&key, 0);
+    // Every key of every task once: the distinct keys by their name and
+    // index, numbered as first met, then put in order; then every use by
+    // key, and (as the entries and their marks stand) by task and line.
+    std::unordered_map<std::string, std::uint32_t> distinct; // name, NUL, index
     std::vector<const TaskScan::Key *> keys;
-    keys.reserve(order.size());
-    for (auto &[key, number] : order) {
-        number = static_cast<std::uint32_t>(keys.size());
-        keys.push_back(key);
-    }
-    // Every use, by key and then (as the entries and their marks stand) by
-    // task and line: counted by key first, then put in place.
     std::vector<std::vector<std::uint32_t>> globals(entries.size());
-    std::vector<std::size_t> start(keys.size() + 1, 0);
-    for (std::uint32_t e = 0; e < entries.size(); ++e) {
+    std::string joined;
+    for (std::size_t e = 0; e < entries.size(); ++e) {
         const TaskScan &scan = *entries[e].scan;
-        std::vector<std::uint32_t> &global = globals[e];
-        global.resize(scan.keys.size());
-        for (std::size_t k = 0; k < scan.keys.size(); ++k)
-            global[k] = order.find(&scan.keys[k])->second;
-        for (const auto &mark : scan.marks)
-            ++start[global[mark.key] + 1];
+        globals[e].resize(scan.keys.size());
+        for (std::size_t k = 0; k < scan.keys.size(); ++k) {
+            const TaskScan::Key &key = scan.keys[k];
+            joined.assign(key.name);
+            joined += '\0';
+            joined += key.index;
+            const auto [found, added] =
+                distinct.try_emplace(joined, static_cast<std::uint32_t>(keys.size()));
+            if (added)
+                keys.push_back(&key);
+            globals[e][k] = found->second;
+        }
+    }
+    std::vector<std::uint32_t> byOrder(keys.size());
+    for (std::uint32_t k = 0; k < byOrder.size(); ++k)
+        byOrder[k] = k;
+    std::sort(byOrder.begin(), byOrder.end(),
+              [&keys](std::uint32_t a, std::uint32_t b) { return KeyLess()(keys[a], keys[b]); });
+    std::vector<std::uint32_t> rank(keys.size());
+    std::vector<const TaskScan::Key *> ordered(keys.size());
+    for (std::uint32_t r = 0; r < byOrder.size(); ++r) {
+        rank[byOrder[r]] = r;
+        ordered[r] = keys[byOrder[r]];
+    }
+    keys.swap(ordered);
+    std::vector<std::size_t> start(keys.size() + 1, 0);
+    for (std::size_t e = 0; e < entries.size(); ++e) {
+        for (auto &global : globals[e])
+            global = rank[global];
+        for (const auto &mark : entries[e].scan->marks)
+            ++start[globals[e][mark.key] + 1];
     }
     for (std::size_t k = 1; k < start.size(); ++k)
         start[k] += start[k - 1];
@@ -189,7 +218,7 @@ void WriteSiteXref(std::string_view title, const std::vector<SiteEntry> &entries
         page.AddLine("<tr><th>Name</th><th>Task</th><th>Set</th><th>Read</th></tr>");
         namesBegun = true;
     };
-    std::string block; // the uses of one row
+    ByteBuffer block; // the uses of one row
     for (std::size_t i = 0; i < uses.size();) {
         std::size_t end = i;
         while (end < uses.size() && uses[end].key == uses[i].key &&
