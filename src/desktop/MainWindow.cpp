@@ -623,11 +623,12 @@ void MainWindow::SetWorkTextTo(const QString &text) {
 
 void MainWindow::LoadWorkText(const std::string &fileName) {
     std::optional<std::uint64_t> nulOffset;
-    // The file is read into one buffer and made text in one pass, each
-    // held only while the next is made.
-    QString text = TaskBytesToText(ReadTextBytes(fileName, &nulOffset));
-    SetWorkTextTo(text);
-    text = QString();
+    // The file is read into one buffer, and made text a piece at a time as
+    // the text area takes it.
+    const std::string bytes = ReadTextBytes(fileName, &nulOffset);
+    const bool typed = HasTypedChanges();
+    workEditor->SetTaskBytes(bytes);
+    workEditor->document()->setModified(typed);
     TextIsUnchanged();
     NoteCutText(nulOffset);
 }

@@ -7,6 +7,8 @@
 
 #include <QPlainTextEdit>
 
+#include <string_view>
+
 namespace quillon {
 
 class KeywordList;
@@ -22,6 +24,10 @@ class TaskEditor : public QPlainTextEdit {
     // area's width lays every line out again, which for a big task costs
     // time and a layout's memory on each of its lines.
     void SetText(const QString &text);
+    // The same for a task's bytes (to a NUL byte, if one stands in them),
+    // made text and put in a piece at a time: the text of a big task is
+    // never held whole beside the text area's own.
+    void SetTaskBytes(std::string_view bytes);
 
     // The list keywords are found in; it must outlive the editor. Call
     // KeywordsChanged after the list changes.
@@ -54,6 +60,8 @@ class TaskEditor : public QPlainTextEdit {
 
   private:
     friend class LineGutter;
+    // Empties the text area and sizes its gutter for lines lines.
+    void BeginText(std::size_t lines);
     void PaintGutter(QPaintEvent *event);
     void UpdateGutterWidth();
     void UpdateGutter(const QRect &rect, int dy);

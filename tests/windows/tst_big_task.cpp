@@ -8,6 +8,7 @@
 #include "WindowFixture.h"
 #include "core/text/TextFile.h"
 #include "desktop/PageSetupDialog.h"
+#include "desktop/TaskEditor.h"
 
 #include <QAction>
 #include <QFile>
@@ -85,7 +86,10 @@ class BigTaskBenchmark : public QObject {
         QBENCHMARK_ONCE {
             trigger("Open1");
         }
-        QCOMPARE(form().WorkText().size(), expected);
+        // A block for each line, and the empty one after the last line's
+        // break: counted without reading the text back, which would cost the
+        // open's peak memory another copy of the task.
+        QCOMPARE(static_cast<std::size_t>(form().workEditor->blockCount()), expected + 1);
     }
     // One key typed in the middle of the task, and the lines in view drawn
     // again with their marks, as the window does after a key.

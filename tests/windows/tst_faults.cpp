@@ -5,7 +5,9 @@
 // opened, driven through every command and closed (the sanitizer build
 // reports any leak of ours when the program ends).
 #include "WindowFixture.h"
+#include "core/text/TextFile.h"
 #include "desktop/PageSetupDialog.h"
+#include "desktop/TaskEditor.h"
 
 #include <QAction>
 #include <QDir>
@@ -13,6 +15,7 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QTest>
+#include <QTextDocument>
 
 #include <csignal>
 #include <functional>
@@ -264,6 +267,35 @@ class FaultsTest : public QObject {
         for (const QString &line : lines)
             expected.push_back(line.toStdString());
         QCOMPARE(form().WorkText(), expected);
+    }
+
+    void openInPieces() {
+        // A task over a few MB goes into the text area a piece of whole lines
+        // at a time (a piece ends after an LF at or past each MB): lines of
+        // every break, a CR LF standing across each MB's end, lone CRs before
+        // it, and no break after the last line.
+        std::string bytes;
+        const char *const breaks[] = {"\r\n", "\n", "\r"};
+        for (int i = 0; bytes.size() < 3'200'000; ++i) {
+            bytes += "L" + std::to_string(i) + std::string(static_cast<std::size_t>(i % 97), 'x');
+            const std::size_t mb = (bytes.size() / 1'048'576 + 1) * 1'048'576;
+            if (mb - bytes.size() < 4) {
+                bytes.resize(mb - 1, 'y');
+                bytes += "\r\r\r\n"; // the CR LF across the MB's end
+            } else {
+                bytes += breaks[i % 3];
+            }
+        }
+        bytes += "last";
+        const std::string path = work("pieces.tsk");
+        WriteAll(path, bytes);
+        platform.fileAnswers.push_back(path);
+        trigger("Open1");
+        QVERIFY(platform.Messages().empty());
+        const std::vector<std::string> expected = SplitLines(bytes);
+        QCOMPARE(form().WorkText(), expected);
+        QCOMPARE(static_cast<std::size_t>(form().workEditor->blockCount()), expected.size() + 1);
+        QVERIFY(!form().workEditor->document()->isUndoAvailable());
     }
 
     void openBigLineAndEveryByte() {
