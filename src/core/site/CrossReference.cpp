@@ -4,6 +4,7 @@
 #include "core/keywords/KeywordList.h"
 #include "core/site/ContentHash.h"
 #include "core/text/ByteRuns.h"
+#include "core/text/Spares.h"
 #include "core/text/TextFile.h"
 #include "system/Errors.h"
 
@@ -506,17 +507,40 @@ void ScanXrefLine(std::string_view line, const XrefNames &names, std::vector<Xre
 }
 
 namespace {
-// The block a thread reads tasks into, kept from task to task (see
-// ReadBuffer in TextFile.cpp); at most two blocks' worth stay.
-thread_local TextBlock taskBlock;
-// The marks of that block.
-thread_local BlockMarks taskMarks;
+// The blocks tasks are read into, with their marks, kept from task to task
+// (see ReadBuffers in TextFile.cpp); a block keeps at most two blocks' worth.
+struct ScanBlock {
+    TextBlock text;
+    BlockMarks marks;
+};
+using ScanBlockSpares = Spares<std::unique_ptr<ScanBlock>, 8>;
+ScanBlockSpares &SpareScanBlocks() {
+    static ScanBlockSpares spares;
+    return spares;
+}
+
+// A spare scan block for the time of one task.
+class HeldScanBlock {
+  public:
+    HeldScanBlock() : block_(SpareScanBlocks().Take()) {
+        if (!block_)
+            block_ = std::make_unique<ScanBlock>();
+    }
+    ~HeldScanBlock() { SpareScanBlocks().Give(std::move(block_)); }
+    HeldScanBlock(const HeldScanBlock &) = delete;
+    HeldScanBlock &operator=(const HeldScanBlock &) = delete;
+    ScanBlock &operator*() { return *block_; }
+
+  private:
+    std::unique_ptr<ScanBlock> block_;
+};
 } // namespace
 
 void ScanTaskText(TextLineReader &reader, const XrefNames &names, TaskScan &scan) {
     ContentHash hash;
-    TextBlock &block = taskBlock;
-    BlockMarks &marks = taskMarks;
+    HeldScanBlock held;
+    TextBlock &block = (*held).text;
+    BlockMarks &marks = (*held).marks;
     KeyNumbers numbers(scan.keys);
     std::string folded;
     bool remarkFound = false;
@@ -583,7 +607,8 @@ void ScanTaskText(TextLineReader &reader, const XrefNames &names, TaskScan &scan
 
 std::uint64_t HashTaskText(TextLineReader &reader, std::optional<std::uint64_t> &nulOffset) {
     ContentHash hash;
-    TextBlock &block = taskBlock;
+    HeldScanBlock held;
+    TextBlock &block = (*held).text;
     while (reader.NextBlock(block, kBlockBytes)) {
         hash.Add(block.View());
         if (block.Size() > 2 * kBlockBytes)

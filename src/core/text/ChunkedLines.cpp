@@ -1,6 +1,7 @@
 #include "core/text/ChunkedLines.h"
 
 #include "core/text/ByteRuns.h"
+#include "core/text/Spares.h"
 
 #include <condition_variable>
 #include <exception>
@@ -48,34 +49,35 @@ struct Chunk {
     State state = State::Free;
 };
 
-// The chunks of the thread's last run, kept for its next: a site turns a
+// The chunks of runs that are done, kept for the next: a site turns a
 // thousand tasks of one chunk each, and a chunk's buffers (a few hundred KB)
 // would otherwise be mapped, zeroed and unmapped for every one. A few are
 // kept, and none that a long line made large.
-thread_local std::vector<std::unique_ptr<Chunk>> spareChunks;
-constexpr std::size_t kKeptChunks = 4;
+using ChunkSpares = Spares<std::unique_ptr<Chunk>, 8>;
+ChunkSpares &SpareChunks() {
+    static ChunkSpares spares;
+    return spares;
+}
 constexpr std::size_t kKeptOutput = 1024 * 1024;
 
 std::vector<std::unique_ptr<Chunk>> TakeChunks(std::size_t count) {
     std::vector<std::unique_ptr<Chunk>> chunks;
     chunks.reserve(count);
-    while (chunks.size() < count && !spareChunks.empty()) {
-        chunks.push_back(std::move(spareChunks.back()));
-        spareChunks.pop_back();
+    while (chunks.size() < count) {
+        auto chunk = SpareChunks().Take();
+        chunks.push_back(chunk ? std::move(chunk) : std::make_unique<Chunk>());
     }
-    while (chunks.size() < count)
-        chunks.push_back(std::make_unique<Chunk>());
     return chunks;
 }
 
 void KeepChunks(std::vector<std::unique_ptr<Chunk>> &chunks) {
     for (auto &chunk : chunks) {
-        if (spareChunks.size() >= kKeptChunks || chunk->out.bytes.size() > kKeptOutput)
+        if (chunk->out.bytes.size() > kKeptOutput)
             continue;
         chunk->in.Release(2 * kChunkBytes);
         chunk->out.Clear();
         chunk->state = Chunk::State::Free;
-        spareChunks.push_back(std::move(chunk));
+        SpareChunks().Give(std::move(chunk));
     }
 }
 

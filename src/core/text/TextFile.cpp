@@ -1,5 +1,7 @@
 #include "core/text/TextFile.h"
 
+#include "core/text/Spares.h"
+
 #include "system/Errors.h"
 #include "system/System.h"
 
@@ -89,21 +91,27 @@ std::vector<std::string> SplitLines(std::string_view text) {
 
 namespace {
 
-// The buffer of the thread's last reader, kept for its next one: a site
-// reads a thousand tasks, and a buffer this large would otherwise be mapped,
-// faulted in and unmapped for each.
-thread_local std::unique_ptr<char[]> spareBuffer;
-// The same for the thread's last writer.
-thread_local std::unique_ptr<char[]> spareWriteBuffer;
+// The buffers of readers and of writers that are done, kept for the next:
+// a site reads and writes a thousand tasks, and a buffer this large would
+// otherwise be mapped, faulted in and unmapped for each.
+using BufferSpares = Spares<std::unique_ptr<char[]>, 8>;
+BufferSpares &ReadBuffers() {
+    static BufferSpares spares;
+    return spares;
+}
+BufferSpares &WriteBuffers() {
+    static BufferSpares spares;
+    return spares;
+}
 
-std::unique_ptr<char[]> SpareOrNew(std::unique_ptr<char[]> &spare) {
-    if (spare)
-        return std::move(spare);
+std::unique_ptr<char[]> SpareOrNew(BufferSpares &spares) {
+    if (auto spare = spares.Take())
+        return spare;
     return std::make_unique_for_overwrite<char[]>(kBufferSize);
 }
 
 std::unique_ptr<char[]> ReadBuffer() {
-    return SpareOrNew(spareBuffer);
+    return SpareOrNew(ReadBuffers());
 }
 
 } // namespace
@@ -196,8 +204,7 @@ std::string ReadTextBytes(const std::string &path, std::optional<std::uint64_t> 
 TextLineReader::~TextLineReader() {
     if (owns_ && file_)
         std::fclose(file_);
-    if (!spareBuffer)
-        spareBuffer = std::move(buffer_);
+    ReadBuffers().Give(std::move(buffer_));
 }
 
 namespace {
@@ -357,12 +364,11 @@ std::vector<std::string> ReadTextLines(const std::string &path,
 
 AtomicTextWriter::AtomicTextWriter(const std::string &path, bool sync)
     : path_(path), target_(std::make_unique<FileTarget>(path, sync)),
-      buffer_(SpareOrNew(spareWriteBuffer)) {}
+      buffer_(SpareOrNew(WriteBuffers())) {}
 
 // The target discards its temporary file unless committed.
 AtomicTextWriter::~AtomicTextWriter() {
-    if (!spareWriteBuffer)
-        spareWriteBuffer = std::move(buffer_);
+    WriteBuffers().Give(std::move(buffer_));
 }
 
 void AtomicTextWriter::CheckOpen() {
