@@ -625,10 +625,7 @@ void MainWindow::LoadWorkText(const std::string &fileName) {
     std::optional<std::uint64_t> nulOffset;
     // The file is read into one buffer, and made text a piece at a time as
     // the text area takes it.
-    const std::string bytes = ReadTextBytes(fileName, &nulOffset);
-    const bool typed = HasTypedChanges();
-    workEditor->SetTaskBytes(bytes);
-    workEditor->document()->setModified(typed);
+    workEditor->SetTaskBytes(ReadTextBytes(fileName, &nulOffset));
     TextIsUnchanged();
     NoteCutText(nulOffset);
 }

@@ -137,42 +137,40 @@ int TaskEditor::GutterWidthFor(int lines) const {
     return kGutterMargin + fontMetrics().horizontalAdvance(QLatin1Char('9')) * digits;
 }
 
-void TaskEditor::BeginText(std::size_t lines) {
+template <typename Put> void TaskEditor::ReplaceText(std::size_t lines, Put put) {
     // Emptied first, the text area takes its new width with next to no
     // lines to lay out again; the text then leaves the width as it is.
     clear();
     setViewportMargins(GutterWidthFor(static_cast<int>(std::min<std::size_t>(lines, INT_MAX))), 0,
                        0, 0);
-}
-
-void TaskEditor::SetText(const QString &text) {
-    BeginText(static_cast<std::size_t>(text.count(QLatin1Char('\n'))) + 1);
-    // The document's own setPlainText: the text area's would then give
-    // every character the cursor's format again, a second pass over the
-    // whole text. Loading is not undone, so nothing goes on the undo stack.
+    // Loading is not undone, so nothing goes on the undo stack.
     QTextDocument *const doc = document();
     const bool undo = doc->isUndoRedoEnabled();
     doc->setUndoRedoEnabled(false);
-    doc->setPlainText(text);
+    put(*doc);
     doc->setUndoRedoEnabled(undo);
     // The cursor at the start, where setPlainText leaves it.
     setTextCursor(QTextCursor(doc));
+}
+
+void TaskEditor::SetText(const QString &text) {
+    // The document's own setPlainText: the text area's would then give
+    // every character the cursor's format again, a second pass over the
+    // whole text.
+    ReplaceText(static_cast<std::size_t>(text.count(QLatin1Char('\n'))) + 1,
+                [&text](QTextDocument &doc) { doc.setPlainText(text); });
 }
 
 void TaskEditor::SetTaskBytes(std::string_view bytes) {
     if (const auto nul = bytes.find('\0'); nul != std::string_view::npos)
         bytes = bytes.substr(0, nul);
     // Each line of the text ends with a line break, and one more line follows.
-    BeginText(runs::CountLines(bytes) + 1);
-    QTextDocument *const doc = document();
-    const bool undo = doc->isUndoRedoEnabled();
-    doc->setUndoRedoEnabled(false);
-    {
+    ReplaceText(runs::CountLines(bytes) + 1, [bytes](QTextDocument &doc) {
         // What setPlainText does, a piece of whole lines at a time: a piece
         // ends after an LF, so a CR LF is never cut, and the pieces' texts
         // joined are the text of the whole.
         constexpr std::size_t kPieceBytes = 1 << 20;
-        QTextCursor cursor(doc);
+        QTextCursor cursor(&doc);
         cursor.beginEditBlock();
         std::size_t from = 0;
         do {
@@ -186,9 +184,7 @@ void TaskEditor::SetTaskBytes(std::string_view bytes) {
             from = end;
         } while (from < bytes.size());
         cursor.endEditBlock();
-    }
-    doc->setUndoRedoEnabled(undo);
-    setTextCursor(QTextCursor(doc));
+    });
 }
 
 void TaskEditor::UpdateGutterWidth() {

@@ -60,8 +60,9 @@ class TaskEditor : public QPlainTextEdit {
 
   private:
     friend class LineGutter;
-    // Empties the text area and sizes its gutter for lines lines.
-    void BeginText(std::size_t lines);
+    // Empties the text area, sizes its gutter for lines lines, and has put
+    // put the text into the document (a QTextDocument &), undo off.
+    template <typename Put> void ReplaceText(std::size_t lines, Put put);
     void PaintGutter(QPaintEvent *event);
     void UpdateGutterWidth();
     void UpdateGutter(const QRect &rect, int dy);

@@ -522,14 +522,12 @@ ScanBlockSpares &SpareScanBlocks() {
 // A spare scan block for the time of one task.
 class HeldScanBlock {
   public:
-    HeldScanBlock() : block_(SpareScanBlocks().Take()) {
-        if (!block_)
-            block_ = std::make_unique<ScanBlock>();
-    }
+    HeldScanBlock()
+        : block_(SpareScanBlocks().TakeOr([] { return std::make_unique<ScanBlock>(); })) {}
     ~HeldScanBlock() { SpareScanBlocks().Give(std::move(block_)); }
     HeldScanBlock(const HeldScanBlock &) = delete;
     HeldScanBlock &operator=(const HeldScanBlock &) = delete;
-    ScanBlock &operator*() { return *block_; }
+    ScanBlock *operator->() { return block_.get(); }
 
   private:
     std::unique_ptr<ScanBlock> block_;
@@ -539,8 +537,8 @@ class HeldScanBlock {
 void ScanTaskText(TextLineReader &reader, const XrefNames &names, TaskScan &scan) {
     ContentHash hash;
     HeldScanBlock held;
-    TextBlock &block = (*held).text;
-    BlockMarks &marks = (*held).marks;
+    TextBlock &block = held->text;
+    BlockMarks &marks = held->marks;
     KeyNumbers numbers(scan.keys);
     std::string folded;
     bool remarkFound = false;
@@ -608,7 +606,7 @@ void ScanTaskText(TextLineReader &reader, const XrefNames &names, TaskScan &scan
 std::uint64_t HashTaskText(TextLineReader &reader, std::optional<std::uint64_t> &nulOffset) {
     ContentHash hash;
     HeldScanBlock held;
-    TextBlock &block = (*held).text;
+    TextBlock &block = held->text;
     while (reader.NextBlock(block, kBlockBytes)) {
         hash.Add(block.View());
         if (block.Size() > 2 * kBlockBytes)

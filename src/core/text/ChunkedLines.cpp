@@ -63,10 +63,8 @@ constexpr std::size_t kKeptOutput = 1024 * 1024;
 std::vector<std::unique_ptr<Chunk>> TakeChunks(std::size_t count) {
     std::vector<std::unique_ptr<Chunk>> chunks;
     chunks.reserve(count);
-    while (chunks.size() < count) {
-        auto chunk = SpareChunks().Take();
-        chunks.push_back(chunk ? std::move(chunk) : std::make_unique<Chunk>());
-    }
+    while (chunks.size() < count)
+        chunks.push_back(SpareChunks().TakeOr([] { return std::make_unique<Chunk>(); }));
     return chunks;
 }
 

@@ -26,6 +26,12 @@ template <typename Owner, std::size_t Kept> class Spares {
         spares_.pop_back();
         return spare;
     }
+    // A spare, or a new one make() makes when none is kept.
+    template <typename Make> Owner TakeOr(Make make) {
+        if (Owner spare = Take())
+            return spare;
+        return make();
+    }
     // Keeps owned for the next Take, unless enough are kept; it is freed then.
     void Give(Owner owned) {
         if (!owned)

@@ -104,14 +104,12 @@ BufferSpares &WriteBuffers() {
     return spares;
 }
 
-std::unique_ptr<char[]> SpareOrNew(BufferSpares &spares) {
-    if (auto spare = spares.Take())
-        return spare;
+std::unique_ptr<char[]> NewBuffer() {
     return std::make_unique_for_overwrite<char[]>(kBufferSize);
 }
 
 std::unique_ptr<char[]> ReadBuffer() {
-    return SpareOrNew(ReadBuffers());
+    return ReadBuffers().TakeOr(NewBuffer);
 }
 
 } // namespace
@@ -364,7 +362,7 @@ std::vector<std::string> ReadTextLines(const std::string &path,
 
 AtomicTextWriter::AtomicTextWriter(const std::string &path, bool sync)
     : path_(path), target_(std::make_unique<FileTarget>(path, sync)),
-      buffer_(SpareOrNew(WriteBuffers())) {}
+      buffer_(WriteBuffers().TakeOr(NewBuffer)) {}
 
 // The target discards its temporary file unless committed.
 AtomicTextWriter::~AtomicTextWriter() {
