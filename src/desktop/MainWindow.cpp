@@ -253,7 +253,7 @@ void MainWindow::ShowPreview() {
         preview_ = new PreviewWindow([this] { return PreviewPage(); },
                                      [this](int line) { workEditor->GoToLine(line); }, this);
         connect(workEditor, &QPlainTextEdit::textChanged, preview_,
-                [this] { preview_->TextChanged(workEditor->blockCount()); });
+                [this] { preview_->TextChanged(workEditor->LineCount()); });
     }
     preview_->show();
     preview_->raise();
@@ -377,7 +377,7 @@ void MainWindow::GoToLine() {
     line->setObjectName(QStringLiteral("GotoLineEdit1"));
     line->setText(QString::number(workEditor->CursorLine()));
     line->selectAll();
-    layout->addRow(QStringLiteral("Line (1-%1):").arg(workEditor->blockCount()), line);
+    layout->addRow(QStringLiteral("Line (1-%1):").arg(workEditor->LineCount()), line);
     auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dialog);
     layout->addRow(buttons);
     connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
@@ -390,7 +390,7 @@ void MainWindow::GoToLine() {
         platform_.MessageBox(this, "Go to line",
                              "There is no line " + ToUtf8(line->text().trimmed()) +
                                  ": the text has lines 1 to " +
-                                 std::to_string(workEditor->blockCount()) + ".",
+                                 std::to_string(workEditor->LineCount()) + ".",
                              MessageIcon::Warning, MessageButtons::Ok);
     workEditor->setFocus();
 }

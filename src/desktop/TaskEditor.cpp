@@ -5,6 +5,7 @@
 #include "core/text/ByteRuns.h"
 #include "desktop/platform/QtText.h"
 
+#include <QAbstractTextDocumentLayout>
 #include <QPainter>
 #include <QTextBlock>
 #include <QTextLayout>
@@ -40,7 +41,11 @@ class LineGutter : public QWidget {
 
 TaskEditor::TaskEditor(QWidget *parent) : QPlainTextEdit(parent) {
     gutter_ = new LineGutter(this);
-    connect(this, &QPlainTextEdit::blockCountChanged, this, [this] { UpdateGutterWidth(); });
+    QAbstractTextDocumentLayout *layout = document()->documentLayout();
+    // The line count follows the document's height in lines.
+    connect(layout, &QAbstractTextDocumentLayout::documentSizeChanged, this,
+            [this] { UpdateGutterWidth(); });
+    connect(layout, &QAbstractTextDocumentLayout::update, this, [this] { LayoutUpdated(); });
     connect(this, &QPlainTextEdit::updateRequest, this,
             [this](const QRect &rect, int dy) { UpdateGutter(rect, dy); });
     connect(
@@ -84,23 +89,34 @@ void TaskEditor::MarkBlock(QTextBlock block) {
         return;
     QList<QTextLayout::FormatRange> formats;
     if (keywords_) {
-        static thread_local std::vector<LineSpan> spans;
-        // One byte per character, as a save writes it ("?" for a character
-        // the encoding lacks), so the spans' offsets are the characters'.
-        SpansOfLine(ToCp1252(block.text()), *keywords_, spans);
-        for (const LineSpan &span : spans) {
-            QTextLayout::FormatRange range;
-            range.start = static_cast<int>(span.start);
-            range.length = static_cast<int>(span.end - span.start);
-            if (span.kind == SpanKind::Keyword) {
-                range.format.setFontWeight(QFont::Bold);
-            } else if (span.kind == SpanKind::Remark) {
-                range.format.setFontItalic(true);
-                range.format.setForeground(kRemarkColour);
-            } else {
-                continue; // the listing marks no string or label
+        std::vector<LineSpan> spans;
+        const QString text = block.text();
+        // Each line of the block, between its line separators.
+        for (qsizetype from = 0;;) {
+            qsizetype end = text.indexOf(QChar::LineSeparator, from);
+            if (end < 0)
+                end = text.size();
+            // One byte per character, as a save writes it ("?" for a
+            // character the encoding lacks), so the spans' offsets are the
+            // characters'.
+            SpansOfLine(ToCp1252(text.mid(from, end - from)), *keywords_, spans);
+            for (const LineSpan &span : spans) {
+                QTextLayout::FormatRange range;
+                range.start = static_cast<int>(from + static_cast<qsizetype>(span.start));
+                range.length = static_cast<int>(span.end - span.start);
+                if (span.kind == SpanKind::Keyword) {
+                    range.format.setFontWeight(QFont::Bold);
+                } else if (span.kind == SpanKind::Remark) {
+                    range.format.setFontItalic(true);
+                    range.format.setForeground(kRemarkColour);
+                } else {
+                    continue; // the listing marks no string or label
+                }
+                formats.append(range);
             }
-            formats.append(range);
+            if (end == text.size())
+                break;
+            from = end + 1;
         }
     }
     block.setUserState(markGeneration_);
@@ -127,7 +143,7 @@ void TaskEditor::paintEvent(QPaintEvent *event) {
 }
 
 int TaskEditor::GutterWidth() const {
-    return GutterWidthFor(blockCount());
+    return GutterWidthFor(LineCount());
 }
 
 int TaskEditor::GutterWidthFor(int lines) const {
@@ -147,31 +163,67 @@ template <typename Put> void TaskEditor::ReplaceText(std::size_t lines, Put put)
     QTextDocument *const doc = document();
     const bool undo = doc->isUndoRedoEnabled();
     doc->setUndoRedoEnabled(false);
+    replacing_ = true;
     put(*doc);
+    gathered_ = lines > static_cast<std::size_t>(kGatherFrom);
+    if (gathered_)
+        CountBlockLines();
+    replacing_ = false;
     doc->setUndoRedoEnabled(undo);
     // The cursor at the start, where setPlainText leaves it.
     setTextCursor(QTextCursor(doc));
 }
 
+namespace {
+
+// Turns the line breaks of a piece of text into line separators but each
+// kLinesPerBlock-th (breaks counts those before, and goes on), and but the
+// text's last break (last: the piece ends the text).
+void GatherLines(QString &text, std::size_t &breaks, bool last) {
+    char16_t *const start = reinterpret_cast<char16_t *>(text.data());
+    char16_t *const end = start + text.size();
+    for (char16_t *at = start; at != end; ++at) {
+        if (*at != u'\n')
+            continue;
+        ++breaks;
+        if (breaks % TaskEditor::kLinesPerBlock != 0 && !(last && at + 1 == end))
+            *at = QChar::LineSeparator;
+    }
+}
+
+} // namespace
+
 void TaskEditor::SetText(const QString &text) {
+    const std::size_t lines = static_cast<std::size_t>(text.count(QLatin1Char('\n'))) + 1;
     // The document's own setPlainText: the text area's would then give
     // every character the cursor's format again, a second pass over the
     // whole text.
-    ReplaceText(static_cast<std::size_t>(text.count(QLatin1Char('\n'))) + 1,
-                [&text](QTextDocument &doc) { doc.setPlainText(text); });
+    ReplaceText(lines, [&text, lines](QTextDocument &doc) {
+        if (lines <= static_cast<std::size_t>(kGatherFrom)) {
+            doc.setPlainText(text);
+            return;
+        }
+        QString gathered = text;
+        std::size_t breaks = 0;
+        GatherLines(gathered, breaks, true);
+        doc.setPlainText(gathered);
+    });
 }
 
 void TaskEditor::SetTaskBytes(std::string_view bytes) {
     if (const auto nul = bytes.find('\0'); nul != std::string_view::npos)
         bytes = bytes.substr(0, nul);
     // Each line of the text ends with a line break, and one more line follows.
-    ReplaceText(runs::CountLines(bytes) + 1, [bytes](QTextDocument &doc) {
+    const std::size_t lines = runs::CountLines(bytes) + 1;
+    ReplaceText(lines, [bytes, lines](QTextDocument &doc) {
         // What setPlainText does, a piece of whole lines at a time: a piece
         // ends after an LF, so a CR LF is never cut, and the pieces' texts
         // joined are the text of the whole.
         constexpr std::size_t kPieceBytes = 1 << 20;
         QTextCursor cursor(&doc);
         cursor.beginEditBlock();
+        const bool gather = lines > static_cast<std::size_t>(kGatherFrom);
+        std::size_t breaks = 0;
         std::size_t from = 0;
         do {
             std::size_t end = bytes.size();
@@ -180,7 +232,10 @@ void TaskEditor::SetTaskBytes(std::string_view bytes) {
                 if (lf != std::string_view::npos)
                     end = lf + 1;
             }
-            cursor.insertText(TaskBytesToText(bytes.substr(from, end - from)));
+            QString piece = TaskBytesToText(bytes.substr(from, end - from));
+            if (gather)
+                GatherLines(piece, breaks, end == bytes.size());
+            cursor.insertText(piece);
             from = end;
         } while (from < bytes.size());
         cursor.endEditBlock();
@@ -188,7 +243,10 @@ void TaskEditor::SetTaskBytes(std::string_view bytes) {
 }
 
 void TaskEditor::UpdateGutterWidth() {
-    setViewportMargins(GutterWidth(), 0, 0, 0);
+    // A text being put in counts its blocks until its lines are counted;
+    // the gutter was sized for its lines before.
+    if (!replacing_)
+        setViewportMargins(GutterWidth(), 0, 0, 0);
 }
 
 void TaskEditor::UpdateGutter(const QRect &rect, int dy) {
@@ -204,6 +262,43 @@ void TaskEditor::resizeEvent(QResizeEvent *event) {
     gutter_->setGeometry(QRect(area.left(), area.top(), GutterWidth(), viewport()->height()));
 }
 
+void TaskEditor::CountBlockLines() {
+    gathered_ = false;
+    for (QTextBlock block = document()->begin(); block.isValid(); block = block.next()) {
+        const int lines = 1 + static_cast<int>(block.text().count(QChar::LineSeparator));
+        gathered_ = gathered_ || lines > 1;
+        if (block.lineCount() != lines)
+            block.setLineCount(lines);
+    }
+    QAbstractTextDocumentLayout *layout = document()->documentLayout();
+    emit layout->documentSizeChanged(layout->documentSize());
+}
+
+void TaskEditor::LayoutUpdated() {
+    // Laid out anew (a change of the width), every block counts one line
+    // again until it is laid out; the gathered ones are counted again now,
+    // or the text area would scroll by blocks.
+    if (gathered_ && document()->lineCount() == document()->blockCount())
+        CountBlockLines();
+}
+
+int TaskEditor::LineCount() const {
+    return document()->lineCount();
+}
+
+QTextBlock TaskEditor::BlockOfLine(int line, int *start) const {
+    const QTextBlock block = document()->findBlockByLineNumber(line);
+    qsizetype at = 0;
+    if (block.isValid()) {
+        const QString text = block.text();
+        for (int k = block.firstLineNumber(); k < line; ++k)
+            at = text.indexOf(QChar::LineSeparator, at) + 1;
+    }
+    if (start)
+        *start = static_cast<int>(at);
+    return block;
+}
+
 void TaskEditor::PaintGutter(QPaintEvent *event) {
     QPainter painter(gutter_);
     painter.fillRect(event->rect(), palette().color(QPalette::Window));
@@ -214,9 +309,20 @@ void TaskEditor::PaintGutter(QPaintEvent *event) {
         const QRectF box = blockBoundingGeometry(block).translated(contentOffset());
         if (box.top() > event->rect().bottom())
             break;
-        if (box.bottom() >= event->rect().top())
-            painter.drawText(0, static_cast<int>(box.top()), width, fontMetrics().height(),
-                             Qt::AlignRight, QString::number(block.blockNumber() + 1));
+        if (box.bottom() < event->rect().top())
+            continue;
+        // The block's lines, as high as each other with no wrapping.
+        const int lines = std::max(1, block.lineCount());
+        const qreal height = box.height() / lines;
+        const int first = block.firstLineNumber();
+        for (int k = 0; k < lines; ++k) {
+            const qreal top = box.top() + k * height;
+            if (top > event->rect().bottom())
+                break;
+            if (top + height >= event->rect().top())
+                painter.drawText(0, static_cast<int>(top), width, fontMetrics().height(),
+                                 Qt::AlignRight, QString::number(first + k + 1));
+        }
     }
 }
 
@@ -225,27 +331,43 @@ int TaskEditor::LineNumberAt(int y) const {
         const QRectF box = blockBoundingGeometry(block).translated(contentOffset());
         if (box.top() > y)
             break;
-        if (box.bottom() > y)
-            return block.blockNumber() + 1;
+        if (box.bottom() > y) {
+            const int lines = std::max(1, block.lineCount());
+            const int k =
+                std::clamp(static_cast<int>((y - box.top()) * lines / box.height()), 0, lines - 1);
+            return block.firstLineNumber() + k + 1;
+        }
     }
     return 0;
 }
 
 bool TaskEditor::GoToLine(int line) {
-    if (line < 1 || line > blockCount())
+    if (line < 1 || line > LineCount())
         return false;
-    QTextCursor cursor(document()->findBlockByNumber(line - 1));
+    int start = 0;
+    const QTextBlock block = BlockOfLine(line - 1, &start);
+    QTextCursor cursor(document());
+    cursor.setPosition(block.position() + start);
     setTextCursor(cursor);
     centerCursor();
     return true;
 }
 
 int TaskEditor::CursorLine() const {
-    return textCursor().blockNumber() + 1;
+    const QTextCursor cursor = textCursor();
+    const QTextBlock block = cursor.block();
+    // The line separators before the cursor in its block.
+    const QString before = block.text().left(cursor.positionInBlock());
+    return block.firstLineNumber() + static_cast<int>(before.count(QChar::LineSeparator)) + 1;
 }
 
 int TaskEditor::CursorColumn() const {
-    return textCursor().positionInBlock() + 1;
+    const QTextCursor cursor = textCursor();
+    const int at = cursor.positionInBlock();
+    // From the last line separator before the cursor in its block.
+    const qsizetype separator =
+        at == 0 ? -1 : cursor.block().text().lastIndexOf(QChar::LineSeparator, at - 1);
+    return at - static_cast<int>(separator);
 }
 
 } // namespace quillon

@@ -3,6 +3,13 @@
 // colour), numbers its lines in a gutter, and goes to a line. The marks are
 // made only for the lines in view, when they come into view or change, so a
 // task of a million lines opens as fast as plain text.
+//
+// Qt's text document keeps a block for each paragraph, and a block costs it
+// about 3 microseconds to make: a million of them took 3 s. A big text is
+// therefore put in with its lines gathered, 64 to a block, joined by line
+// separators (U+2028), which the text area shows as line breaks and the work
+// text reads as line breaks. A line is then not always a block: the line
+// numbers here are the text's lines.
 #pragma once
 
 #include <QPlainTextEdit>
@@ -41,6 +48,10 @@ class TaskEditor : public QPlainTextEdit {
     // The line (from 1) and column (from 1, in characters) of the cursor.
     int CursorLine() const;
     int CursorColumn() const;
+    // The number of lines: the empty one after a final line break counts.
+    int LineCount() const;
+    // The block holding line (from 0), and where in it the line starts.
+    QTextBlock BlockOfLine(int line, int *start = nullptr) const;
 
     // The gutter's width: room for the last line's number and a margin.
     int GutterWidth() const;
@@ -54,6 +65,11 @@ class TaskEditor : public QPlainTextEdit {
     // then read each block's layout formats.
     void MarkVisibleLines();
 
+    // Texts of more lines than this have their lines gathered into blocks of
+    // kLinesPerBlock.
+    static constexpr int kGatherFrom = 10000;
+    static constexpr int kLinesPerBlock = 64;
+
   protected:
     void paintEvent(QPaintEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
@@ -63,6 +79,10 @@ class TaskEditor : public QPlainTextEdit {
     // Empties the text area, sizes its gutter for lines lines, and has put
     // put the text into the document (a QTextDocument &), undo off.
     template <typename Put> void ReplaceText(std::size_t lines, Put put);
+    // Gives each block the number of lines it holds, which the text area
+    // scrolls by; Qt's layout sets it to 1 for every block it lays out anew.
+    void CountBlockLines();
+    void LayoutUpdated();
     void PaintGutter(QPaintEvent *event);
     void UpdateGutterWidth();
     void UpdateGutter(const QRect &rect, int dy);
@@ -74,6 +94,10 @@ class TaskEditor : public QPlainTextEdit {
     // A block whose user state equals this is marked with today's list; a
     // new list, or a change to the block, leaves it unmarked.
     int markGeneration_ = 1;
+    // Some block holds more than one line.
+    bool gathered_ = false;
+    // A text is being put in place of the text.
+    bool replacing_ = false;
 };
 
 } // namespace quillon

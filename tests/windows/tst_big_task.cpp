@@ -89,7 +89,7 @@ class BigTaskBenchmark : public QObject {
         // A block for each line, and the empty one after the last line's
         // break: counted without reading the text back, which would cost the
         // open's peak memory another copy of the task.
-        QCOMPARE(static_cast<std::size_t>(form().workEditor->blockCount()), expected + 1);
+        QCOMPARE(static_cast<std::size_t>(form().workEditor->LineCount()), expected + 1);
     }
     // One key typed in the middle of the task, and the lines in view drawn
     // again with their marks, as the window does after a key.

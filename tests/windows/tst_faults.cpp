@@ -294,7 +294,7 @@ class FaultsTest : public QObject {
         QVERIFY(platform.Messages().empty());
         const std::vector<std::string> expected = SplitLines(bytes);
         QCOMPARE(form().WorkText(), expected);
-        QCOMPARE(static_cast<std::size_t>(form().workEditor->blockCount()), expected.size() + 1);
+        QCOMPARE(static_cast<std::size_t>(form().workEditor->LineCount()), expected.size() + 1);
         QVERIFY(!form().workEditor->document()->isUndoAvailable());
     }
 
