@@ -612,12 +612,12 @@ void MainWindow::SetWorkText(const std::vector<std::string> &lines) {
     SetWorkTextTo(LinesToText(lines));
 }
 
-void MainWindow::SetWorkTextTo(const QString &text) {
+void MainWindow::SetWorkTextTo(QString text) {
     // Replacing the text changes nothing of what the user typed: work typed
     // before a command is still unsaved after it, and a command over text
     // nobody typed in leaves nothing to ask about.
     const bool typed = HasTypedChanges();
-    workEditor->SetText(text);
+    workEditor->SetText(std::move(text));
     workEditor->document()->setModified(typed);
 }
 
@@ -735,26 +735,56 @@ void MainWindow::Exit() {
     close();
 }
 
+namespace {
+
+// Lines gathered as a text area's text, each followed by a line break.
+class TextLineSink : public LineSink {
+  public:
+    explicit TextLineSink(QString &text) : text_(text) {}
+    void AddLine(std::string_view line) override {
+        AppendCp1252(text_, line);
+        text_ += QLatin1Char('\n');
+    }
+
+  private:
+    QString &text_;
+};
+
+} // namespace
+
 void MainWindow::FormatTask() {
     const FormatSettings settings = FormatSettingsFrom(setup_);
-    std::vector<std::string> lines = WorkText();
-    for (auto &line : lines)
-        line = FormatLine(line, settings);
-    SetWorkText(lines);
+    // A line at a time from the text to the new one: no string per line.
+    const QString raw = workEditor->document()->toRawText();
+    QString formatted;
+    formatted.reserve(raw.size() + raw.size() / 2);
+    TextLineSink sink(formatted);
+    TextLines lines(raw);
+    std::string line;
+    ByteBuffer scratch;
+    while (lines.Next(line)) {
+        scratch.Clear();
+        sink.AddLine(FormatLineInto(scratch, line, settings));
+    }
+    SetWorkTextTo(std::move(formatted));
 }
 
 void MainWindow::BuildPage() {
-    const std::vector<std::string> work = WorkText();
+    const QString raw = workEditor->document()->toRawText();
     // The page is assembled apart: a header file that cannot be read stops
     // the build and leaves the work text as it was.
-    std::vector<std::string> page;
-    VectorLineSink sink(page);
+    QString page;
+    // A page's line is about four times its task line.
+    page.reserve(raw.size() * 4);
+    TextLineSink sink(page);
     const PageSettings settings = PageSettingsFrom(setup_);
     // Links lead to the labels of the text as it stands in the window.
-    const LabelTable labels = settings.lineLinks ? CollectLabels(work) : LabelTable();
-    quillon::BuildPage(pageMode, LinesOf(work), keywords, taskFileName, currentName, settings,
-                       platform_, sink, MarksOf(settings, &labels));
-    SetWorkText(page);
+    const LabelTable labels = settings.lineLinks ? CollectLabels(TextToLines(raw)) : LabelTable();
+    TextLines lines(raw);
+    quillon::BuildPage(
+        pageMode, [&lines](std::string &line) { return lines.Next(line); }, keywords, taskFileName,
+        currentName, settings, platform_, sink, MarksOf(settings, &labels));
+    SetWorkTextTo(std::move(page));
 }
 
 void MainWindow::ConvertToHtml() {

@@ -55,7 +55,7 @@ class MainWindow : public QMainWindow {
     // Whether the user has typed work unsaved stays as it was.
     void SetWorkText(const std::vector<std::string> &lines);
     // The same with the text area's text made already.
-    void SetWorkTextTo(const QString &text);
+    void SetWorkTextTo(QString text);
 
     void LoadWorkText(const std::string &fileName);
     void SaveWorkText(const std::string &fileName);

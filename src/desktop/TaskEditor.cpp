@@ -7,6 +7,8 @@
 
 #include <QAbstractTextDocumentLayout>
 #include <QPainter>
+#include <QResizeEvent>
+#include <QScrollBar>
 #include <QTextBlock>
 #include <QTextLayout>
 
@@ -45,7 +47,6 @@ TaskEditor::TaskEditor(QWidget *parent) : QPlainTextEdit(parent) {
     // The line count follows the document's height in lines.
     connect(layout, &QAbstractTextDocumentLayout::documentSizeChanged, this,
             [this] { UpdateGutterWidth(); });
-    connect(layout, &QAbstractTextDocumentLayout::update, this, [this] { LayoutUpdated(); });
     connect(this, &QPlainTextEdit::updateRequest, this,
             [this](const QRect &rect, int dy) { UpdateGutter(rect, dy); });
     connect(
@@ -181,33 +182,26 @@ namespace {
 // text's last break (last: the piece ends the text).
 void GatherLines(QString &text, std::size_t &breaks, bool last) {
     char16_t *const start = reinterpret_cast<char16_t *>(text.data());
-    char16_t *const end = start + text.size();
-    for (char16_t *at = start; at != end; ++at) {
-        if (*at != u'\n')
-            continue;
+    const QStringView view(text);
+    for (qsizetype at = view.indexOf(u'\n'); at >= 0; at = view.indexOf(u'\n', at + 1)) {
         ++breaks;
-        if (breaks % TaskEditor::kLinesPerBlock != 0 && !(last && at + 1 == end))
-            *at = QChar::LineSeparator;
+        if (breaks % TaskEditor::kLinesPerBlock != 0 && !(last && at + 1 == text.size()))
+            start[at] = QChar::LineSeparator;
     }
 }
 
 } // namespace
 
-void TaskEditor::SetText(const QString &text) {
-    const std::size_t lines = static_cast<std::size_t>(text.count(QLatin1Char('\n'))) + 1;
+void TaskEditor::SetText(QString text) {
+    const std::size_t lines = CountOf(text, u'\n') + 1;
+    if (lines > static_cast<std::size_t>(kGatherFrom)) {
+        std::size_t breaks = 0;
+        GatherLines(text, breaks, true);
+    }
     // The document's own setPlainText: the text area's would then give
     // every character the cursor's format again, a second pass over the
     // whole text.
-    ReplaceText(lines, [&text, lines](QTextDocument &doc) {
-        if (lines <= static_cast<std::size_t>(kGatherFrom)) {
-            doc.setPlainText(text);
-            return;
-        }
-        QString gathered = text;
-        std::size_t breaks = 0;
-        GatherLines(gathered, breaks, true);
-        doc.setPlainText(gathered);
-    });
+    ReplaceText(lines, [&text](QTextDocument &doc) { doc.setPlainText(text); });
 }
 
 void TaskEditor::SetTaskBytes(std::string_view bytes) {
@@ -257,7 +251,21 @@ void TaskEditor::UpdateGutter(const QRect &rect, int dy) {
 }
 
 void TaskEditor::resizeEvent(QResizeEvent *event) {
+    // Laid out anew at a new width, every block counts one line until it is
+    // laid out, and the scroll bar is cut down to the blocks: the lines are
+    // counted again and the view goes back where it was. Meanwhile the
+    // gutter keeps its width, which the blocks' count would change.
+    const bool recount =
+        gathered_ && !replacing_ && event->oldSize().width() != event->size().width();
+    const int top = verticalScrollBar()->value();
+    replacing_ = replacing_ || recount;
     QPlainTextEdit::resizeEvent(event);
+    if (recount) {
+        CountBlockLines();
+        replacing_ = false;
+        UpdateGutterWidth();
+        verticalScrollBar()->setValue(top);
+    }
     const QRect area = contentsRect();
     gutter_->setGeometry(QRect(area.left(), area.top(), GutterWidth(), viewport()->height()));
 }
@@ -265,21 +273,13 @@ void TaskEditor::resizeEvent(QResizeEvent *event) {
 void TaskEditor::CountBlockLines() {
     gathered_ = false;
     for (QTextBlock block = document()->begin(); block.isValid(); block = block.next()) {
-        const int lines = 1 + static_cast<int>(block.text().count(QChar::LineSeparator));
+        const int lines = 1 + static_cast<int>(CountOf(block.text(), QChar::LineSeparator));
         gathered_ = gathered_ || lines > 1;
         if (block.lineCount() != lines)
             block.setLineCount(lines);
     }
     QAbstractTextDocumentLayout *layout = document()->documentLayout();
     emit layout->documentSizeChanged(layout->documentSize());
-}
-
-void TaskEditor::LayoutUpdated() {
-    // Laid out anew (a change of the width), every block counts one line
-    // again until it is laid out; the gathered ones are counted again now,
-    // or the text area would scroll by blocks.
-    if (gathered_ && document()->lineCount() == document()->blockCount())
-        CountBlockLines();
 }
 
 int TaskEditor::LineCount() const {

@@ -30,7 +30,7 @@ class TaskEditor : public QPlainTextEdit {
     // gutter made wide enough for its lines first: a change of the text
     // area's width lays every line out again, which for a big task costs
     // time and a layout's memory on each of its lines.
-    void SetText(const QString &text);
+    void SetText(QString text);
     // The same for a task's bytes (to a NUL byte, if one stands in them),
     // made text and put in a piece at a time: the text of a big task is
     // never held whole beside the text area's own.
@@ -82,7 +82,6 @@ class TaskEditor : public QPlainTextEdit {
     // Gives each block the number of lines it holds, which the text area
     // scrolls by; Qt's layout sets it to 1 for every block it lays out anew.
     void CountBlockLines();
-    void LayoutUpdated();
     void PaintGutter(QPaintEvent *event);
     void UpdateGutterWidth();
     void UpdateGutter(const QRect &rect, int dy);
@@ -96,7 +95,8 @@ class TaskEditor : public QPlainTextEdit {
     int markGeneration_ = 1;
     // Some block holds more than one line.
     bool gathered_ = false;
-    // A text is being put in place of the text.
+    // A text is being put in place of the text, or the blocks laid out anew:
+    // the blocks' line counts are not yet the lines'.
     bool replacing_ = false;
 };
 

@@ -350,6 +350,14 @@ class MainWindowTest : public QObject {
         QTest::newRow("NUL ends the text")
             << QStringView(u"a\u2029b\0c\u2029d", 8).toString() << Lines{"a", "b"};
         QTest::newRow("Windows-1252 bytes") << u"\u00e9\u20ac\u2029x"_qs << Lines{"\xe9\x80", "x"};
+        // Lines longer than the eight characters read at once.
+        QTest::newRow("long lines") << u"0123456789abcdef\r\n0123456\u00e9789abcdef\u20ac\u2028z"_qs
+                                    << Lines{"0123456789abcdef",
+                                             "0123456\xe9"
+                                             "789abcdef\x80",
+                                             "z"};
+        QTest::newRow("a break at the eighth")
+            << u"0123456\n01234567\r"_qs << Lines{"0123456", "01234567"};
     }
     void rawTextLines() {
         QFETCH(QString, raw);
@@ -358,6 +366,22 @@ class MainWindowTest : public QObject {
         for (const QByteArray &line : lines)
             expected.push_back(line.toStdString());
         QCOMPARE(TextToLines(raw), expected);
+    }
+
+    // Bytes appended to a text are the characters FromCp1252 makes of them,
+    // in runs shorter and longer than the sixteen taken at once.
+    void appendCp1252() {
+        std::string every;
+        for (int b = 0; b < 256; ++b)
+            every += static_cast<char>(b);
+        for (const std::string &bytes :
+             {std::string(), std::string("short"), std::string(40, 'x'),
+              std::string(15, 'x') + "\xe9" + std::string(20, 'y'),
+              std::string(16, 'x') + "\x80" + std::string(16, 'y'), every + every}) {
+            QString text = QStringLiteral("before ");
+            AppendCp1252(text, bytes);
+            QCOMPARE(text, QStringLiteral("before ") + FromCp1252(bytes));
+        }
     }
 
     void workTextLines() {

@@ -144,6 +144,55 @@ class TaskEditorTest : public QObject {
         QCOMPARE(MarksOf(editor().document()->firstBlock()), std::string());
     }
 
+    // A big text's lines gathered into blocks: the lines are still the
+    // text's, to go to, to mark, to number, to scroll by and to type in.
+    void aBigTextIsGatheredByLines() {
+        std::vector<std::string> lines;
+        for (int i = 1; i <= 20000; ++i)
+            lines.push_back("PRINT " + std::to_string(i));
+        form().SetWorkText(lines);
+        QVERIFY(editor().document()->blockCount() <= 20000 / 32);
+        QCOMPARE(editor().LineCount(), 20001);
+        // Line 1000 stands inside a block.
+        int start = 0;
+        const QTextBlock block = editor().BlockOfLine(999, &start);
+        QVERIFY(start > 0);
+        QVERIFY(editor().GoToLine(1000));
+        QCOMPARE(editor().CursorLine(), 1000);
+        QCOMPARE(editor().CursorColumn(), 1);
+        editor().moveCursor(QTextCursor::EndOfLine);
+        QCOMPARE(editor().CursorLine(), 1000);
+        QCOMPARE(editor().CursorColumn(), 11);
+        // Its marks are its own, from its start.
+        editor().MarkVisibleLines();
+        std::string marks;
+        for (const auto &range : block.layout()->formats())
+            if (range.start >= start && range.start < start + 10)
+                marks += std::to_string(range.start - start) + "-" +
+                         std::to_string(range.start - start + range.length) + "; ";
+        QCOMPARE(marks, std::string("0-5; "));
+        // The gutter numbers the lines in view, inside the blocks too.
+        const int top = editor().fontMetrics().height() / 2 + 2;
+        editor().verticalScrollBar()->setValue(1000);
+        QCOMPARE(editor().LineNumberAt(top), 1001);
+        // Laid out anew at another width, the text still scrolls by lines,
+        // and the view stays where it was.
+        editor().resize(editor().width() - 40, editor().height());
+        QVERIFY(editor().verticalScrollBar()->maximum() > 19900);
+        QCOMPARE(editor().LineNumberAt(top), 1001);
+        // A line break typed inside a block, and taken back.
+        editor().GoToLine(1000);
+        QTest::keyClick(editor().viewport(), Qt::Key_Return);
+        QCOMPARE(editor().LineCount(), 20002);
+        QCOMPARE(editor().CursorLine(), 1001);
+        std::vector<std::string> split = lines;
+        split.insert(split.begin() + 999, "");
+        QCOMPARE(form().WorkText(), split);
+        QTest::keyClick(editor().viewport(), Qt::Key_Backspace);
+        QCOMPARE(editor().CursorLine(), 1000);
+        QCOMPARE(form().WorkText(), lines);
+    }
+
     void gutterNumbersTheLines() {
         form().SetWorkText(std::vector<std::string>(20000, "X"));
         const int top = editor().fontMetrics().height() / 2 + 2;

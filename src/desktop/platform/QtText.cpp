@@ -8,6 +8,13 @@
 #include <QUrl>
 
 #include <array>
+#include <bit>
+#include <cstdint>
+#include <cstring>
+
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
 #include <string>
 
 namespace quillon {
@@ -99,41 +106,109 @@ QString TaskBytesToText(std::string_view bytes) {
     return text;
 }
 
-std::vector<std::string> TextToLines(const QString &text) {
-    // SplitLines of the text's bytes, with no copy of them all: each line is
-    // made straight from its characters.
-    const char16_t *const in = reinterpret_cast<const char16_t *>(text.constData());
-    std::size_t size = static_cast<std::size_t>(text.size());
-    // A NUL ends the text, as in a file.
-    if (const char16_t *nul = std::char_traits<char16_t>::find(in, size, u'\0'))
-        size = static_cast<std::size_t>(nul - in);
-    const auto isBreak = [](char16_t ch) {
-        return ch == u'\n' || ch == u'\r' || ch == 0x2029 || ch == 0x2028;
-    };
-    std::size_t breaks = 0;
-    for (std::size_t i = 0; i < size; ++i)
-        breaks += isBreak(in[i]);
-    std::vector<std::string> lines;
-    lines.reserve(breaks + 1);
-    const auto add = [&](std::size_t from, std::size_t to) {
-        std::string &line = lines.emplace_back(to - from, '\0');
-        for (std::size_t i = from; i < to; ++i)
-            line[i - from] = CharToByte(in[i]);
-    };
-    std::size_t start = 0;
-    for (std::size_t i = 0; i < size; ++i) {
-        const char16_t ch = in[i];
-        if (!isBreak(ch))
-            continue;
-        add(start, i);
-        // A CR and what stands for an LF after it are one break, as in bytes.
-        if (ch == u'\r' && i + 1 < size && isBreak(in[i + 1]) && in[i + 1] != u'\r')
-            ++i;
-        start = i + 1;
+namespace {
+
+bool IsBreak(char16_t ch) {
+    return ch == u'\n' || ch == u'\r' || ch == 0x2029 || ch == 0x2028;
+}
+
+} // namespace
+
+TextLines::TextLines(QString text) : text_(std::move(text)) {
+    const qsizetype nul = QStringView(text_).indexOf(QChar(u'\0'));
+    size_ = static_cast<std::size_t>(nul < 0 ? text_.size() : nul);
+}
+
+bool TextLines::Next(std::string &line) {
+    if (at_ >= size_)
+        return false;
+    const char16_t *const in = reinterpret_cast<const char16_t *>(text_.constData());
+    line.clear();
+    std::size_t end = at_;
+#ifdef __SSE2__
+    // Eight characters at a time while each is below 0x80 and no CR or LF:
+    // their bytes are their low halves.
+    const __m128i high = _mm_set1_epi16(static_cast<short>(0xFF80));
+    const __m128i cr = _mm_set1_epi16(u'\r');
+    const __m128i lf = _mm_set1_epi16(u'\n');
+    char bytes[8];
+    while (end + 8 <= size_) {
+        const __m128i chars = _mm_loadu_si128(reinterpret_cast<const __m128i *>(in + end));
+        const __m128i stop = _mm_or_si128(
+            _mm_or_si128(_mm_cmpeq_epi16(chars, cr), _mm_cmpeq_epi16(chars, lf)),
+            _mm_xor_si128(_mm_cmpeq_epi16(_mm_and_si128(chars, high), _mm_setzero_si128()),
+                          _mm_set1_epi16(-1)));
+        if (_mm_movemask_epi8(stop) != 0)
+            break;
+        _mm_storel_epi64(reinterpret_cast<__m128i *>(bytes), _mm_packus_epi16(chars, chars));
+        line.append(bytes, 8);
+        end += 8;
     }
-    if (start < size)
-        add(start, size);
+#endif
+    for (; end < size_ && !IsBreak(in[end]); ++end)
+        line += CharToByte(in[end]);
+    // A CR and what stands for an LF after it are one break, as in bytes.
+    if (end < size_ && in[end] == u'\r' && end + 1 < size_ && IsBreak(in[end + 1]) &&
+        in[end + 1] != u'\r')
+        ++end;
+    at_ = end + 1;
+    return true;
+}
+
+std::vector<std::string> TextToLines(const QString &text) {
+    std::vector<std::string> lines;
+    TextLines walk(text);
+    std::string line;
+    while (walk.Next(line))
+        lines.push_back(line);
     return lines;
+}
+
+std::size_t CountOf(QStringView text, char16_t ch) {
+    const char16_t *const in = text.utf16();
+    const std::size_t size = static_cast<std::size_t>(text.size());
+    std::size_t count = 0;
+    std::size_t i = 0;
+#ifdef __SSE2__
+    const __m128i wanted = _mm_set1_epi16(static_cast<short>(ch));
+    while (i + 8 <= size) {
+        // A match is -1 in its lane: subtracting counts it. A lane holds
+        // up to 0x7FFF before the lanes are summed.
+        __m128i lanes = _mm_setzero_si128();
+        for (int k = 0; k < 0x7FFF && i + 8 <= size; ++k, i += 8) {
+            const __m128i chars = _mm_loadu_si128(reinterpret_cast<const __m128i *>(in + i));
+            lanes = _mm_sub_epi16(lanes, _mm_cmpeq_epi16(chars, wanted));
+        }
+        alignas(16) std::uint16_t sums[8];
+        _mm_store_si128(reinterpret_cast<__m128i *>(sums), lanes);
+        for (const std::uint16_t sum : sums)
+            count += sum;
+    }
+#endif
+    for (; i < size; ++i)
+        count += in[i] == ch;
+    return count;
+}
+
+void AppendCp1252(QString &text, std::string_view bytes) {
+    const qsizetype at = text.size();
+    text.resize(at + static_cast<qsizetype>(bytes.size()));
+    char16_t *out = reinterpret_cast<char16_t *>(text.data() + at);
+    std::size_t i = 0;
+#ifdef __SSE2__
+    // Sixteen bytes at a time while each is below 0x80: a character each,
+    // its low half.
+    for (; i + 16 <= bytes.size(); i += 16, out += 16) {
+        const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i *>(bytes.data() + i));
+        if (_mm_movemask_epi8(b) != 0)
+            break;
+        _mm_storeu_si128(reinterpret_cast<__m128i *>(out),
+                         _mm_unpacklo_epi8(b, _mm_setzero_si128()));
+        _mm_storeu_si128(reinterpret_cast<__m128i *>(out + 8),
+                         _mm_unpackhi_epi8(b, _mm_setzero_si128()));
+    }
+#endif
+    PutCp1252(reinterpret_cast<QChar *>(out), bytes.substr(i));
 }
 
 std::string PathFromQt(const QString &path) {

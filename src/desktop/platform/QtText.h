@@ -25,6 +25,26 @@ QString TaskBytesToText(std::string_view bytes);
 // lines as line ends do.
 std::vector<std::string> TextToLines(const QString &text);
 
+// The same lines one at a time, each made straight from its characters.
+class TextLines {
+  public:
+    explicit TextLines(QString text);
+    // The next line's bytes into line; false after the last.
+    bool Next(std::string &line);
+
+  private:
+    QString text_;
+    std::size_t size_ = 0; // to the first NUL, which ends the text as in a file
+    std::size_t at_ = 0;
+};
+
+// How many times ch stands in text; eight characters at a time where the
+// processor can.
+std::size_t CountOf(QStringView text, char16_t ch);
+
+// Appends bytes to a text area's text, a character a byte.
+void AppendCp1252(QString &text, std::string_view bytes);
+
 inline QString FromUtf8(const std::string &text) {
     return QString::fromStdString(text);
 }
