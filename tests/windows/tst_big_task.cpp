@@ -1,10 +1,9 @@
 // The desktop program with a big task: Open TSK, a key typed, Format task,
-// Make whole page and HTML save, each measured with QBENCHMARK_ONCE under the offscreen
-// platform. The task has 2 000 lines in the normal test run, so the run stays
-// quick; QUILLON_BENCH_LINES=100000 measures the big case. Nothing here
-// asserts a time: the checks are that each step did its work.
-// QUILLON_BENCH_TASK names a task file that openTask opens instead of the
-// made one (bench/desktop_open_memory.sh); run openTask alone with it.
+// Convert to HTML, Make whole page and HTML save, each measured with QBENCHMARK_ONCE under the
+// offscreen platform. The task has 2 000 lines in the normal test run, so the run stays quick;
+// QUILLON_BENCH_LINES=100000 measures the big case. Nothing here asserts a time: the checks are
+// that each step did its work. QUILLON_BENCH_TASK names a task file that openTask opens instead of
+// the made one (bench/desktop_open_memory.sh); run openTask alone with it.
 #include "WindowFixture.h"
 #include "core/text/TextFile.h"
 #include "desktop/PageSetupDialog.h"
@@ -114,6 +113,16 @@ class BigTaskBenchmark : public QObject {
             trigger("Formattask1");
         }
         QCOMPARE(form().WorkText()[0], std::string(" X = Y+12") + std::string(31, ' ') + "' add");
+    }
+    // The listing of the formatted task; the formatted task then goes back
+    // for the whole page.
+    void convertTask() {
+        const std::vector<std::string> formatted = form().WorkText();
+        QBENCHMARK_ONCE {
+            trigger("Convert1");
+        }
+        QVERIFY(form().WorkText().size() > lines);
+        form().SetWorkText(formatted);
     }
     void makeWholePage() {
         QBENCHMARK_ONCE {
