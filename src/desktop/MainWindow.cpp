@@ -609,15 +609,24 @@ std::vector<std::string> MainWindow::WorkText() const {
 }
 
 void MainWindow::SetWorkText(const std::vector<std::string> &lines) {
-    SetWorkTextTo(LinesToText(lines));
+    std::size_t size = 0;
+    for (const auto &line : lines)
+        size += line.size() + 1;
+    std::string bytes;
+    bytes.reserve(size);
+    for (const auto &line : lines) {
+        bytes += line;
+        bytes += '\n';
+    }
+    SetWorkBytes(bytes);
 }
 
-void MainWindow::SetWorkTextTo(QString text) {
+void MainWindow::SetWorkBytes(std::string_view lines) {
     // Replacing the text changes nothing of what the user typed: work typed
     // before a command is still unsaved after it, and a command over text
     // nobody typed in leaves nothing to ask about.
     const bool typed = HasTypedChanges();
-    workEditor->SetText(std::move(text));
+    workEditor->SetTaskBytes(lines);
     workEditor->document()->setModified(typed);
 }
 
@@ -737,28 +746,29 @@ void MainWindow::Exit() {
 
 namespace {
 
-// Lines gathered as a text area's text, each followed by a line break.
-class TextLineSink : public LineSink {
+// Lines gathered in one buffer, each followed by an LF.
+class BufferLineSink : public LineSink {
   public:
-    explicit TextLineSink(QString &text) : text_(text) {}
+    explicit BufferLineSink(std::string &bytes) : bytes_(bytes) {}
     void AddLine(std::string_view line) override {
-        AppendCp1252(text_, line);
-        text_ += QLatin1Char('\n');
+        bytes_ += line;
+        bytes_ += '\n';
     }
 
   private:
-    QString &text_;
+    std::string &bytes_;
 };
 
 } // namespace
 
 void MainWindow::FormatTask() {
     const FormatSettings settings = FormatSettingsFrom(setup_);
-    // A line at a time from the text to the new one: no string per line.
+    // A line at a time from the text to the new one's bytes, which then go
+    // in as a task's do: no string per line, no text of the whole between.
     const QString raw = workEditor->document()->toRawText();
-    QString formatted;
-    formatted.reserve(raw.size() + raw.size() / 2);
-    TextLineSink sink(formatted);
+    std::string formatted;
+    formatted.reserve(static_cast<std::size_t>(raw.size()) * 3 / 2);
+    BufferLineSink sink(formatted);
     TextLines lines(raw);
     std::string line;
     ByteBuffer scratch;
@@ -766,17 +776,17 @@ void MainWindow::FormatTask() {
         scratch.Clear();
         sink.AddLine(FormatLineInto(scratch, line, settings));
     }
-    SetWorkTextTo(std::move(formatted));
+    SetWorkBytes(formatted);
 }
 
 void MainWindow::BuildPage() {
     const QString raw = workEditor->document()->toRawText();
     // The page is assembled apart: a header file that cannot be read stops
     // the build and leaves the work text as it was.
-    QString page;
+    std::string page;
     // A page's line is about four times its task line.
-    page.reserve(raw.size() * 4);
-    TextLineSink sink(page);
+    page.reserve(static_cast<std::size_t>(raw.size()) * 4);
+    BufferLineSink sink(page);
     const PageSettings settings = PageSettingsFrom(setup_);
     // Links lead to the labels of the text as it stands in the window.
     const LabelTable labels = settings.lineLinks ? CollectLabels(TextToLines(raw)) : LabelTable();
@@ -784,7 +794,7 @@ void MainWindow::BuildPage() {
     quillon::BuildPage(
         pageMode, [&lines](std::string &line) { return lines.Next(line); }, keywords, taskFileName,
         currentName, settings, platform_, sink, MarksOf(settings, &labels));
-    SetWorkTextTo(std::move(page));
+    SetWorkBytes(page);
 }
 
 void MainWindow::ConvertToHtml() {

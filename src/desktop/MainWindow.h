@@ -54,8 +54,9 @@ class MainWindow : public QMainWindow {
     // Replaces the whole work text; every line is followed by a line break.
     // Whether the user has typed work unsaved stays as it was.
     void SetWorkText(const std::vector<std::string> &lines);
-    // The same with the text area's text made already.
-    void SetWorkTextTo(QString text);
+    // The same from the lines in one buffer, each followed by an LF (a
+    // task's bytes: CR and CR LF break lines too, and a NUL ends the text).
+    void SetWorkBytes(std::string_view lines);
 
     void LoadWorkText(const std::string &fileName);
     void SaveWorkText(const std::string &fileName);

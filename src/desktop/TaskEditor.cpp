@@ -192,18 +192,6 @@ void GatherLines(QString &text, std::size_t &breaks, bool last) {
 
 } // namespace
 
-void TaskEditor::SetText(QString text) {
-    const std::size_t lines = CountOf(text, u'\n') + 1;
-    if (lines > static_cast<std::size_t>(kGatherFrom)) {
-        std::size_t breaks = 0;
-        GatherLines(text, breaks, true);
-    }
-    // The document's own setPlainText: the text area's would then give
-    // every character the cursor's format again, a second pass over the
-    // whole text.
-    ReplaceText(lines, [&text](QTextDocument &doc) { doc.setPlainText(text); });
-}
-
 void TaskEditor::SetTaskBytes(std::string_view bytes) {
     if (const auto nul = bytes.find('\0'); nul != std::string_view::npos)
         bytes = bytes.substr(0, nul);

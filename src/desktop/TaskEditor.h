@@ -26,14 +26,12 @@ class TaskEditor : public QPlainTextEdit {
   public:
     explicit TaskEditor(QWidget *parent = nullptr);
 
-    // Puts text in place of the whole text, as setPlainText does, with the
-    // gutter made wide enough for its lines first: a change of the text
-    // area's width lays every line out again, which for a big task costs
-    // time and a layout's memory on each of its lines.
-    void SetText(QString text);
-    // The same for a task's bytes (to a NUL byte, if one stands in them),
-    // made text and put in a piece at a time: the text of a big task is
-    // never held whole beside the text area's own.
+    // Puts a task's bytes (to a NUL byte, if one stands in them) in place of
+    // the whole text, as setPlainText would put their text: made text and
+    // put in a piece at a time, so the text of a big task is never held
+    // whole beside the text area's own. The gutter is made wide enough for
+    // the lines first: a change of the text area's width lays the text out
+    // again.
     void SetTaskBytes(std::string_view bytes);
 
     // The list keywords are found in; it must outlive the editor. Call

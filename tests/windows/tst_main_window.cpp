@@ -368,22 +368,6 @@ class MainWindowTest : public QObject {
         QCOMPARE(TextToLines(raw), expected);
     }
 
-    // Bytes appended to a text are the characters FromCp1252 makes of them,
-    // in runs shorter and longer than the sixteen taken at once.
-    void appendCp1252() {
-        std::string every;
-        for (int b = 0; b < 256; ++b)
-            every += static_cast<char>(b);
-        for (const std::string &bytes :
-             {std::string(), std::string("short"), std::string(40, 'x'),
-              std::string(15, 'x') + "\xe9" + std::string(20, 'y'),
-              std::string(16, 'x') + "\x80" + std::string(16, 'y'), every + every}) {
-            QString text = QStringLiteral("before ");
-            AppendCp1252(text, bytes);
-            QCOMPARE(text, QStringLiteral("before ") + FromCp1252(bytes));
-        }
-    }
-
     void workTextLines() {
         form().workEditor->setPlainText(QStringLiteral("a\nb\n"));
         QCOMPARE(form().WorkText(), (std::vector<std::string>{"a", "b"}));

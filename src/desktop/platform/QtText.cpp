@@ -65,20 +65,6 @@ std::string ToCp1252(const QString &text) {
     return bytes;
 }
 
-QString LinesToText(const std::vector<std::string> &lines) {
-    std::size_t size = 0;
-    for (const auto &line : lines)
-        size += line.size() + 1;
-    QString text;
-    text.resize(static_cast<qsizetype>(size));
-    QChar *out = text.data();
-    for (const auto &line : lines) {
-        out = PutCp1252(out, line);
-        *out++ = QLatin1Char('\n');
-    }
-    return text;
-}
-
 QString TaskBytesToText(std::string_view bytes) {
     if (const auto nul = bytes.find('\0'); nul != std::string_view::npos)
         bytes = bytes.substr(0, nul);
@@ -188,27 +174,6 @@ std::size_t CountOf(QStringView text, char16_t ch) {
     for (; i < size; ++i)
         count += in[i] == ch;
     return count;
-}
-
-void AppendCp1252(QString &text, std::string_view bytes) {
-    const qsizetype at = text.size();
-    text.resize(at + static_cast<qsizetype>(bytes.size()));
-    char16_t *out = reinterpret_cast<char16_t *>(text.data() + at);
-    std::size_t i = 0;
-#ifdef __SSE2__
-    // Sixteen bytes at a time while each is below 0x80: a character each,
-    // its low half.
-    for (; i + 16 <= bytes.size(); i += 16, out += 16) {
-        const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i *>(bytes.data() + i));
-        if (_mm_movemask_epi8(b) != 0)
-            break;
-        _mm_storeu_si128(reinterpret_cast<__m128i *>(out),
-                         _mm_unpacklo_epi8(b, _mm_setzero_si128()));
-        _mm_storeu_si128(reinterpret_cast<__m128i *>(out + 8),
-                         _mm_unpackhi_epi8(b, _mm_setzero_si128()));
-    }
-#endif
-    PutCp1252(reinterpret_cast<QChar *>(out), bytes.substr(i));
 }
 
 std::string PathFromQt(const QString &path) {

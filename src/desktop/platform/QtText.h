@@ -15,10 +15,8 @@ namespace quillon {
 QString FromCp1252(std::string_view bytes);
 std::string ToCp1252(const QString &text);
 
-// Lines as the text of a text area: each line followed by a line break.
-QString LinesToText(const std::vector<std::string> &lines);
-// A task's bytes as the text of a text area, the same as LinesToText of
-// their SplitLines, made in one pass: CR LF, LF and a lone CR each become one
+// A task's bytes as the text of a text area, each line of their SplitLines
+// followed by a line break, made in one pass: CR LF, LF and a lone CR each become one
 // line break, and the last line gets one when it has none.
 QString TaskBytesToText(std::string_view bytes);
 // The lines of a text area's raw text: paragraph and line separators break
@@ -41,9 +39,6 @@ class TextLines {
 // How many times ch stands in text; eight characters at a time where the
 // processor can.
 std::size_t CountOf(QStringView text, char16_t ch);
-
-// Appends bytes to a text area's text, a character a byte.
-void AppendCp1252(QString &text, std::string_view bytes);
 
 inline QString FromUtf8(const std::string &text) {
     return QString::fromStdString(text);
