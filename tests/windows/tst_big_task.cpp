@@ -53,6 +53,8 @@ class BigTaskBenchmark : public QObject {
     WindowFixture fixture;
     ScriptedPlatform &platform = fixture.platform;
     std::size_t lines = Lines();
+    // The task as Format task left it.
+    std::vector<std::string> formatted;
 
     QuillonApp *app() { return fixture.app.get(); }
     MainWindow &form() { return fixture.Window(); }
@@ -113,18 +115,20 @@ class BigTaskBenchmark : public QObject {
             trigger("Formattask1");
         }
         QCOMPARE(form().WorkText()[0], std::string(" X = Y+12") + std::string(31, ' ') + "' add");
+        formatted = form().WorkText();
     }
-    // The listing of the formatted task; the formatted task then goes back
-    // for the whole page.
+    // QtTest runs a benchmark's function twice, the first a warm-up: each
+    // page is made from the formatted task put back first, not from the page
+    // the run before made.
     void convertTask() {
-        const std::vector<std::string> formatted = form().WorkText();
+        form().SetWorkText(formatted);
         QBENCHMARK_ONCE {
             trigger("Convert1");
         }
         QVERIFY(form().WorkText().size() > lines);
-        form().SetWorkText(formatted);
     }
     void makeWholePage() {
+        form().SetWorkText(formatted);
         QBENCHMARK_ONCE {
             trigger("Makewholepage1");
         }
