@@ -154,27 +154,6 @@ int TaskEditor::GutterWidthFor(int lines) const {
     return kGutterMargin + fontMetrics().horizontalAdvance(QLatin1Char('9')) * digits;
 }
 
-template <typename Put> void TaskEditor::ReplaceText(std::size_t lines, Put put) {
-    // Emptied first, the text area takes its new width with next to no
-    // lines to lay out again; the text then leaves the width as it is.
-    clear();
-    setViewportMargins(GutterWidthFor(static_cast<int>(std::min<std::size_t>(lines, INT_MAX))), 0,
-                       0, 0);
-    // Loading is not undone, so nothing goes on the undo stack.
-    QTextDocument *const doc = document();
-    const bool undo = doc->isUndoRedoEnabled();
-    doc->setUndoRedoEnabled(false);
-    replacing_ = true;
-    put(*doc);
-    gathered_ = lines > static_cast<std::size_t>(kGatherFrom);
-    if (gathered_)
-        CountBlockLines();
-    replacing_ = false;
-    doc->setUndoRedoEnabled(undo);
-    // The cursor at the start, where setPlainText leaves it.
-    setTextCursor(QTextCursor(doc));
-}
-
 namespace {
 
 // Turns the line breaks of a piece of text into line separators but each
@@ -197,14 +176,24 @@ void TaskEditor::SetTaskBytes(std::string_view bytes) {
         bytes = bytes.substr(0, nul);
     // Each line of the text ends with a line break, and one more line follows.
     const std::size_t lines = runs::CountLines(bytes) + 1;
-    ReplaceText(lines, [bytes, lines](QTextDocument &doc) {
+    // Emptied first, the text area takes its new width with next to no
+    // lines to lay out again; the text then leaves the width as it is.
+    clear();
+    setViewportMargins(GutterWidthFor(static_cast<int>(std::min<std::size_t>(lines, INT_MAX))), 0,
+                       0, 0);
+    // Loading is not undone, so nothing goes on the undo stack.
+    QTextDocument *const doc = document();
+    const bool undo = doc->isUndoRedoEnabled();
+    doc->setUndoRedoEnabled(false);
+    replacing_ = true;
+    gathered_ = lines > static_cast<std::size_t>(kGatherFrom);
+    {
         // What setPlainText does, a piece of whole lines at a time: a piece
         // ends after an LF, so a CR LF is never cut, and the pieces' texts
         // joined are the text of the whole.
         constexpr std::size_t kPieceBytes = 1 << 20;
-        QTextCursor cursor(&doc);
+        QTextCursor cursor(doc);
         cursor.beginEditBlock();
-        const bool gather = lines > static_cast<std::size_t>(kGatherFrom);
         std::size_t breaks = 0;
         std::size_t from = 0;
         do {
@@ -215,13 +204,19 @@ void TaskEditor::SetTaskBytes(std::string_view bytes) {
                     end = lf + 1;
             }
             QString piece = TaskBytesToText(bytes.substr(from, end - from));
-            if (gather)
+            if (gathered_)
                 GatherLines(piece, breaks, end == bytes.size());
             cursor.insertText(piece);
             from = end;
         } while (from < bytes.size());
         cursor.endEditBlock();
-    });
+    }
+    if (gathered_)
+        CountBlockLines();
+    replacing_ = false;
+    doc->setUndoRedoEnabled(undo);
+    // The cursor at the start, where setPlainText leaves it.
+    setTextCursor(QTextCursor(doc));
 }
 
 void TaskEditor::UpdateGutterWidth() {

@@ -74,9 +74,6 @@ class TaskEditor : public QPlainTextEdit {
 
   private:
     friend class LineGutter;
-    // Empties the text area, sizes its gutter for lines lines, and has put
-    // put the text into the document (a QTextDocument &), undo off.
-    template <typename Put> void ReplaceText(std::size_t lines, Put put);
     // Gives each block the number of lines it holds, which the text area
     // scrolls by; Qt's layout sets it to 1 for every block it lays out anew.
     void CountBlockLines();

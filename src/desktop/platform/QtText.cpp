@@ -8,9 +8,7 @@
 #include <QUrl>
 
 #include <array>
-#include <bit>
 #include <cstdint>
-#include <cstring>
 
 #ifdef __SSE2__
 #include <emmintrin.h>

@@ -16,8 +16,8 @@ QString FromCp1252(std::string_view bytes);
 std::string ToCp1252(const QString &text);
 
 // A task's bytes as the text of a text area, each line of their SplitLines
-// followed by a line break, made in one pass: CR LF, LF and a lone CR each become one
-// line break, and the last line gets one when it has none.
+// followed by a line break, made in one pass: CR LF, LF and a lone CR each
+// become one line break, and the last line gets one when it has none.
 QString TaskBytesToText(std::string_view bytes);
 // The lines of a text area's raw text: paragraph and line separators break
 // lines as line ends do.
