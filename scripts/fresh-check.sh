@@ -34,6 +34,17 @@
 #   --security-mirror URL   (default http://deb.debian.org/debian-security)
 #   --deb FILE      check only that package on a fresh root (step 4's second
 #                   half), without the README's commands and package.sh
+#   --gate DIR      time the whole test command instead (`CI=true bash .ci/run`,
+#                   no standard input) on the fresh root, from a fresh clone
+#                   each run, and keep in DIR each run's output, the ninja logs
+#                   of its builds and the logs of the fresh-machine check it
+#                   runs; scripts/gate-table.py makes the table of stages
+#   --gate-runs N   how many runs on the same root with --gate (default 2: the
+#                   first as on a new machine, the second with what the
+#                   scripts cache on purpose)
+#
+# QUILLON_FRESH_LOGS=DIR keeps the logs of the steps and the ninja logs of the
+# first root's builds in DIR, whatever the outcome.
 # Must run as root.
 set -euo pipefail
 # The whole script is one block, read before it starts: editing the file (or
@@ -45,6 +56,8 @@ die() { printf '%s: %s\n' "$me" "$*" >&2; exit 2; }
 
 keep=${QUILLON_FRESH_KEEP:-0}
 given_deb=""
+gate_out=""
+gate_runs=2
 with_windows=1
 base_dir=${QUILLON_FRESH_DIR:-${TMPDIR:-/var/tmp}}
 repo=${QUILLON_FRESH_REPO:-$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)}
@@ -56,6 +69,8 @@ while [ $# -gt 0 ]; do
     --keep) keep=1 ;;
     --no-windows) with_windows=0 ;;
     --deb) [ $# -ge 2 ] || die "--deb needs a file"; given_deb=$2; shift ;;
+    --gate) [ $# -ge 2 ] || die "--gate needs a folder"; gate_out=$2; shift ;;
+    --gate-runs) [[ "${2:-}" =~ ^[1-9]$ ]] || die "--gate-runs needs a count from 1 to 9"; gate_runs=$2; shift ;;
     --work-dir) [ $# -ge 2 ] || die "--work-dir needs a folder"; base_dir=$2; shift ;;
     --repo) [ $# -ge 2 ] || die "--repo needs a folder"; repo=$2; shift ;;
     --mirror) [ $# -ge 2 ] || die "--mirror needs a URL"; mirror=$2; shift ;;
@@ -100,6 +115,10 @@ fi
 head=$(git -c safe.directory="$repo" -C "$repo" rev-parse HEAD) || die "$repo is not a git repository"
 [ -d "$base_dir" ] || die "work folder base $base_dir does not exist"
 base_dir=$(cd "$base_dir" && pwd)
+if [ -n "$gate_out" ]; then
+  mkdir -p "$gate_out"
+  gate_out=$(cd "$gate_out" && pwd)
+fi
 case "$base_dir" in
   *[[:space:]\\]*) die "the work folder's path must hold no blanks or backslashes: $base_dir" ;;
 esac
@@ -107,6 +126,22 @@ avail_kb=$(df -Pk "$base_dir" | awk 'NR == 2 { print $4 }')
 if [ "${avail_kb:-0}" -lt $((8 * 1024 * 1024)) ]; then
   die "$base_dir has $((avail_kb / 1024)) MB free; the two roots need about 8 GB (--work-dir names another place)"
 fi
+
+# ---- a private mount namespace for each step ---------------------------------
+# unshare's private propagation makes "/" private, which needs "/" to be a
+# mount point; inside a chroot it is not ("cannot change root filesystem
+# propagation: Invalid argument"). There each step's namespace keeps the
+# propagation it inherits and makes every mount it can see private itself,
+# and the work folder is bound on itself and made private first, so that
+# what the steps mount under it never reaches the machine outside.
+if unshare --mount --propagation private true 2>/dev/null; then
+  propagation=private
+elif why=$(unshare --mount --propagation unchanged true 2>&1); then
+  propagation=unchanged
+else
+  die "cannot make a mount namespace here (${why:-unshare failed}): the check needs the privilege to unshare (a machine, a chroot or a privileged container); QUILLON_FRESH=0 runs the suite and the Windows stage on this machine instead"
+fi
+export propagation
 
 work=$(mktemp -d "$base_dir/quillon-fresh.XXXXXX")
 chmod 755 "$work"
@@ -142,6 +177,15 @@ cleanup() {
     say "unmounting $m"
     umount "$m" 2>/dev/null || umount -l "$m" 2>/dev/null || true
   done
+  if [ -n "${QUILLON_FRESH_LOGS:-}" ]; then
+    mkdir -p "$QUILLON_FRESH_LOGS/ninja"
+    cp -r -- "$logs"/. "$QUILLON_FRESH_LOGS/" 2>/dev/null || true
+    local f name
+    while IFS= read -r f; do
+      name=${f#"$root1/root/quillon/"}
+      cp -- "$f" "$QUILLON_FRESH_LOGS/ninja/$(dirname -- "$name" | tr / _).ninja_log" || true
+    done < <(find "$root1/root/quillon" -maxdepth 4 -name .ninja_log 2>/dev/null)
+  fi
   if [ "$keep" = 1 ]; then
     say "kept the work folder: $work"
   elif [ -n "$(mounts_under "$work")" ]; then
@@ -162,6 +206,11 @@ trap cleanup EXIT
 trap 'say "interrupted"; exit 130' INT
 trap 'say "terminated"; exit 143' TERM
 trap 'say "hung up"; exit 129' HUP
+if [ "$propagation" = unchanged ]; then
+  say "\"/\" is not a mount point (a chroot?): the work folder is bound on itself and made private"
+  mount --bind "$work" "$work"
+  mount --make-rprivate "$work"
+fi
 
 # ---- running things ------------------------------------------------------------
 # Inside a new mount and process namespace: fresh /proc, /sys, a small /dev of
@@ -213,7 +262,20 @@ in_root() {
 # Runs a command in a private mount and process namespace: whatever it mounts
 # stays there, and every process it started ends when it does.
 namespaced() {
-  unshare --mount --propagation private --pid --fork --kill-child --mount-proc -- "$@"
+  if [ "$propagation" = private ]; then
+    unshare --mount --propagation private --pid --fork --kill-child --mount-proc -- "$@"
+    return
+  fi
+  # Every mount this namespace can see made private before anything is
+  # mounted (a fresh /proc among the first): nothing mounted here reaches
+  # the namespace outside.
+  unshare --mount --propagation unchanged --pid --fork --kill-child -- bash -c '
+    set -eu
+    findmnt -rn -o TARGET | while IFS= read -r m; do
+      mount --make-private "$(printf "%b" "$m")"
+    done
+    mount -t proc -o nosuid,nodev,noexec proc /proc
+    exec "$@"' namespaced "$@"
 }
 
 # chrooted ROOT SCRIPT: SCRIPT with bash in ROOT, from /root.
@@ -294,11 +356,18 @@ new_root() {
   stat -c '%a %U %n' "$dir/root"
 }
 
+# clone_head DIR: a clone of the commit under check (the HEAD read at the
+# start, whatever is committed since).
+clone_head() {
+  git -c safe.directory="$repo" -c safe.directory="$repo/.git" \
+    clone -q --no-hardlinks --no-checkout "$repo" "$1"
+  git -C "$1" -c safe.directory='*' checkout -q -B main "$head"
+  git -C "$1" -c safe.directory='*' log -1 --format='cloned %H %s'
+}
+
 clone_root1() {
   new_root "$root1"
-  git -c safe.directory="$repo" -c safe.directory="$repo/.git" \
-    clone --no-hardlinks "$repo" "$root1/root/quillon"
-  git -C "$root1/root/quillon" -c safe.directory='*' log -1 --format='cloned %H %s'
+  clone_head "$root1/root/quillon"
 }
 
 package_step() {
@@ -318,8 +387,8 @@ setup_root2() {
 
 deb=""
 package_out=$logs/package.stdout
-export -f in_root namespaced chrooted make_base new_root clone_root1 package_step setup_root2
-export work root1 root2 logs repo mirror security_mirror package_out deb
+export -f in_root namespaced chrooted make_base new_root clone_head clone_root1 package_step setup_root2
+export work root1 root2 logs repo head mirror security_mirror package_out deb
 
 root1_ok=0
 base_ok=0
@@ -335,7 +404,35 @@ else
   step root1 600 clone_root1 && root1_ok=1
 fi
 
-if [ -n "$given_deb" ]; then
+# ---- --gate: the whole test command, timed ------------------------------------
+gate_run() {
+  local i=$1
+  if [ "$i" -gt 1 ]; then
+    rm -rf --one-file-system "$root1/root/quillon" "$root1/root/gate-logs"
+    clone_head "$root1/root/quillon"
+  fi
+  CI=true chrooted "$root1" "cd /root/quillon && QUILLON_FRESH_LOGS=/root/gate-logs bash .ci/run </dev/null"
+}
+gate_keep() {
+  local i=$1 out=$gate_out/run$1 f name
+  mkdir -p "$out/ninja"
+  cp -- "$logs/gate$i.log" "$out/test.log"
+  while IFS= read -r f; do
+    name=${f#"$root1/root/quillon/"}
+    cp -- "$f" "$out/ninja/$(dirname -- "$name" | tr / _).ninja_log"
+  done < <(find "$root1/root/quillon" -maxdepth 4 -name .ninja_log)
+  [ ! -d "$root1/root/gate-logs" ] || cp -r -- "$root1/root/gate-logs" "$out/fresh"
+}
+if [ -n "$gate_out" ] && [ "$root1_ok" = 1 ]; then
+  export -f gate_run
+  export gate_out
+  for i in $(seq "$gate_runs"); do
+    step "gate$i" 5400 gate_run "$i" || true
+    gate_keep "$i"
+  done
+elif [ -n "$gate_out" ]; then
+  :
+elif [ -n "$given_deb" ]; then
   :
 elif [ "$root1_ok" = 1 ]; then
   step run "$limit_run" chrooted "$root1" 'cd /root/quillon && bash scripts/run.sh' || true
@@ -354,7 +451,7 @@ else
 fi
 
 # ---- the package on a second fresh machine ---------------------------------------
-if [ -n "$given_deb" ]; then
+if [ -n "$given_deb" ] || [ -n "$gate_out" ]; then
   :
 elif [ "$root1_ok" = 1 ]; then
   if [ ! -f "$root1/root/quillon/scripts/package.sh" ]; then
@@ -387,7 +484,9 @@ else
 fi
 
 installed=0
-if [ -n "$deb" ]; then
+if [ -n "$gate_out" ]; then
+  :
+elif [ -n "$deb" ]; then
   if step root2 600 setup_root2; then
     step install "$limit_install" chrooted "$root2" '
       set -e
@@ -405,7 +504,9 @@ else
   skip root2 "no package"
 fi
 
-if [ "$installed" = 1 ]; then
+if [ -n "$gate_out" ]; then
+  :
+elif [ "$installed" = 1 ]; then
   step convert "$limit_check" chrooted "$root2" '
     set -e
     rm -f /tmp/x/demo.HTML

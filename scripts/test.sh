@@ -20,8 +20,6 @@ cd "$(dirname "$0")/.."
 # scripts that drive Wine, Chromium and man set the locale those need.
 unset LANG LANGUAGE $(compgen -e | grep '^LC_' || true)
 source scripts/deps.sh
-quillon_install_packages "${QUILLON_PACKAGES[@]}" clang libclang-rt-14-dev clang-format strace e2fsprogs
-quillon_install_node
 export QT_QPA_PLATFORM=offscreen
 
 quick=${QUILLON_QUICK:-0}
@@ -84,6 +82,12 @@ windows_stage() {
   QUILLON_LINUX_BIN=$PWD/build/bin bash scripts/windows.sh
 }
 
+install_packages() {
+  quillon_install_packages "${QUILLON_PACKAGES[@]}" clang libclang-rt-14-dev clang-format strace e2fsprogs
+  quillon_install_node
+}
+
+stage "packages" install_packages
 stage "formatting" bash scripts/check-format.sh
 
 if [ "$fresh" = 0 ]; then
