@@ -1,7 +1,7 @@
 # Installs the Debian packages the build and the tests need, when missing.
 # Sourced by run.sh, test.sh, package.sh and windows.sh.
 QUILLON_PACKAGES=(
-  g++ cmake ninja-build pkg-config
+  g++ cmake ninja-build pkg-config ccache
   qt6-base-dev qt6-base-dev-tools libgl-dev
   libcli11-dev libxxhash-dev libgtest-dev libgmock-dev libbenchmark-dev
   fonts-liberation2 fonts-dejavu-core desktop-file-utils shared-mime-info chromium
@@ -35,14 +35,32 @@ quillon_install_node() {
   command -v npm >/dev/null 2>&1 || quillon_install_packages nodejs npm
 }
 
+# The compiler cache every build of the scripts goes through (Debian's
+# ccache), in a folder of its own: ~/.cache/quillon/ccache unless CCACHE_DIR
+# names another. ccache hashes the compiler, every flag and every header a
+# source reads, so a hit is the object the compiler would make; paths under
+# the source folder are hashed relative to it, so another clone of the same
+# commit hits as well. QUILLON_CCACHE=0 builds without it.
+# Sets QUILLON_LAUNCHER to the configure arguments that put it in front of
+# the compilers, or take it away.
+quillon_compiler_cache() {
+  QUILLON_LAUNCHER=(-DCMAKE_CXX_COMPILER_LAUNCHER= -DCMAKE_C_COMPILER_LAUNCHER=)
+  [ "${QUILLON_CCACHE:-1}" != 0 ] && command -v ccache >/dev/null 2>&1 || return 0
+  export CCACHE_DIR=${CCACHE_DIR:-$HOME/.cache/quillon/ccache}
+  export CCACHE_BASEDIR=${CCACHE_BASEDIR:-$PWD}
+  mkdir -p "$CCACHE_DIR"
+  QUILLON_LAUNCHER=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache)
+}
+
 # Optimised, with line tables only for the debug information: a backtrace
 # still names files and lines, and the build takes about a third less time
 # than with full debug information. Later -D arguments override these.
 quillon_configure_and_build() {
   local dir="$1"; shift
+  quillon_compiler_cache
   # A configure that fails stops here: called after ||, a function runs
   # without set -e, and the build would go on with the folder as it was.
-  cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "${QUILLON_LAUNCHER[@]}" \
     -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -g1 -DNDEBUG" "$@" &&
     cmake --build "$dir" -j "$(nproc)"
 }

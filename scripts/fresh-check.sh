@@ -42,6 +42,17 @@
 #   --gate-runs N   how many runs on the same root with --gate (default 2: the
 #                   first as on a new machine, the second with what the
 #                   scripts cache on purpose)
+#   --no-cache      keep nothing from earlier runs (see below)
+#
+# What the check keeps on purpose between runs, in $QUILLON_FRESH_CACHE
+# (default quillon-fresh-cache in the work folder's base): the base system
+# (remade when a week old or for another mirror), the Debian packages the
+# roots download (apt checks each against the archive's index before use;
+# the machine's own downloaded packages are linked in when on the same
+# file system) and the compiler cache of the builds in the first root
+# (ccache: a hit is the object the compiler would make). The roots
+# themselves are new each run. With --gate the first root is the machine
+# whose test command is timed, and it starts with none of these.
 #
 # QUILLON_FRESH_LOGS=DIR keeps the logs of the steps and the ninja logs of the
 # first root's builds in DIR, whatever the outcome.
@@ -58,6 +69,7 @@ keep=${QUILLON_FRESH_KEEP:-0}
 given_deb=""
 gate_out=""
 gate_runs=2
+use_cache=${QUILLON_FRESH_USE_CACHE:-1}
 with_windows=1
 base_dir=${QUILLON_FRESH_DIR:-${TMPDIR:-/var/tmp}}
 repo=${QUILLON_FRESH_REPO:-$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)}
@@ -70,6 +82,7 @@ while [ $# -gt 0 ]; do
     --no-windows) with_windows=0 ;;
     --deb) [ $# -ge 2 ] || die "--deb needs a file"; given_deb=$2; shift ;;
     --gate) [ $# -ge 2 ] || die "--gate needs a folder"; gate_out=$2; shift ;;
+    --no-cache) use_cache=0 ;;
     --gate-runs) [[ "${2:-}" =~ ^[1-9]$ ]] || die "--gate-runs needs a count from 1 to 9"; gate_runs=$2; shift ;;
     --work-dir) [ $# -ge 2 ] || die "--work-dir needs a folder"; base_dir=$2; shift ;;
     --repo) [ $# -ge 2 ] || die "--repo needs a folder"; repo=$2; shift ;;
@@ -115,6 +128,15 @@ fi
 head=$(git -c safe.directory="$repo" -C "$repo" rev-parse HEAD) || die "$repo is not a git repository"
 [ -d "$base_dir" ] || die "work folder base $base_dir does not exist"
 base_dir=$(cd "$base_dir" && pwd)
+# The first root of --gate is a new machine: nothing kept comes into it.
+[ -z "$gate_out" ] || use_cache=0
+cache=""
+if [ "$use_cache" = 1 ]; then
+  cache=${QUILLON_FRESH_CACHE:-$base_dir/quillon-fresh-cache}
+  mkdir -p "$cache/apt" "$cache/ccache"
+  chmod 755 "$cache"
+  cache=$(cd "$cache" && pwd)
+fi
 if [ -n "$gate_out" ]; then
   mkdir -p "$gate_out"
   gate_out=$(cd "$gate_out" && pwd)
@@ -150,6 +172,19 @@ root2=$work/root2
 logs=$work/logs
 mkdir -p "$logs"
 
+# keep_build_logs CLONE DIR: ninja's log of every build in CLONE, and ctest's
+# times of its tests, into DIR as FOLDER.ninja_log and FOLDER.ctest_times.
+keep_build_logs() {
+  local f name
+  mkdir -p "$2"
+  while IFS= read -r f; do
+    name=$(dirname -- "${f#"$1/"}" | tr / _)
+    cp -- "$f" "$2/$name.ninja_log" || true
+    f=$(dirname -- "$f")/Testing/Temporary/CTestCostData.txt
+    [ ! -f "$f" ] || cp -- "$f" "$2/$name.ctest_times" || true
+  done < <(find "$1" -maxdepth 4 -name .ninja_log 2>/dev/null)
+}
+
 # ---- cleanup --------------------------------------------------------------------
 step_pid=""
 all_passed=0
@@ -180,11 +215,7 @@ cleanup() {
   if [ -n "${QUILLON_FRESH_LOGS:-}" ]; then
     mkdir -p "$QUILLON_FRESH_LOGS/ninja"
     cp -r -- "$logs"/. "$QUILLON_FRESH_LOGS/" 2>/dev/null || true
-    local f name
-    while IFS= read -r f; do
-      name=${f#"$root1/root/quillon/"}
-      cp -- "$f" "$QUILLON_FRESH_LOGS/ninja/$(dirname -- "$name" | tr / _).ninja_log" || true
-    done < <(find "$root1/root/quillon" -maxdepth 4 -name .ninja_log 2>/dev/null)
+    keep_build_logs "$root1/root/quillon" "$QUILLON_FRESH_LOGS/ninja"
   fi
   if [ "$keep" = 1 ]; then
     say "kept the work folder: $work"
@@ -243,6 +274,12 @@ in_root() {
   ln -s pts/ptmx "$root/dev/ptmx"
   mkdir -m 1777 "$root/dev/shm"
   mount -t tmpfs -o nosuid,nodev,mode=1777,size=2g tmpfs "$root/dev/shm"
+  # The packages and the compiler cache kept between runs, when kept.
+  if [ -n "$cache" ]; then
+    mount --bind "$cache/apt" "$root/var/cache/apt/archives"
+    mkdir -p "$root/root/.cache/quillon/ccache"
+    mount --bind "$cache/ccache" "$root/root/.cache/quillon/ccache"
+  fi
   # What `env -i` leaves a root login on a minimal machine: no locale at all.
   local env=(PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin
              HOME=/root TERM=dumb)
@@ -337,6 +374,22 @@ say "checking $repo at $head"
 say "work folder $work"
 
 make_base() {
+  if [ -n "$cache" ] && [ -f "$cache/base.tar" ] && [ -f "$cache/base.key" ] &&
+     [ "$(cat "$cache/base.key")" = "$base_key" ] &&
+     [ -n "$(find "$cache/base.tar" -mmin -$((7 * 24 * 60)))" ]; then
+    echo "the base system kept from $(date -r "$cache/base.tar" '+%F %H:%M')"
+    ln -f "$cache/base.tar" "$work/base.tar" 2>/dev/null || cp -- "$cache/base.tar" "$work/base.tar"
+    return 0
+  fi
+  make_new_base
+  if [ -n "$cache" ]; then
+    cp -- "$work/base.tar" "$cache/base.tar.new"
+    mv -f -- "$cache/base.tar.new" "$cache/base.tar"
+    printf '%s\n' "$base_key" >"$cache/base.key"
+  fi
+}
+
+make_new_base() {
   TMPDIR=$work namespaced mmdebstrap --mode=root --variant=minbase --format=tar \
     --components=main bookworm "$work/base.tar" \
     "deb $mirror bookworm main" \
@@ -387,11 +440,20 @@ setup_root2() {
 
 deb=""
 package_out=$logs/package.stdout
-export -f in_root namespaced chrooted make_base new_root clone_head clone_root1 package_step setup_root2
-export work root1 root2 logs repo head mirror security_mirror package_out deb
+export -f in_root namespaced chrooted make_base make_new_base new_root clone_head clone_root1 package_step setup_root2
+base_key="bookworm minbase $mirror $security_mirror"
+export work root1 root2 logs repo head cache base_key mirror security_mirror package_out deb
 
 root1_ok=0
 base_ok=0
+if [ -n "$cache" ]; then
+  say "kept between runs: $cache (--no-cache leaves it out)"
+  # The machine's own downloaded packages, linked in where they share a file
+  # system: what this machine's test command just installed is not fetched
+  # again for the roots.
+  find /var/cache/apt/archives -maxdepth 1 -type f -name '*.deb' \
+    -exec cp -n -l -t "$cache/apt" {} + 2>/dev/null || true
+fi
 step debootstrap "$limit_debootstrap" make_base && base_ok=1
 if [ "$base_ok" = 0 ]; then
   skip root1 "no base system"
@@ -414,13 +476,10 @@ gate_run() {
   CI=true chrooted "$root1" "cd /root/quillon && QUILLON_FRESH_LOGS=/root/gate-logs bash .ci/run </dev/null"
 }
 gate_keep() {
-  local i=$1 out=$gate_out/run$1 f name
+  local i=$1 out=$gate_out/run$1
   mkdir -p "$out/ninja"
   cp -- "$logs/gate$i.log" "$out/test.log"
-  while IFS= read -r f; do
-    name=${f#"$root1/root/quillon/"}
-    cp -- "$f" "$out/ninja/$(dirname -- "$name" | tr / _).ninja_log"
-  done < <(find "$root1/root/quillon" -maxdepth 4 -name .ninja_log)
+  keep_build_logs "$root1/root/quillon" "$out/ninja"
   [ ! -d "$root1/root/gate-logs" ] || cp -r -- "$root1/root/gate-logs" "$out/fresh"
 }
 if [ -n "$gate_out" ] && [ "$root1_ok" = 1 ]; then

@@ -18,7 +18,8 @@ quillon_install_packages "${QUILLON_PACKAGES[@]}" \
   dpkg-dev file binutils gzip lintian appstream desktop-file-utils man-db
 
 build=$root/build-deb
-cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DQUILLON_TESTS=OFF
+quillon_compiler_cache
+cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release "${QUILLON_LAUNCHER[@]}" -DQUILLON_TESTS=OFF
 cmake --build "$build" -j "${QUILLON_JOBS:-$(nproc)}"
 
 version=$(sed -n 's/^set(CPACK_PACKAGE_VERSION "\(.*\)")$/\1/p' "$build/CPackConfig.cmake")

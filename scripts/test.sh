@@ -39,14 +39,42 @@ stage() {
   stage_secs+=($((SECONDS - start)))
   echo "-- $name: $((SECONDS - start)) s"
 }
+# Each stage's budget in seconds, from a clean clone on a new machine with
+# two idle cores (the README's table gives them with the times they were set
+# from). A stage past its budget is marked in the table: look at it before
+# the gate's 30 minutes are gone.
+declare -A budget=(
+  ["packages"]=300
+  ["formatting"]=30
+  ["build and test"]=600
+  ["the suite under ASan, UBSan and LSan"]=480
+  ["bounded fuzz runs"]=330
+  ["the converter for Windows, under Wine"]=300
+  ["fresh-machine check (with the suite and Windows)"]=900
+)
+total_budget=1800
 summary() {
   echo
   echo "test command: every stage passed"
-  local i
+  local i over=() name secs mark
+  printf '  %-50s %6s   %s\n' stage seconds budget
   for i in "${!stage_names[@]}"; do
-    printf '  %-50s %6s s\n' "${stage_names[$i]}" "${stage_secs[$i]}"
+    name=${stage_names[$i]} secs=${stage_secs[$i]} mark=""
+    if [ -n "${budget[$name]:-}" ] && [ "$secs" -gt "${budget[$name]}" ]; then
+      mark="  OVER BUDGET"
+      over+=("$name")
+    fi
+    printf '  %-50s %6s   %6s%s\n' "$name" "$secs" "${budget[$name]:--}" "$mark"
   done
-  printf '  %-50s %6s s\n' total $((SECONDS - started))
+  secs=$((SECONDS - started)) mark=""
+  if [ "$quick" != 1 ] && [ "$secs" -gt "$total_budget" ]; then
+    mark="  OVER BUDGET"
+    over+=(total)
+  fi
+  printf '  %-50s %6s   %6s%s\n' total "$secs" "$total_budget" "$mark"
+  if [ ${#over[@]} -gt 0 ]; then
+    echo "test command: past the budget: ${over[*]} (the README's \"The gate's budget\")"
+  fi
 }
 
 plain_suite() {
@@ -69,7 +97,8 @@ sanitized_suite() {
 fuzz_runs() {
   # Only the fuzz targets are built: the converter and the tests are the
   # other stages' work.
-  CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  quillon_compiler_cache
+  CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "${QUILLON_LAUNCHER[@]}" \
     -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -gline-tables-only -DNDEBUG" \
     -DQUILLON_TESTS=ON -DQUILLON_WERROR=ON -DQUILLON_DESKTOP=OFF -DQUILLON_FUZZ=ON \
     -DQUILLON_SANITIZE=address,undefined -DQUILLON_FUZZ_SECONDS="${QUILLON_FUZZ_SECONDS:-60}"
@@ -83,7 +112,10 @@ windows_stage() {
 }
 
 install_packages() {
-  quillon_install_packages "${QUILLON_PACKAGES[@]}" clang libclang-rt-14-dev clang-format strace e2fsprogs
+  local more=(clang-format strace e2fsprogs)
+  # clang and its sanitizer runtime for the sanitized suite and the fuzz runs.
+  [ "$quick" = 1 ] || more+=(clang libclang-rt-14-dev)
+  quillon_install_packages "${QUILLON_PACKAGES[@]}" "${more[@]}"
   quillon_install_node
 }
 

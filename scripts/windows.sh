@@ -19,7 +19,7 @@ export LC_ALL=C.UTF-8
 source=$PWD
 started=$SECONDS
 source scripts/deps.sh
-quillon_install_packages g++ cmake ninja-build g++-mingw-w64-x86-64-posix wine64 \
+quillon_install_packages g++ cmake ninja-build ccache g++-mingw-w64-x86-64-posix wine64 \
   googletest libgtest-dev libcli11-dev libxxhash-dev zip unzip icoutils
 
 build=${QUILLON_WINDOWS_BUILD:-$source/build-windows}
@@ -30,8 +30,9 @@ toolchain=$source/cmake/mingw-w64.cmake
 version=$(sed -n 's/^project(Quillon VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)
 
 echo "== GoogleTest, CLI11 and xxHash for the cross build"
+quillon_compiler_cache
 if [ ! -f "$deps/lib/cmake/GTest/GTestConfig.cmake" ]; then
-  cmake -S /usr/src/googletest -B "$build/googletest" -G Ninja -DCMAKE_BUILD_TYPE=Release \
+  cmake -S /usr/src/googletest -B "$build/googletest" -G Ninja -DCMAKE_BUILD_TYPE=Release "${QUILLON_LAUNCHER[@]}" \
     -DCMAKE_TOOLCHAIN_FILE="$toolchain" -DCMAKE_INSTALL_PREFIX="$deps" >"$build/googletest.log"
   cmake --build "$build/googletest" -j 2 >>"$build/googletest.log"
   cmake --install "$build/googletest" >>"$build/googletest.log"
@@ -51,7 +52,7 @@ if [ ! -f "$deps/include/xxhash.h" ]; then
 fi
 
 echo "== cross build: quillon-convert.exe and core_tests.exe"
-cmake -S . -B "$build/cross" -G Ninja -DCMAKE_BUILD_TYPE=Release \
+cmake -S . -B "$build/cross" -G Ninja -DCMAKE_BUILD_TYPE=Release "${QUILLON_LAUNCHER[@]}" \
   -DCMAKE_TOOLCHAIN_FILE="$toolchain" -DQUILLON_DEPS="$deps" \
   -DQUILLON_DESKTOP=OFF -DQUILLON_TESTS=ON -DQUILLON_WERROR=ON >"$build/cross.log"
 cmake --build "$build/cross" -j 2 --target quillon-convert core_tests
@@ -61,7 +62,7 @@ tests_exe=$build/cross/tests/core_tests.exe
 echo "== the Linux converter, for the same bytes"
 linux_bin=${QUILLON_LINUX_BIN:-}
 if [ -z "$linux_bin" ]; then
-  cmake -S . -B "$build/linux" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  cmake -S . -B "$build/linux" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "${QUILLON_LAUNCHER[@]}" \
     -DQUILLON_DESKTOP=OFF -DQUILLON_TESTS=OFF -DQUILLON_WERROR=ON >"$build/linux.log"
   cmake --build "$build/linux" -j 2 --target quillon-convert
   linux_bin=$build/linux/bin

@@ -9,10 +9,30 @@
 #include <QFile>
 #include <QProgressDialog>
 #include <QTest>
-#include <QTimer>
 
 using namespace quillon;
 using test::ReadAll;
+
+namespace {
+
+// Presses the site's Cancel once the progress dialog has shown.
+class CancelOnShow : public QObject {
+  public:
+    bool clicked = false;
+
+  protected:
+    bool eventFilter(QObject *watched, QEvent *event) override {
+        if (event->type() == QEvent::ShowToParent && !clicked &&
+            watched->objectName() == QStringLiteral("SiteProgress"))
+            if (auto *dialog = qobject_cast<QProgressDialog *>(watched)) {
+                clicked = true;
+                dialog->cancel();
+            }
+        return false;
+    }
+};
+
+} // namespace
 using test::WindowFixture;
 using test::WriteAll;
 
@@ -148,23 +168,18 @@ class SiteCommandTest : public QObject {
         QVERIFY(!exists("site/cut.html"));
     }
 
-    // Cancel as soon as the progress dialog shows: the pages under way are
-    // finished, the index is not made, and the user is told.
+    // Cancel as the progress dialog shows: the site stops, the index is not
+    // made, and the user is told. The Cancel is pressed within the step that
+    // shows the dialog, on the thread that asks for it next, so no page can
+    // be written between: the outcome does not hang on the machine's speed.
+    // (How the pages under way are finished is the engine's test.)
     void cancelStopsTheSite() {
         makeTasks("tasks", 200);
-        bool clicked = false;
-        QTimer canceller;
-        connect(&canceller, &QTimer::timeout, this, [&] {
-            if (auto *dialog = form().findChild<QProgressDialog *>(QStringLiteral("SiteProgress"));
-                dialog && !clicked) {
-                clicked = true;
-                dialog->cancel();
-            }
-        });
-        canceller.start(0);
+        CancelOnShow canceller;
+        qApp->installEventFilter(&canceller);
         makeSite("tasks", "site");
-        canceller.stop();
-        QVERIFY(clicked);
+        qApp->removeEventFilter(&canceller);
+        QVERIFY(canceller.clicked);
         QVERIFY(!exists("site/index.html"));
         int pages = 0;
         for (int i = 0; i < 200; ++i)
