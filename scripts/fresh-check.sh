@@ -390,7 +390,13 @@ make_base() {
 }
 
 make_new_base() {
+  # dpkg without a sync after each file, as Debian's container images have
+  # it: the roots are thrown away. Not for the machine --gate times, which
+  # installs as a plain new machine does.
+  local dpkg_opts=(--dpkgopt=force-unsafe-io)
+  [ -z "$gate_out" ] || dpkg_opts=()
   TMPDIR=$work namespaced mmdebstrap --mode=root --variant=minbase --format=tar \
+    "${dpkg_opts[@]}" \
     --components=main bookworm "$work/base.tar" \
     "deb $mirror bookworm main" \
     "deb $mirror bookworm-updates main" \
@@ -441,8 +447,8 @@ setup_root2() {
 deb=""
 package_out=$logs/package.stdout
 export -f in_root namespaced chrooted make_base make_new_base new_root clone_head clone_root1 package_step setup_root2
-base_key="bookworm minbase $mirror $security_mirror"
-export work root1 root2 logs repo head cache base_key mirror security_mirror package_out deb
+base_key="bookworm minbase force-unsafe-io $mirror $security_mirror"
+export work root1 root2 logs repo head cache base_key gate_out mirror security_mirror package_out deb
 
 root1_ok=0
 base_ok=0

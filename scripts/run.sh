@@ -5,7 +5,9 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 source scripts/deps.sh
 quillon_install_packages "${QUILLON_PACKAGES[@]}"
-quillon_configure_and_build build -DQUILLON_TESTS=OFF
+# What a user or a packager builds: Release, no tests (scripts/package.sh
+# builds the same, and takes these objects from the compiler cache).
+quillon_configure_and_build build -DCMAKE_BUILD_TYPE=Release -DQUILLON_TESTS=OFF
 
 example=examples/demo.tsk
 if [ -n "${DISPLAY:-}" ] || [ -n "${WAYLAND_DISPLAY:-}" ]; then

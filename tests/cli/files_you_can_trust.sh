@@ -122,10 +122,17 @@ n=0
 # TAGS: "-", or "writer" for the rows about the kinds of file the writer meets. Standard error must be exactly the err lines, in
 # order (err~ lines are extended regular expressions); standard output is
 # the path @out; a path not named must be as it was.
+# QUILLON_TEST_SHARD=K/N runs only the rows whose number is K modulo N (the
+# first row is number 0), so that N runs side by side share the table.
+shard_index=0 shard_count=1
+if [ -n "${QUILLON_TEST_SHARD:-}" ]; then
+  shard_index=${QUILLON_TEST_SHARD%/*} shard_count=${QUILLON_TEST_SHARD#*/}
+fi
 row() {
   local tags=$1 name=$2 want=$3 prep=$4 cmd=$5
   shift 5
   n=$((n + 1))
+  [ $(((n - 1) % shard_count)) -eq "$shard_index" ] || return 0
   local dir="$work/rows/$n"
   mkdir -p "$dir" && cp -a "$work/fixture/." "$dir/"
   ( cd "$dir" && eval "$prep" ) >"$work/prep" 2>&1
