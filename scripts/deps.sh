@@ -44,16 +44,18 @@ quillon_install_node() {
 # The compiler cache every build of the scripts goes through (Debian's
 # ccache), in a folder of its own: ~/.cache/quillon/ccache unless CCACHE_DIR
 # names another. ccache hashes the compiler, every flag and every header a
-# source reads, so a hit is the object the compiler would make; paths under
-# the source folder are hashed relative to it, so another clone of the same
-# commit hits as well. QUILLON_CCACHE=0 builds without it.
+# source reads, so a hit is the object the compiler would make. No base
+# folder is set: ccache would hand the compiler relative paths, and
+# __FILE__ would change with them. QUILLON_CCACHE=0 builds without it.
 # Sets QUILLON_LAUNCHER to the configure arguments that put it in front of
 # the compilers, or take it away.
 quillon_compiler_cache() {
   QUILLON_LAUNCHER=(-DCMAKE_CXX_COMPILER_LAUNCHER= -DCMAKE_C_COMPILER_LAUNCHER=)
   [ "${QUILLON_CCACHE:-1}" != 0 ] && command -v ccache >/dev/null 2>&1 || return 0
   export CCACHE_DIR=${CCACHE_DIR:-$HOME/.cache/quillon/ccache}
-  export CCACHE_BASEDIR=${CCACHE_BASEDIR:-$PWD}
+  # The headers a source read are taken from the compiler's own list of them
+  # (-MD), so a miss costs no extra run of the preprocessor.
+  export CCACHE_DEPEND=${CCACHE_DEPEND:-1}
   mkdir -p "$CCACHE_DIR"
   QUILLON_LAUNCHER=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache)
 }

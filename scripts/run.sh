@@ -5,8 +5,9 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 source scripts/deps.sh
 quillon_install_packages "${QUILLON_PACKAGES[@]}"
-# What a user or a packager builds: Release, no tests (scripts/package.sh
-# builds the same, and takes these objects from the compiler cache).
+# What a user or a packager builds: Release, no tests. scripts/package.sh
+# builds the same, and takes from the compiler cache every object whose
+# command does not name the build folder (all but the desktop's).
 quillon_configure_and_build build -DCMAKE_BUILD_TYPE=Release -DQUILLON_TESTS=OFF
 
 example=examples/demo.tsk
