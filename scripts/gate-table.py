@@ -23,9 +23,10 @@ OBJECT = re.compile(r"\.(o|obj)$")
 
 
 def ninja_builds(path):
-    """A build's compiles from a .ninja_log: (output, seconds), the last
-    entry of each output only (a log keeps earlier builds' entries too)."""
-    entries = {}
+    """Each run of ninja in a .ninja_log, in order: {output: (start, end)}
+    in milliseconds from that run's start. A run's entries are appended as
+    its steps end; the next run's times start again from zero."""
+    runs, entries, last_end = [], {}, 0
     with open(path, encoding="utf-8", errors="replace") as log:
         for line in log:
             if line.startswith("#"):
@@ -34,15 +35,23 @@ def ninja_builds(path):
             if len(parts) < 5:
                 continue
             start, end, output = int(parts[0]), int(parts[1]), parts[3]
+            if entries and end + 5000 < last_end:
+                runs.append(entries)
+                entries = {}
             entries[output] = (start, end)
-    return entries
+            last_end = end
+    if entries:
+        runs.append(entries)
+    return runs
 
 
 def summarise_ninja(path, slowest):
-    entries = ninja_builds(path)
-    compiles = {o: (s, e) for o, (s, e) in entries.items() if OBJECT.search(o)}
-    if not entries:
+    """The last run of ninja in the log (the build the stage made)."""
+    runs = ninja_builds(path)
+    if not runs:
         return None
+    entries = runs[-1]
+    compiles = {o: (s, e) for o, (s, e) in entries.items() if OBJECT.search(o)}
     span = (max(e for _, e in entries.values()) - min(s for s, _ in entries.values())) / 1000
     total = sum(e - s for s, e in compiles.values()) / 1000
     top = sorted(compiles.items(), key=lambda kv: kv[1][0] - kv[1][1])[:slowest]
@@ -62,9 +71,12 @@ def ctest_times(path):
         for line in data:
             if line.startswith("---"):
                 break
-            parts = line.split()
-            if len(parts) >= 3:
-                times.append((parts[0], float(parts[2])))
+            parts = line.rsplit(None, 2)  # a name may hold blanks
+            if len(parts) == 3:
+                try:
+                    times.append((parts[0], float(parts[2])))
+                except ValueError:
+                    continue
     return times
 
 

@@ -89,7 +89,9 @@ check "a task in a missing folder: named, and the other converted" $?
 mkdir "$work/kill"
 cp "$work/earlier" "$work/kill/page.HTML"
 mkfifo "$work/kill/in"
-{ yes "MOVE X=1 'go" | head -n 200000; sleep 60; } >"$work/kill/in" &
+# The feeder's sleep holds no stream of the test's own, and goes before the
+# feeder: left behind, it would keep ctest waiting for its minute.
+{ yes "MOVE X=1 'go" | head -n 200000; sleep 60; } >"$work/kill/in" 2>/dev/null &
 feeder=$!
 "$convert" --page "${opts[@]}" -o "$work/kill/page.HTML" - <"$work/kill/in" 2>/dev/null &
 victim=$!
@@ -99,7 +101,7 @@ for _ in $(seq 200); do
   sleep 0.05
 done
 kill -KILL "$victim"; wait "$victim" 2>/dev/null
-kill "$feeder" 2>/dev/null; pkill -P "$feeder" 2>/dev/null; wait "$feeder" 2>/dev/null
+pkill -P "$feeder" 2>/dev/null; kill "$feeder" 2>/dev/null; wait "$feeder" 2>/dev/null
 [ -n "$temp" ]; check "killed: it was caught in the middle of the write" $?
 cmp -s "$work/earlier" "$work/kill/page.HTML"
 check "killed: the earlier page byte for byte" $?
