@@ -44,13 +44,13 @@ stage() {
 # from). A stage past its budget is marked in the table: look at it before
 # the gate's 30 minutes are gone.
 declare -A budget=(
-  ["packages"]=300
-  ["formatting"]=30
-  ["build and test"]=600
+  ["packages"]=240
+  ["formatting"]=45
+  ["build and test"]=480
   ["the suite under ASan, UBSan and LSan"]=480
   ["bounded fuzz runs"]=330
-  ["the converter for Windows, under Wine"]=300
-  ["fresh-machine check (with the suite and Windows)"]=900
+  ["the converter for Windows, under Wine"]=240
+  ["fresh-machine check (with the suite and Windows)"]=1000
 )
 total_budget=1800
 summary() {
