@@ -69,7 +69,7 @@ keep=${QUILLON_FRESH_KEEP:-0}
 given_deb=""
 gate_out=""
 gate_runs=2
-use_cache=${QUILLON_FRESH_USE_CACHE:-1}
+use_cache=1
 with_windows=1
 base_dir=${QUILLON_FRESH_DIR:-${TMPDIR:-/var/tmp}}
 repo=${QUILLON_FRESH_REPO:-$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)}
@@ -490,7 +490,6 @@ gate_keep() {
 }
 if [ -n "$gate_out" ] && [ "$root1_ok" = 1 ]; then
   export -f gate_run
-  export gate_out
   for i in $(seq "$gate_runs"); do
     step "gate$i" 5400 gate_run "$i" || true
     gate_keep "$i"
